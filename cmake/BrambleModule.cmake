@@ -1,0 +1,22 @@
+# bramble_module(<target> [DEPS <targets>...])
+# A static library of every .cpp in the calling folder; includes resolve from src/.
+function(bramble_module target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE bramble_warnings)
+endfunction()
+
+# bramble_test_suite(<folder>): one GoogleTest executable per folder of tests/.
+function(bramble_test_suite folder)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name "test_${folder}")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE bramble_game bramble_testing GTest::gtest GTest::gtest_main GTest::gmock bramble_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "BRAMBLE_ASSETS=${BRAMBLE_ASSET_DIR};SDL_VIDEODRIVER=offscreen")
+endfunction()

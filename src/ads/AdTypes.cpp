@@ -1,0 +1,7 @@
+#include "platform/core/TypeRegistry.h"
+
+namespace bramble {
+
+void registerAdTypes(TypeRegistry&) {}
+
+} // namespace bramble

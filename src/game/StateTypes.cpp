@@ -1,0 +1,7 @@
+#include "platform/core/TypeRegistry.h"
+
+namespace bramble {
+
+void registerStateTypes(TypeRegistry&) {}
+
+} // namespace bramble

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/core/WorldSystem.h"
+
+#include <glm/glm.hpp>
+
+#include <deque>
+
+namespace bramble {
+
+// The primary pointer (a touch, or the left mouse button). Positions are window pixels with the
+// origin at the bottom-left corner, y up. Fed by the window's events or by a script.
+class Input final : public WorldSystem {
+public:
+    bool pointerDown() const { return down_; }   // went down this frame
+    bool pointerUp() const { return up_; }       // went up this frame
+    bool pointerHeld() const { return held_; }
+    glm::vec2 pointerPosition() const { return position_; }
+
+    glm::vec2 screenSize() const { return screen_; }
+    void setScreenSize(glm::vec2 s) { screen_ = s; }
+
+    // Event feed: from the window, or from tests and the autoplay bot. Events pushed before a frame
+    // are seen during it.
+    void pushDown(glm::vec2 p) { queue_.push_back({Kind::Down, p}); }
+    void pushUp(glm::vec2 p) { queue_.push_back({Kind::Up, p}); }
+    void pushMove(glm::vec2 p) { queue_.push_back({Kind::Move, p}); }
+    // A tap: down this frame, up the next.
+    void tap(glm::vec2 p) {
+        pushDown(p);
+        pushUp(p);
+    }
+
+    void beginFrame() override;
+
+private:
+    enum class Kind { Down, Up, Move };
+    struct Event {
+        Kind kind;
+        glm::vec2 pos;
+    };
+    std::deque<Event> queue_;
+    bool down_ = false, up_ = false, held_ = false;
+    glm::vec2 position_{0};
+    glm::vec2 screen_{540, 960};
+};
+
+} // namespace bramble

@@ -1,0 +1,99 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace bramble {
+
+struct RoutineRecord;
+class RoutineScheduler;
+
+// A timed sequence: a C++20 coroutine that reads top to bottom like the steps it implements.
+//   Routine Blink() { co_await waitSeconds(0.5f); ...; co_await Other(); }
+// Started by a component (Component::startRoutine), which is its runner; the first segment runs at once.
+class [[nodiscard]] Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    struct promise_type {
+        RoutineRecord* record = nullptr;
+        std::coroutine_handle<promise_type> parent;
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~Routine() { reset(); }
+    bool valid() const { return bool(h_); }
+
+    // Awaiting a routine runs it as a nested sequence: its first segment at once, the caller resumes
+    // when it ends. Stopping the caller stops it too.
+    struct NestedAwaiter {
+        Handle child;
+        bool await_ready() const noexcept { return !child || child.done(); }
+        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        void await_resume() const noexcept {}
+    };
+    NestedAwaiter operator co_await() & { return {h_}; }
+    NestedAwaiter operator co_await() && { return {h_}; }
+
+private:
+    friend class RoutineScheduler;
+    Handle release() { return std::exchange(h_, {}); }
+    void reset() {
+        if (h_) h_.destroy();
+        h_ = {};
+    }
+    Handle h_;
+};
+
+// Identifies a started routine; stays valid (and harmless) after it ends.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, PhysicsStep, Condition };
+
+// The awaitables. Each resumes no earlier than the next frame, except the end-of-frame and physics waits.
+struct WaitAwaiter {
+    WaitKind kind;
+    double seconds = 0;
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Seconds of game time (scaled); resumes on the first frame at or after the moment.
+inline WaitAwaiter waitSeconds(double s) { return {WaitKind::GameTime, s, {}}; }
+// Seconds of real time, unaffected by the time scale (also at scale 0).
+inline WaitAwaiter waitRealSeconds(double s) { return {WaitKind::RealTime, s, {}}; }
+inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+inline WaitAwaiter nextPhysicsStep() { return {WaitKind::PhysicsStep, 0, {}}; }
+// Checked once per frame (from the next frame on) until it holds.
+inline WaitAwaiter waitUntil(std::function<bool()> c) { return {WaitKind::Condition, 0, std::move(c)}; }
+
+} // namespace bramble

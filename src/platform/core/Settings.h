@@ -1,0 +1,148 @@
+#pragma once
+#include "platform/core/Handle.h"
+#include "platform/core/Template.h"
+#include "platform/core/Values.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace bramble {
+
+class Component;
+class SceneObject;
+
+// What a designer setting holds; the scene loader converts file values by this.
+enum class FieldKind {
+    Bool, Int, Float, Text, Vec2, Vec3, Vec4, Color, Quat, Enum, LayerMask,
+    ObjectRef,    // Handle<SceneObject>: an object of the same file
+    ComponentRef, // Handle<T>: a component of an object of the same file
+    TemplateRef,  // TemplateRef: a template by name
+    AssetRef,     // AssetRef<T>: a data asset by name
+    MaterialRef,  // MaterialRef: a material by name
+    List          // std::vector of any of the above
+};
+
+struct FieldType {
+    FieldKind kind = FieldKind::Int;
+    std::type_index target = typeid(void); // the class a ComponentRef or AssetRef names
+    std::vector<std::string> enumNames;    // Enum: names in value order (value = index)
+    std::shared_ptr<const FieldType> element; // List
+    // Type-erased operations on a field of this type (set by FieldTraits).
+    void (*setEnum)(void* field, int value) = nullptr;
+    int (*getEnum)(const void* field) = nullptr;
+    bool (*assignComponent)(void* field, Component* c) = nullptr;             // false: wrong class
+    bool (*assignAsset)(void* field, const std::shared_ptr<DataAsset>& a) = nullptr; // false: wrong class
+    size_t (*listSize)(const void* list) = nullptr;
+    void (*listResize)(void* list, size_t n) = nullptr;
+    void* (*listAt)(void* list, size_t i) = nullptr;
+};
+
+inline FieldType makeFieldType(FieldKind k, std::type_index target = typeid(void)) {
+    FieldType t;
+    t.kind = k;
+    t.target = target;
+    return t;
+}
+
+struct FieldInfo {
+    std::string name;
+    FieldType type;
+    std::function<void*(void* self)> member; // self is the declaring class's object
+};
+
+template <class M, class = void> struct FieldTraits; // specialised below for every supported type
+
+#define BRAMBLE_SIMPLE_FIELD(Type, Kind)                                                                       \
+    template <> struct FieldTraits<Type> {                                                                     \
+        static FieldType type() { return makeFieldType(FieldKind::Kind); }                                         \
+    };
+BRAMBLE_SIMPLE_FIELD(bool, Bool)
+BRAMBLE_SIMPLE_FIELD(int, Int)
+BRAMBLE_SIMPLE_FIELD(float, Float)
+BRAMBLE_SIMPLE_FIELD(std::string, Text)
+BRAMBLE_SIMPLE_FIELD(glm::vec2, Vec2)
+BRAMBLE_SIMPLE_FIELD(glm::vec3, Vec3)
+BRAMBLE_SIMPLE_FIELD(glm::vec4, Vec4)
+BRAMBLE_SIMPLE_FIELD(Color, Color)
+BRAMBLE_SIMPLE_FIELD(glm::quat, Quat)
+BRAMBLE_SIMPLE_FIELD(LayerMask, LayerMask)
+BRAMBLE_SIMPLE_FIELD(TemplateRef, TemplateRef)
+BRAMBLE_SIMPLE_FIELD(MaterialRef, MaterialRef)
+#undef BRAMBLE_SIMPLE_FIELD
+
+template <> struct FieldTraits<Handle<SceneObject>> {
+    static FieldType type() { return makeFieldType(FieldKind::ObjectRef); }
+};
+
+template <class T>
+struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static FieldType type() {
+        FieldType t = makeFieldType(FieldKind::ComponentRef, typeid(T));
+        t.assignComponent = [](void* f, Component* c) {
+            auto* typed = dynamic_cast<T*>(c);
+            if (c && !typed) return false;
+            *static_cast<Handle<T>*>(f) = typed ? typed->template handle<T>() : Handle<T>();
+            return true;
+        };
+        return t;
+    }
+};
+
+template <class T>
+struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
+    static FieldType type() {
+        FieldType t = makeFieldType(FieldKind::AssetRef, typeid(T));
+        t.assignAsset = [](void* f, const std::shared_ptr<DataAsset>& a) {
+            auto typed = std::dynamic_pointer_cast<T>(a);
+            if (a && !typed) return false;
+            *static_cast<std::shared_ptr<T>*>(f) = typed;
+            return true;
+        };
+        return t;
+    }
+};
+
+template <class E> struct FieldTraits<std::vector<E>> {
+    static FieldType type() {
+        FieldType t = makeFieldType(FieldKind::List);
+        t.element = std::make_shared<FieldType>(FieldTraits<E>::type());
+        t.listSize = [](const void* l) { return static_cast<const std::vector<E>*>(l)->size(); };
+        t.listResize = [](void* l, size_t n) { static_cast<std::vector<E>*>(l)->resize(n); };
+        t.listAt = [](void* l, size_t i) -> void* { return &(*static_cast<std::vector<E>*>(l))[i]; };
+        return t;
+    }
+};
+
+// Collects the designer settings of class T: Settings<T>& s; s.add("speed", &T::speed);
+template <class T> class Settings {
+public:
+    template <class M> Settings& add(std::string name, M T::*m) {
+        fields_.push_back({std::move(name), FieldTraits<M>::type(),
+                           [m](void* self) -> void* { return &(static_cast<T*>(self)->*m); }});
+        return *this;
+    }
+    // An enum setting, with the names of its values in order.
+    template <class E>
+        requires std::is_enum_v<E>
+    Settings& add(std::string name, E T::*m, std::vector<std::string> names) {
+        FieldType t = makeFieldType(FieldKind::Enum);
+        t.enumNames = std::move(names);
+        t.setEnum = [](void* f, int v) { *static_cast<E*>(f) = static_cast<E>(v); };
+        t.getEnum = [](const void* f) { return static_cast<int>(*static_cast<const E*>(f)); };
+        fields_.push_back({std::move(name), std::move(t),
+                           [m](void* self) -> void* { return &(static_cast<T*>(self)->*m); }});
+        return *this;
+    }
+    std::vector<FieldInfo>& fields() { return fields_; }
+
+private:
+    std::vector<FieldInfo> fields_;
+};
+
+} // namespace bramble

@@ -1,0 +1,406 @@
+#include "platform/core/World.h"
+
+#include "platform/core/DelayedCalls.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace bramble {
+
+World::World(std::unique_ptr<Clock> clock, uint64_t seed)
+    : clock_(std::move(clock)), random_(seed), routines_(time_) {
+    persistentOwner_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
+    persistent_ = persistentOwner_.get();
+    persistent_->live_ = true;
+    persistent_->persistent_ = true;
+    addSystem<Input>();
+    addSystem<DelayedCalls>(time_);
+}
+
+World::~World() {
+    // Tear everything down with hooks, scenes first, so that components can still reach services.
+    for (auto* s : scenes())
+        for (auto* r : std::vector<SceneObject*>(s->roots())) r->destroy();
+    runDestructions();
+    held_.clear();
+    objects_.clear();
+}
+
+std::vector<Scene*> World::scenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    out.push_back(persistent_);
+    return out;
+}
+
+SceneObject* World::createObject(std::string name, SceneObject* parent) {
+    if (!active_) {
+        // A world with no scene yet gets an unnamed one, so that code-built worlds just work.
+        auto s = std::make_unique<Scene>(*this, "Untitled", -1);
+        s->live_ = true;
+        active_ = s.get();
+        scenes_.push_back(std::move(s));
+    }
+    Scene& target = parent ? *parent->scene() : *active_;
+    return target.createObject(std::move(name), parent);
+}
+
+SceneObject* World::instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation,
+                                SceneObject* parent) {
+    if (!t) {
+        Log::error("instantiate: the template is empty");
+        return nullptr;
+    }
+    Scene* target = parent ? parent->scene() : active_;
+    if (!target) {
+        createObject("Untitled root")->destroy();
+        target = active_;
+    }
+    ++staging_;
+    SceneObject* root = t->build(*target, parent);
+    --staging_;
+    if (!root) return nullptr;
+    root->setPosition(position);
+    root->setRotation(rotation);
+    if (target->live_ && (!parent || parent->live_)) makeLive(*root);
+    return root;
+}
+
+SceneObject* World::instantiate(const TemplateRef& t, SceneObject* parent) {
+    if (!t) return instantiate(t, glm::vec3(0), glm::quat(1, 0, 0, 0), parent);
+    ++staging_;
+    Scene* target = parent ? parent->scene() : active_;
+    if (!target) {
+        --staging_;
+        createObject("Untitled root")->destroy();
+        ++staging_;
+        target = active_;
+    }
+    SceneObject* root = t->build(*target, parent);
+    --staging_;
+    if (root && target->live_ && (!parent || parent->live_)) makeLive(*root);
+    return root;
+}
+
+SceneObject* World::findObject(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name == name && o->activeInHierarchy() && !o->destroyRequested()) return o.get();
+    return nullptr;
+}
+
+void World::adopt(std::unique_ptr<SceneObject> obj) {
+    obj->slot_ = objects_.size();
+    objects_.push_back(std::move(obj));
+}
+
+void World::makeLive(SceneObject& root) {
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        o.live_ = true;
+        for (auto* c : o.children_) mark(*c);
+    };
+    mark(root);
+    root.refreshActiveInHierarchy(root.parent_ ? root.parent_->activeInHierarchy_ : true);
+}
+
+void World::componentCreated(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    components_.push_back(&c);
+    c.onCreate();
+}
+
+void World::queueStart(Component& c) {
+    if (c.startQueued_ || c.started_) return;
+    c.startQueued_ = true;
+    pendingStarts_.push_back(c.handle());
+}
+
+void World::runPendingStarts() {
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& h : batch) {
+        Component* c = h.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->activeAndEnabled()) continue; // queued again when switched on
+        c->started_ = true;
+        c->onStart();
+    }
+}
+
+template <class F> void World::forEachLiveComponent(F&& f) {
+    size_t n = components_.size(); // components created now wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->activeAndEnabled()) f(*c);
+    }
+}
+
+void World::step() {
+    int physicsSteps = time_.advance(clock_->nextFrameDelta());
+    for (auto& s : systems_) s->beginFrame();
+    for (int i = 0; i < physicsSteps; ++i) {
+        forEachLiveComponent([](Component& c) { c.onFixedStep(); });
+        for (auto& s : systems_) s->simulate(time_.fixedDeltaTime());
+        routines_.resumeAfterPhysicsStep();
+    }
+    runPendingStarts();
+    forEachLiveComponent([](Component& c) { c.onUpdate(); });
+    routines_.resumeDue();
+    if (auto* d = system<DelayedCalls>()) d->runDue();
+    for (auto& s : systems_) s->afterRoutines();
+    for (auto& s : systems_) s->lateUpdate();
+    for (auto& s : systems_) s->render();
+    routines_.resumeAtEndOfFrame();
+    runDestructions();
+    runPendingLoad();
+}
+
+void World::runFor(double gameSeconds) {
+    double end = time_.time() + gameSeconds - 1e-9;
+    int guard = 0;
+    while (time_.time() < end && guard++ < 10'000'000) step();
+}
+
+void World::sendApplicationPause(bool paused) {
+    forEachLiveComponent([&](Component& c) { c.onApplicationPause(paused); });
+}
+
+void World::sendApplicationQuit() {
+    forEachLiveComponent([](Component& c) { c.onApplicationQuit(); });
+}
+
+void World::deliverContact(SceneObject& obj, const Contact& contact) {
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component* c = obj.components_[i].get();
+        if (c->created_ && c->activeAndEnabled()) c->onContact(contact);
+    }
+}
+
+void World::requestDestroy(SceneObject& obj) {
+    if (obj.destroyRequested_) return;
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        o.destroyRequested_ = true;
+        for (auto* c : o.children_) mark(*c);
+    };
+    mark(obj);
+    pendingDestroyObjects_.push_back(obj.handle());
+}
+
+void World::requestDestroy(Component& c) {
+    if (c.destroyRequested_) return;
+    pendingDestroyComponents_.push_back(c.handle());
+    c.destroyRequested_ = true;
+}
+
+void World::teardown(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+    }
+    routines_.stopAll(c);
+    if (auto* d = system<DelayedCalls>()) d->cancelAll(c);
+    if (c.created_) c.onDestroy();
+    auto it = std::find(components_.begin(), components_.end(), &c);
+    if (it != components_.end()) *it = nullptr;
+}
+
+void World::teardown(SceneObject& obj) {
+    for (auto* ch : std::vector<SceneObject*>(obj.children_)) teardown(*ch);
+    for (auto& c : obj.components_) teardown(*c);
+}
+
+void World::destroyNow(SceneObject& obj) {
+    // Free children first, then the object; handles die with them.
+    for (auto* ch : std::vector<SceneObject*>(obj.children_)) destroyNow(*ch);
+    for (auto& c : obj.components_) c->markDead();
+    obj.markDead();
+    auto& list = obj.parent_ ? obj.parent_->children_ : obj.scene_->roots_;
+    std::erase(list, &obj);
+    size_t slot = obj.slot_;
+    if (slot != objects_.size() - 1) {
+        std::swap(objects_[slot], objects_.back());
+        objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();
+}
+
+void World::runDestructions() {
+    // Hooks may ask for more destructions; keep going until none are left.
+    for (int round = 0; round < 64; ++round) {
+        if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) break;
+        auto comps = std::move(pendingDestroyComponents_);
+        pendingDestroyComponents_.clear();
+        for (auto& h : comps) {
+            Component* c = h.get();
+            if (!c || c->object_->destroyRequested_) continue; // goes with its object
+            teardown(*c);
+            c->markDead();
+            auto& list = c->object_->components_;
+            std::erase_if(list, [&](auto& p) { return p.get() == c; });
+        }
+        auto objs = std::move(pendingDestroyObjects_);
+        pendingDestroyObjects_.clear();
+        for (auto& h : objs)
+            if (SceneObject* o = h.get()) teardown(*o);
+        for (auto& h : objs)
+            if (SceneObject* o = h.get()) destroyNow(*o);
+    }
+    std::erase(components_, nullptr);
+}
+
+void World::keepAcrossLoads(SceneObject& obj) {
+    SceneObject* root = obj.root();
+    if (root->scene_ == persistent_) return;
+    std::erase(root->scene_->roots_, root);
+    std::function<void(SceneObject*)> move = [&](SceneObject* o) {
+        o->scene_ = persistent_;
+        for (auto* c : o->children_) move(c);
+    };
+    move(root);
+    persistent_->roots_.push_back(root);
+}
+
+// Scenes ----------------------------------------------------------------------------------------------
+
+Scene* World::openScene(std::string name, const SceneBuilder& build, int index) {
+    auto scene = std::make_unique<Scene>(*this, std::move(name), index);
+    std::string error;
+    ++staging_;
+    bool ok = build(*scene, error);
+    --staging_;
+    if (!ok) {
+        Log::error("scene " + scene->name() + " failed to build: " + error);
+        lastLoadError_ = error;
+        dropUnbuilt(*scene);
+        return nullptr;
+    }
+    Scene* raw = scene.get();
+    activate(std::move(scene));
+    return raw;
+}
+
+void World::loadScene(std::string_view name) {
+    const auto* e = registry_.byName(name);
+    if (!e) {
+        Log::error("no scene named " + std::string(name) + " is registered");
+        return;
+    }
+    pendingLoad_ = e->index;
+}
+
+void World::loadScene(int index) {
+    if (!registry_.byIndex(index)) {
+        Log::error("no scene is registered at index " + std::to_string(index));
+        return;
+    }
+    pendingLoad_ = index;
+}
+
+bool World::buildScene(Scene& scene, const SceneRegistry::Entry& e, std::string& error) {
+    ++staging_;
+    bool ok = false;
+    if (e.builder) ok = e.builder(scene, error);
+    else if (fileLoader_) ok = fileLoader_(scene, e.path, error);
+    else error = "no scene file loader is set";
+    --staging_;
+    return ok;
+}
+
+void World::dropUnbuilt(Scene& scene) {
+    // Objects that never went live are freed without hooks.
+    for (auto* r : std::vector<SceneObject*>(scene.roots_)) destroyNow(*r);
+}
+
+void World::activate(std::unique_ptr<Scene> scene) {
+    // Replace every scene but the persistent one.
+    for (auto& s : scenes_)
+        for (auto* r : std::vector<SceneObject*>(s->roots_)) r->destroy();
+    runDestructions();
+    scenes_.clear();
+    Scene* raw = scene.get();
+    scenes_.push_back(std::move(scene));
+    active_ = raw;
+    raw->live_ = true;
+    // Creation hooks for every object of the scene run now; their starts come next frame, together.
+    for (auto* r : std::vector<SceneObject*>(raw->roots_))
+        if (r->scene_ == raw) makeLive(*r);
+    for (auto& s : systems_) s->sceneActivated(*raw);
+}
+
+void World::runPendingLoad() {
+    activateHeld();
+    for (auto& [scene, op] : pendingUnloads_) {
+        for (auto& s : scenes_)
+            if (s.get() == scene)
+                for (auto* r : std::vector<SceneObject*>(s->roots_)) r->destroy();
+        runDestructions();
+        std::erase_if(scenes_, [&](auto& s) { return s.get() == scene; });
+        if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+        op->isDone = true;
+    }
+    pendingUnloads_.clear();
+    if (pendingLoad_ < 0) return;
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    const auto* e = registry_.byIndex(index);
+    if (!e) return;
+    auto scene = std::make_unique<Scene>(*this, e->name, e->index);
+    std::string error;
+    if (!buildScene(*scene, *e, error)) {
+        lastLoadError_ = e->name + ": " + error;
+        Log::error("scene " + e->name + " failed to load; staying in the current scene: " + error);
+        dropUnbuilt(*scene);
+        return;
+    }
+    lastLoadError_.clear();
+    activate(std::move(scene));
+}
+
+std::shared_ptr<AsyncSceneLoad> World::loadSceneInBackground(int index) {
+    auto op = std::make_shared<AsyncSceneLoad>();
+    op->index = index;
+    const auto* e = registry_.byIndex(index);
+    if (!e) {
+        op->error = "no scene is registered at index " + std::to_string(index);
+        op->isDone = true;
+        Log::error(op->error);
+        return op;
+    }
+    auto scene = std::make_unique<Scene>(*this, e->name, e->index);
+    if (!buildScene(*scene, *e, op->error)) {
+        Log::error("scene " + e->name + " failed to load: " + op->error);
+        dropUnbuilt(*scene);
+        op->isDone = true;
+        return op;
+    }
+    op->progress = 0.9f; // built and held until activation is allowed
+    held_.push_back({std::move(scene), op});
+    return op;
+}
+
+void World::activateHeld() {
+    for (auto it = held_.begin(); it != held_.end(); ++it) {
+        if (!it->op->allowActivation) continue;
+        auto scene = std::move(it->scene);
+        auto op = it->op;
+        held_.erase(it);
+        activate(std::move(scene));
+        op->progress = 1;
+        op->isDone = true;
+        return; // one per frame
+    }
+}
+
+std::shared_ptr<AsyncSceneUnload> World::unloadSceneInBackground(Scene* scene) {
+    auto op = std::make_shared<AsyncSceneUnload>();
+    if (!scene || scene == persistent_) {
+        op->isDone = true;
+        return op;
+    }
+    pendingUnloads_.push_back({scene, op});
+    return op;
+}
+
+} // namespace bramble

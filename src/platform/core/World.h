@@ -1,0 +1,185 @@
+#pragma once
+#include "platform/core/Random.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SceneRegistry.h"
+#include "platform/core/Template.h"
+#include "platform/core/Time.h"
+#include "platform/core/WorldSystem.h"
+
+#include <any>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace bramble {
+
+struct Contact;
+
+// A scene loading in the background; it goes live once `allowActivation` is set.
+struct AsyncSceneLoad {
+    int index = -1;
+    bool allowActivation = false;
+    bool isDone = false;
+    float progress = 0; // 0.9 once built and held, 1 when live
+    std::string error;
+};
+
+struct AsyncSceneUnload {
+    bool isDone = false;
+};
+
+// Everything one running game has: its scenes and objects, time, routines, systems and services.
+// One frame is World::step(); docs/frame.md gives the order of its phases.
+class World {
+public:
+    explicit World(std::unique_ptr<Clock> clock = std::make_unique<SimulatedClock>(), uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+    SceneRegistry& sceneRegistry() { return registry_; }
+
+    // Systems are called at their places in the frame; services are looked up by type.
+    template <class S, class... Args> S& addSystem(Args&&... args);
+    template <class S> S* system() const;
+    template <class S> void setService(std::shared_ptr<S> s) { services_[typeid(S)] = std::move(s); }
+    template <class S> S* service() const;
+
+    // Objects.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr); // live, in the active scene
+    SceneObject* instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation,
+                             SceneObject* parent = nullptr);
+    SceneObject* instantiate(const TemplateRef& t, SceneObject* parent = nullptr);
+    template <class T> T* findComponent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
+    SceneObject* findObject(std::string_view name) const; // an active object by name
+    size_t objectCount() const { return objects_.size(); }
+
+    // Scenes.
+    Scene* activeScene() const { return active_; }
+    Scene& persistentScene() { return *persistent_; }
+    std::vector<Scene*> scenes() const; // loaded scenes, persistent one last
+    // Builds a scene from code now and makes it live and active (tests and tools).
+    Scene* openScene(std::string name, const SceneBuilder& build, int index = -1);
+    // Carried out after the current frame; code after the request still runs in the old scene.
+    void loadScene(std::string_view name);
+    void loadScene(int index);
+    std::shared_ptr<AsyncSceneLoad> loadSceneInBackground(int index);
+    std::shared_ptr<AsyncSceneUnload> unloadSceneInBackground(Scene* scene);
+    bool sceneLoadPending() const { return pendingLoad_ >= 0; }
+    // How scene files are turned into objects (set by the asset loader).
+    using SceneFileLoader = std::function<bool(Scene&, const std::string& path, std::string& error)>;
+    void setSceneFileLoader(SceneFileLoader l) { fileLoader_ = std::move(l); }
+    // The last scene load error, if any (the game stays in the scene it was in).
+    const std::string& lastLoadError() const { return lastLoadError_; }
+
+    // Frames.
+    void step();
+    void steps(int frames) {
+        for (int i = 0; i < frames; ++i) step();
+    }
+    void runFor(double gameSeconds); // steps until this much game time has passed
+    void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+
+    // Application notifications, sent to every live component.
+    void sendApplicationPause(bool paused);
+    void sendApplicationQuit();
+    void deliverContact(SceneObject& obj, const Contact& contact);
+
+    // Engine internals used by SceneObject and Component.
+    void requestDestroy(SceneObject& obj);
+    void requestDestroy(Component& c);
+    void queueStart(Component& c);
+    void makeLive(SceneObject& root);
+    void componentCreated(Component& c);
+    void keepAcrossLoads(SceneObject& obj);
+    void adopt(std::unique_ptr<SceneObject> obj);
+    bool staging() const { return staging_ > 0; } // objects being built stay unlive until placed
+
+private:
+    void runPendingStarts();
+    void runDestructions();
+    void teardown(SceneObject& obj);
+    void teardown(Component& c);
+    void destroyNow(SceneObject& obj);
+    void runPendingLoad();
+    bool buildScene(Scene& scene, const SceneRegistry::Entry& e, std::string& error);
+    void activate(std::unique_ptr<Scene> scene);
+    void activateHeld();
+    void dropUnbuilt(Scene& scene);
+    template <class F> void forEachLiveComponent(F&& f);
+
+    std::unique_ptr<Clock> clock_;
+    Time time_;
+    Random random_;
+    RoutineScheduler routines_;
+    SceneRegistry registry_;
+    SceneFileLoader fileLoader_;
+    std::string lastLoadError_;
+
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_; // created components in creation order; null once gone
+    std::vector<Handle<Component>> pendingStarts_;
+    std::vector<Handle<SceneObject>> pendingDestroyObjects_;
+    std::vector<Handle<Component>> pendingDestroyComponents_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistentOwner_;
+    Scene* persistent_ = nullptr;
+    Scene* active_ = nullptr;
+    int pendingLoad_ = -1;
+    int staging_ = 0;
+    struct Held {
+        std::unique_ptr<Scene> scene;
+        std::shared_ptr<AsyncSceneLoad> op;
+    };
+    std::vector<Held> held_;
+    std::vector<std::pair<Scene*, std::shared_ptr<AsyncSceneUnload>>> pendingUnloads_;
+};
+
+template <class S, class... Args> S& World::addSystem(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+}
+
+template <class S> S* World::system() const {
+    for (auto& s : systems_)
+        if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+}
+
+template <class S> S* World::service() const {
+    auto it = services_.find(typeid(S));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+}
+
+template <class T> T* World::findComponent(bool includeInactive) const {
+    for (auto* s : scenes())
+        for (auto* r : s->roots())
+            if (auto* t = r->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto* s : scenes())
+        for (auto* r : s->roots()) {
+            auto v = r->getComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), v.begin(), v.end());
+        }
+    return out;
+}
+
+} // namespace bramble

@@ -1,0 +1,7 @@
+#include "platform/core/TypeRegistry.h"
+
+namespace bramble {
+
+void registerShootingTypes(TypeRegistry&) {}
+
+} // namespace bramble

@@ -1,0 +1,7 @@
+#include "platform/core/TypeRegistry.h"
+
+namespace bramble {
+
+void registerStageTypes(TypeRegistry&) {}
+
+} // namespace bramble
