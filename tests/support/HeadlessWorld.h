@@ -2,19 +2,26 @@
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/services/AnalyticsCapture.h"
+#include "platform/services/MemoryStore.h"
+#include "platform/services/SocialStandIn.h"
 
 #include <memory>
 
 namespace bramble::testing {
 
-// A world on simulated time (1/60 s per frame) with no window, and a capture of the log.
-// Suites add what they need (store, analytics, scenes) on top.
+// A world on simulated time (1/60 s per frame) with no window, and a capture of the log. An in-memory
+// store, an analytics capture and a social stand-in are attached as the world's services.
+// Suites add what they need (scenes, fixtures) on top.
 class HeadlessWorld {
-public:
+  public:
     explicit HeadlessWorld(PlatformOptions options = {}, double frameDelta = 1.0 / 60.0, uint64_t seed = 1);
     World& world() { return *world_; }
     World* operator->() { return world_.get(); }
     LogCapture& log() { return log_; }
+    MemoryStore& store() { return *store_; }
+    AnalyticsCapture& analytics() { return *analytics_; }
+    SocialStandIn& social() { return *social_; }
     // Steps whole frames until `seconds` of game time have passed.
     void run(double seconds) { world_->runFor(seconds); }
     void frames(int n) { world_->steps(n); }
@@ -22,8 +29,11 @@ public:
         return world_->createObject(std::move(name), parent);
     }
 
-private:
+  private:
     LogCapture log_;
+    std::shared_ptr<MemoryStore> store_ = std::make_shared<MemoryStore>();
+    std::shared_ptr<AnalyticsCapture> analytics_ = std::make_shared<AnalyticsCapture>();
+    std::shared_ptr<SocialStandIn> social_ = std::make_shared<SocialStandIn>();
     std::unique_ptr<World> world_;
 };
 

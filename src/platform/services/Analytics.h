@@ -13,7 +13,7 @@ using AnalyticsValue = std::variant<int, std::string, bool>;
 using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 
 class AnalyticsService {
-public:
+  public:
     virtual ~AnalyticsService() = default;
     virtual void reportEvent(std::string_view name, const AnalyticsParams& params) = 0;
 };

@@ -7,7 +7,7 @@ namespace bramble {
 // The player's durable settings: int, float and text values by key. Setters change memory; save()
 // writes everything to the device at once. A missing key reads 0, 0.0 or the empty text.
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     virtual int getInt(std::string_view key) const = 0;
     virtual float getFloat(std::string_view key) const = 0;

@@ -8,14 +8,16 @@ namespace bramble {
 
 // A store that lives in memory only (tests); save() counts the saves and keeps a copy of what was saved.
 class MemoryStore final : public KeyValueStore {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
     int getInt(std::string_view key) const override;
     float getFloat(std::string_view key) const override;
     std::string getString(std::string_view key) const override;
     void setInt(std::string_view key, int v) override { values_[std::string(key)] = v; }
     void setFloat(std::string_view key, float v) override { values_[std::string(key)] = v; }
-    void setString(std::string_view key, std::string_view v) override { values_[std::string(key)] = std::string(v); }
+    void setString(std::string_view key, std::string_view v) override {
+        values_[std::string(key)] = std::string(v);
+    }
     bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
     void deleteKey(std::string_view key) override;
     void deleteAll() override { values_.clear(); }
@@ -29,7 +31,7 @@ public:
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
     const std::map<std::string, Value, std::less<>>& saved() const { return saved_; }
 
-private:
+  private:
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, Value, std::less<>> saved_;
     int saves_ = 0;

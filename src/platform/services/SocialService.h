@@ -4,7 +4,7 @@ namespace bramble {
 
 // The platform's social service (sign-in, leaderboards); the game only initialises it.
 class SocialService {
-public:
+  public:
     virtual ~SocialService() = default;
     virtual bool isInitialized() const = 0;
     virtual void initialize() = 0; // no callbacks

@@ -1,0 +1,208 @@
+#include "platform/services/SqliteStore.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+namespace bramble {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Frees a prepared statement however the function leaves.
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+bool prepare(sqlite3* db, const char* sql, Statement& st, std::string& error) {
+    if (sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr) == SQLITE_OK) return true;
+    error = sqlite3_errmsg(db);
+    return false;
+}
+
+} // namespace
+
+std::string defaultProfileDir() {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    // The XDG rules ignore a relative XDG_DATA_HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        dir = fs::path(xdg) / "bramble";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = fs::path(home) / ".local" / "share" / "bramble";
+    else
+        return {};
+    std::error_code ec;
+    fs::create_directories(dir, ec); // a failure shows up, with its reason, when the store opens
+    return dir.string();
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    if (dir.empty()) {
+        error = "no profile folder to keep the store in";
+        return nullptr;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create the profile folder " + dir + ": " + ec.message();
+        return nullptr;
+    }
+    std::string path = (fs::path(dir) / kFileName).string();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
+    sqlite3_busy_timeout(db, 2000);
+    if (!store->load(error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_close(db_);
+}
+
+bool SqliteStore::exec(const char* sql, std::string& error) {
+    Statement st;
+    if (!prepare(db_, sql, st, error)) return false;
+    int rc = sqlite3_step(st.s);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    error = sqlite3_errmsg(db_);
+    return false;
+}
+
+bool SqliteStore::load(std::string& error) {
+    // A rollback journal with full syncs: a commit is whole or absent, even after a power cut.
+    if (!exec("PRAGMA synchronous = FULL", error)) return false;
+    int version = 0;
+    {
+        Statement st;
+        if (!prepare(db_, "PRAGMA user_version", st, error)) return false;
+        if (sqlite3_step(st.s) != SQLITE_ROW) {
+            error = sqlite3_errmsg(db_);
+            return false;
+        }
+        version = sqlite3_column_int(st.s, 0);
+    }
+    if (version > kSchemaVersion) {
+        error = "written by a newer version of the game (schema " + std::to_string(version) + ")";
+        return false;
+    }
+    if (!exec("CREATE TABLE IF NOT EXISTS entries ("
+              "key TEXT PRIMARY KEY NOT NULL, "
+              "kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'text')), "
+              "value)", // NULL only for a float that is not a number (SQLite keeps no NaN)
+              error))
+        return false;
+    if (version == 0 && !exec("PRAGMA user_version = 1", error)) return false;
+
+    Statement st;
+    if (!prepare(db_, "SELECT key, kind, value FROM entries", st, error)) return false;
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+        std::string key(k ? k : "", size_t(sqlite3_column_bytes(st.s, 0)));
+        auto* kd = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
+        std::string_view kind = kd ? kd : "";
+        if (kind == "int") {
+            values_[key] = int(sqlite3_column_int64(st.s, 2));
+        } else if (kind == "float") {
+            bool nan = sqlite3_column_type(st.s, 2) == SQLITE_NULL;
+            values_[key] =
+                nan ? std::numeric_limits<float>::quiet_NaN() : float(sqlite3_column_double(st.s, 2));
+        } else {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
+            values_[key] = std::string(t ? t : "", size_t(sqlite3_column_bytes(st.s, 2)));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db_);
+        values_.clear();
+        return false;
+    }
+    return true;
+}
+
+// A value is read only as the type it was stored as; otherwise the default.
+int SqliteStore::getInt(std::string_view key) const {
+    auto it = values_.find(key);
+    auto* v = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+    return v ? *v : 0;
+}
+
+float SqliteStore::getFloat(std::string_view key) const {
+    auto it = values_.find(key);
+    auto* v = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
+    return v ? *v : 0.0f;
+}
+
+std::string SqliteStore::getString(std::string_view key) const {
+    auto it = values_.find(key);
+    auto* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return v ? *v : std::string();
+}
+
+void SqliteStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+bool SqliteStore::save() {
+    std::string error;
+    auto fail = [&] {
+        Log::error("the store " + path_ + " could not be saved: " + error);
+        std::string ignored;
+        exec("ROLLBACK", ignored);
+        return false;
+    };
+    // IMMEDIATE takes the write lock up front, so a second writer waits instead of failing midway.
+    if (!exec("BEGIN IMMEDIATE", error)) {
+        Log::error("the store " + path_ + " could not be saved: " + error);
+        return false;
+    }
+    if (!exec("DELETE FROM entries", error)) return fail();
+    Statement ins;
+    if (!prepare(db_, "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3)", ins, error))
+        return fail();
+    for (auto& [key, value] : values_) {
+        sqlite3_bind_text(ins.s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        if (auto* i = std::get_if<int>(&value)) {
+            sqlite3_bind_text(ins.s, 2, "int", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(ins.s, 3, *i);
+        } else if (auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_text(ins.s, 2, "float", -1, SQLITE_STATIC);
+            sqlite3_bind_double(ins.s, 3, double(*f));
+        } else {
+            auto& s = std::get<std::string>(value);
+            sqlite3_bind_text(ins.s, 2, "text", -1, SQLITE_STATIC);
+            sqlite3_bind_text(ins.s, 3, s.data(), int(s.size()), SQLITE_STATIC);
+        }
+        if (sqlite3_step(ins.s) != SQLITE_DONE) {
+            error = sqlite3_errmsg(db_);
+            return fail();
+        }
+        sqlite3_reset(ins.s);
+        sqlite3_clear_bindings(ins.s);
+    }
+    if (!exec("COMMIT", error)) return fail();
+    return true;
+}
+
+} // namespace bramble

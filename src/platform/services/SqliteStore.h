@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/services/KeyValueStore.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+namespace bramble {
+
+// The player's profile folder: $XDG_DATA_HOME/bramble, else ~/.local/share/bramble (created if missing).
+// Empty when neither variable gives a usable place.
+std::string defaultProfileDir();
+
+// The device store: a SQLite file in the profile folder (schema in docs/store.md). Opening reads every
+// value into memory; setters change memory only; save() replaces the file's contents in one
+// transaction, so a crash at any moment leaves either the previous or the new state whole.
+class SqliteStore final : public KeyValueStore {
+  public:
+    using Value = std::variant<int, float, std::string>;
+    static constexpr const char* kFileName = "store.db";
+
+    // Opens (or creates) dir/store.db, creating dir if needed. On failure returns null and says why.
+    static std::unique_ptr<SqliteStore> open(const std::string& dir, std::string& error);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int getInt(std::string_view key) const override;
+    float getFloat(std::string_view key) const override;
+    std::string getString(std::string_view key) const override;
+    void setInt(std::string_view key, int v) override { values_[std::string(key)] = v; }
+    void setFloat(std::string_view key, float v) override { values_[std::string(key)] = v; }
+    void setString(std::string_view key, std::string_view v) override {
+        values_[std::string(key)] = std::string(v);
+    }
+    bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    void deleteKey(std::string_view key) override;
+    void deleteAll() override { values_.clear(); }
+    bool save() override;
+
+    const std::string& path() const { return path_; }
+    size_t size() const { return values_.size(); }
+
+  private:
+    SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    bool load(std::string& error);
+    bool exec(const char* sql, std::string& error);
+
+    sqlite3* db_;
+    std::string path_;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+} // namespace bramble
