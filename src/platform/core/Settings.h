@@ -38,6 +38,9 @@ struct FieldType {
     int (*getEnum)(const void* field) = nullptr;
     bool (*assignComponent)(void* field, Component* c) = nullptr;             // false: wrong class
     bool (*assignAsset)(void* field, const std::shared_ptr<DataAsset>& a) = nullptr; // false: wrong class
+    // Whether a reference of this type may hold `c` / `a` (loaders check files before building).
+    bool (*acceptsComponent)(const Component* c) = nullptr;
+    bool (*acceptsAsset)(const DataAsset* a) = nullptr;
     size_t (*listSize)(const void* list) = nullptr;
     void (*listResize)(void* list, size_t n) = nullptr;
     void* (*listAt)(void* list, size_t i) = nullptr;
@@ -90,6 +93,7 @@ struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>
             *static_cast<Handle<T>*>(f) = typed ? typed->template handle<T>() : Handle<T>();
             return true;
         };
+        t.acceptsComponent = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         return t;
     }
 };
@@ -104,6 +108,7 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAs
             *static_cast<std::shared_ptr<T>*>(f) = typed;
             return true;
         };
+        t.acceptsAsset = [](const DataAsset* a) { return dynamic_cast<const T*>(a) != nullptr; };
         return t;
     }
 };
