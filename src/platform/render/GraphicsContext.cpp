@@ -1,0 +1,134 @@
+#include "platform/render/GraphicsContext.h"
+
+#include "platform/Platform.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+
+namespace bramble {
+
+namespace {
+int videoUsers = 0; // SDL's video subsystem is shared by every context of the process
+
+bool acquireVideo(bool headless, std::string& error) {
+    if (videoUsers == 0) {
+        // Tests and headless runs draw offscreen; an explicit SDL_VIDEODRIVER still wins.
+        if (headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("SDL video: ") + SDL_GetError();
+            return false;
+        }
+    }
+    ++videoUsers;
+    return true;
+}
+
+void releaseVideo() {
+    if (--videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+} // namespace
+
+std::unique_ptr<GraphicsContext> GraphicsContext::create(const PlatformOptions& options, std::string& error) {
+    if (!acquireVideo(options.headless, error)) return nullptr;
+    std::unique_ptr<GraphicsContext> c(new GraphicsContext());
+    c->headless_ = options.headless;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    c->window_ = SDL_CreateWindow("Bramble", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, options.width), std::max(1, options.height), flags);
+    if (!c->window_) {
+        error = std::string("SDL window: ") + SDL_GetError();
+        releaseVideo();
+        return nullptr;
+    }
+    c->gl_ = SDL_GL_CreateContext(c->window_);
+    if (!c->gl_) {
+        error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(c->window_);
+        c->window_ = nullptr;
+        releaseVideo();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(c->window_, c->gl_);
+    if (!options.headless) SDL_GL_SetSwapInterval(1);
+    return c;
+}
+
+GraphicsContext::~GraphicsContext() {
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_) releaseVideo();
+}
+
+glm::ivec2 GraphicsContext::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 GraphicsContext::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return windowSize();
+    return {w, h};
+}
+
+void GraphicsContext::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, gl_);
+}
+
+void GraphicsContext::present(int targetFrameRate) {
+    SDL_GL_SwapWindow(window_);
+    if (headless_ || targetFrameRate <= 0) return;
+    double frame = 1.0 / targetFrameRate;
+    double wait = lastPresent_ + frame - seconds();
+    if (wait > 0 && wait < frame) SDL_Delay(Uint32(wait * 1000.0));
+    lastPresent_ = seconds();
+}
+
+std::vector<unsigned char> GraphicsContext::readPixels(glm::ivec2& size) const {
+    size = drawableSize();
+    std::vector<unsigned char> rows(size_t(size.x) * size_t(size.y) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL rows start at the bottom; PNG rows at the top. The picture is opaque whatever alpha says.
+    size_t stride = size_t(size.x) * 4;
+    for (int y = 0; y < size.y / 2; ++y)
+        std::swap_ranges(rows.begin() + long(y * stride), rows.begin() + long((y + 1) * stride),
+                         rows.begin() + long((size.y - 1 - y) * stride));
+    for (size_t i = 3; i < rows.size(); i += 4)
+        rows[i] = 255;
+    return rows;
+}
+
+bool GraphicsContext::screenshot(const std::string& path, std::string& error) const {
+    glm::ivec2 size;
+    auto rows = readPixels(size);
+    if (size.x <= 0 || size.y <= 0) {
+        error = "screenshot: the window has no pixels";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), size.x, size.y, 4, rows.data(), size.x * 4)) {
+        error = "screenshot: could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace bramble

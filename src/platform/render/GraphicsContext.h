@@ -1,0 +1,47 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace bramble {
+
+struct PlatformOptions;
+
+// The SDL window and its OpenGL 3.3 core context. Headless, the window lives on SDL's offscreen
+// driver (EGL on Mesa's software renderer), so pictures can be drawn and read back with no display.
+// The context is current on the creating thread for its whole life.
+class GraphicsContext {
+  public:
+    // Null, with a reason in `error`, when no window or context could be made.
+    static std::unique_ptr<GraphicsContext> create(const PlatformOptions& options, std::string& error);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    bool headless() const { return headless_; }
+    glm::ivec2 windowSize() const;   // in window pixels (what pointer positions use)
+    glm::ivec2 drawableSize() const; // in framebuffer pixels (what the viewport uses)
+    void makeCurrent();
+
+    // Shows the back buffer, then sleeps so that at most `targetFrameRate` frames run per second
+    // (<= 0: no limit beyond vsync). Headless runs never sleep.
+    void present(int targetFrameRate);
+
+    // The current back buffer as top-down RGBA rows; call after drawing and before present().
+    std::vector<unsigned char> readPixels(glm::ivec2& size) const;
+    bool screenshot(const std::string& path, std::string& error) const;
+
+  private:
+    GraphicsContext() = default;
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    bool headless_ = true;
+    double lastPresent_ = 0;
+};
+
+} // namespace bramble

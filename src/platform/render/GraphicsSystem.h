@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/core/WorldSystem.h"
+#include "platform/render/EventPump.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/RenderStats.h"
+
+#include <memory>
+#include <string>
+
+namespace bramble {
+
+class World;
+class Renderer;
+struct PlatformOptions;
+
+// The window and the 3D renderer of a world; installed when PlatformOptions::graphics is set.
+// render() draws the scene of the main camera into the back buffer. Systems added after this one
+// (the interface) draw on top in their own render(). After render() the default framebuffer is
+// bound with a full-window viewport, depth test, culling and blending off, no program or vertex
+// array bound. The app calls present() after World::step(); screenshot() reads the same picture.
+class GraphicsSystem final : public WorldSystem {
+  public:
+    GraphicsSystem(World& world, const PlatformOptions& options);
+    ~GraphicsSystem() override;
+
+    GraphicsContext* context() const { return context_.get(); } // null if no context could be made
+    Renderer* renderer() const { return renderer_.get(); }
+    const std::string& error() const { return error_; }
+
+    void render() override;
+    void present();
+    // The last rendered frame to a PNG file; false (and a log line) when it can't be written.
+    bool screenshot(const std::string& path);
+    const RenderStats& stats() const;
+
+    // Window events into the world (see EventPump); false once the window was asked to close.
+    bool pumpEvents() { return events_.pump(world_); }
+    bool quitRequested() const { return events_.quitRequested(); }
+
+  private:
+    World& world_;
+    std::unique_ptr<GraphicsContext> context_;
+    std::unique_ptr<Renderer> renderer_;
+    EventPump events_;
+    std::string error_;
+};
+
+// The world's window events, when it has a window; a world without one never quits this way.
+bool pumpEvents(World& world);
+
+} // namespace bramble

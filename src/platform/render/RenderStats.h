@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+namespace bramble {
+
+// What one frame cost the GPU front end; reset at the start of every render.
+struct RenderStats {
+    int drawCalls = 0;       // every draw call of the frame (sky, shadows, meshes, lines, particles)
+    int meshDrawCalls = 0;   // draw calls of mesh batches in the main pass
+    int shadowDrawCalls = 0; // draw calls of the shadow pass
+    int instances = 0;       // mesh copies drawn in the main pass
+    int64_t triangles = 0;   // triangles submitted in all passes
+};
+
+} // namespace bramble
