@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Settings.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/tween/Ease.h"
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace bramble {
+
+// One small animation of an Animator on the same object: when its parameter fires, tween a local
+// transform channel of the object (or of a named child) to a value, optionally coming back.
+class AnimatorClip : public Component {
+    BRAMBLE_COMPONENT(AnimatorClip)
+  public:
+    enum class When { Trigger, Int, Bool }; // what kind of parameter starts the clip
+    enum class Channel { LocalPosition, LocalRotation, LocalScale };
+
+    std::string parameter; // the parameter's name
+    When when = When::Trigger;
+    int value = 1;     // Int: the value that plays it; Bool: 1 true, 0 false
+    std::string child; // path below the object ("a/b"); empty: the object itself
+    Channel channel = Channel::LocalPosition;
+    glm::vec3 to{0}; // LocalRotation: Euler angles in degrees
+    float duration = 0.3f;
+    Ease ease = kDefaultEase;
+    bool returning = false; // go back to the rest value afterwards, same duration and ease
+    bool useRealTime = false;
+
+    static void declareSettings(Settings<AnimatorClip>& s);
+};
+
+} // namespace bramble

@@ -1,0 +1,146 @@
+#pragma once
+#include "platform/core/WorldSystem.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenTarget.h"
+
+#include <memory>
+#include <vector>
+
+namespace bramble {
+
+class Time;
+class World;
+
+// Runs every tween and sequence of a world once per frame, after routines and delayed calls (see
+// docs/frame.md), in order of creation, so completions that fall in the same frame run in that order.
+// Tweens and sequences come from pools sized at start-up; a warm pool allocates nothing per tween
+// as long as callables fit in their inline space (64 bytes of captures).
+//
+//   tweens.move(obj, {0, 2, 0}, 0.5f).setEase(Ease::OutBack).setLoops(2, LoopType::Yoyo).onComplete(fn);
+//   tweens.floatTo(obj, [&]{ return v; }, [&](float x){ v = x; }, 1.0f, 0.3f);
+class TweenSystem final : public WorldSystem {
+  public:
+    static constexpr size_t kDefaultTweens = 3000;
+    static constexpr size_t kDefaultSequences = 200;
+
+    explicit TweenSystem(const Time& time, size_t tweens = kDefaultTweens,
+                         size_t sequences = kDefaultSequences);
+    ~TweenSystem() override;
+    TweenSystem(const TweenSystem&) = delete;
+    TweenSystem& operator=(const TweenSystem&) = delete;
+
+    // The world's tween system, or null when the world was made without tweens.
+    static TweenSystem* of(const World& world);
+
+    // Grows the pools to at least these sizes (they never shrink); they also grow on their own.
+    void setCapacity(size_t tweens, size_t sequences);
+    size_t tweenCapacity() const { return tweenCount_; }
+    size_t sequenceCapacity() const { return sequences_.size(); }
+
+    // Transform tweens. The start value is read when the tween starts (after its delay) unless
+    // setFrom() gives one.
+    Tween& move(SceneObject& target, const glm::vec3& to, float duration); // world position
+    Tween& moveLocal(SceneObject& target, const glm::vec3& to, float duration);
+    Tween& moveX(SceneObject& target, float to, float duration); // world X
+    Tween& moveY(SceneObject& target, float to, float duration); // world Y
+    Tween& moveLocalY(SceneObject& target, float to, float duration);
+    Tween& scale(SceneObject& target, float to, float duration); // uniform local scale
+    Tween& scale(SceneObject& target, const glm::vec3& to, float duration);
+    Tween& rotate(SceneObject& target, const glm::quat& to, float duration); // world rotation
+    Tween& rotateLocal(SceneObject& target, const glm::quat& to, float duration);
+    Tween& lookAt(SceneObject& target, const glm::vec3& point, float duration); // +Z turns to the point
+
+    // Any value through a getter (read when the tween starts) and a setter: float, int, vec2, vec3,
+    // vec4, Color, quat. The target decides the tween's lifetime.
+    template <Tweenable T, class G, class S>
+    Tween& valueTo(const TweenTarget& target, G&& get, S&& set, const T& to, float duration) {
+        Tween& t =
+            make(target, TweenProperty::Custom, TweenValue<T>::kind, TweenValue<T>::pack(to), duration);
+        t.getter_ = [g = std::forward<G>(get)]() { return TweenValue<T>::pack(g()); };
+        t.setter_ = [s = std::forward<S>(set)](const glm::vec4& v) { s(TweenValue<T>::unpack(v)); };
+        return t;
+    }
+    // From a given value, with no getter.
+    template <Tweenable T, class S>
+    Tween& value(const TweenTarget& target, const T& from, const T& to, float duration, S&& set) {
+        Tween& t =
+            make(target, TweenProperty::Custom, TweenValue<T>::kind, TweenValue<T>::pack(to), duration);
+        t.setter_ = [s = std::forward<S>(set)](const glm::vec4& v) { s(TweenValue<T>::unpack(v)); };
+        return t.setFrom(from);
+    }
+    template <class G, class S> Tween& floatTo(const TweenTarget& t, G&& g, S&& s, float to, float d) {
+        return valueTo<float>(t, std::forward<G>(g), std::forward<S>(s), to, d);
+    }
+    template <class G, class S> Tween& intTo(const TweenTarget& t, G&& g, S&& s, int to, float d) {
+        return valueTo<int>(t, std::forward<G>(g), std::forward<S>(s), to, d);
+    }
+    template <class G, class S> Tween& colorTo(const TweenTarget& t, G&& g, S&& s, const Color& to, float d) {
+        return valueTo<Color>(t, std::forward<G>(g), std::forward<S>(s), to, d);
+    }
+    template <class G, class S>
+    Tween& vec4To(const TweenTarget& t, G&& g, S&& s, const glm::vec4& to, float d) {
+        return valueTo<glm::vec4>(t, std::forward<G>(g), std::forward<S>(s), to, d);
+    }
+
+    // A sequence tied to a target; fill it, then play().
+    Sequence& sequence(const TweenTarget& target);
+
+    // Stopping. complete = apply the final value and run the completion (for a sequence: finish every
+    // item left in order, then its completion). Unknown or ended ids are ignored.
+    void stop(TweenId id, bool complete = false);
+    void stop(SequenceId id, bool complete = false);
+    // Every tween and sequence tied to this object (not its children).
+    void stopAll(const SceneObject& target, bool complete = false);
+    bool isActive(TweenId id) const;
+    bool isActive(SequenceId id) const;
+    bool isTweening(const SceneObject& target) const;
+    Tween* find(TweenId id);
+    Sequence* find(SequenceId id);
+    size_t liveTweens() const; // including those inside sequences
+    size_t liveSequences() const;
+
+    // One tween phase; the world calls it with its frame deltas (benchmarks call it directly).
+    void update(float gameDelta, float realDelta);
+    void afterRoutines() override;
+
+  private:
+    friend class Sequence;
+    static constexpr uint32_t kChunk = 512;
+    static constexpr uint32_t kSequenceBit = 0x8000'0000u;
+
+    Tween& tweenAt(uint32_t slot) { return chunks_[slot / kChunk][slot % kChunk]; }
+    const Tween& tweenAt(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
+    Tween& make(const TweenTarget& target, TweenProperty p, TweenValueKind kind, const glm::vec4& to,
+                float duration);
+    Tween& transformTween(SceneObject& target, TweenProperty p, TweenValueKind kind, const glm::vec4& to,
+                          float d);
+    void growTweens(size_t count);
+    void growSequences(size_t count);
+    bool targetAlive(const Tween& t) const;
+    void begin(Tween& t, SceneObject& obj);
+    void apply(Tween& t, SceneObject& obj, float eased);
+    void applyFinal(Tween& t, SceneObject& obj);
+    // Advances by dt. Returns the time left over once it has ended (completed or gone), else -1.
+    float advance(Tween& t, float dt);
+    void finish(Tween& t, bool runCompletion);
+    void kill(Tween& t) { t.state_ = Tween::State::Dead; }
+    void completeTween(Tween& t);
+    void updateSequence(Sequence& s, float dt);
+    void completeSequence(Sequence& s);
+    void killSequence(Sequence& s);
+    bool sequenceTargetAlive(const Sequence& s) const;
+    Tween* memberTween(const Sequence::Item& it);
+    void release(uint32_t entry);
+
+    const Time& time_;
+    std::vector<std::unique_ptr<Tween[]>> chunks_;
+    size_t tweenCount_ = 0;
+    std::vector<std::unique_ptr<Sequence>> sequences_;
+    std::vector<uint32_t> freeTweens_;
+    std::vector<uint32_t> freeSequences_;
+    // Live tweens (slot) and sequences (slot | kSequenceBit) in creation order.
+    std::vector<uint32_t> order_;
+};
+
+} // namespace bramble
