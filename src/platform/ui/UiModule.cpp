@@ -1,11 +1,35 @@
 #include "platform/Platform.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiActions.h"
+#include "platform/ui/UiRect.h"
+
+#include <cstdlib>
 
 namespace bramble {
 
-void registerUiTypes(TypeRegistry&) {}
+void registerUiTypes(TypeRegistry& r) {
+    r.registerComponent<Canvas>("Canvas");
+    r.registerComponent<UiRect>("UiRect");
+    r.registerComponent<FadeGroup>("FadeGroup");
+    r.registerComponent<Image>("Image");
+    r.registerComponent<TextLabel>("TextLabel");
+    r.registerComponent<Button>("Button");
+}
 
-void installUi(World&, const PlatformOptions&) {}
+void installUi(World& w, const PlatformOptions& o) {
+    std::string assets = o.assetDir;
+    if (assets.empty())
+        if (const char* env = std::getenv("BRAMBLE_ASSETS")) assets = env;
+    // Always there: headless worlds still lay out, hit-test and press buttons; only drawing needs GL.
+    w.addSystem<InterfaceSystem>(w, o.graphics, assets);
+    UiActions::of(w);
+}
 
 } // namespace bramble

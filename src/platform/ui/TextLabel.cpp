@@ -1,0 +1,120 @@
+#include "platform/ui/TextLabel.h"
+
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiTextureLibrary.h"
+
+#include <algorithm>
+
+namespace bramble {
+
+namespace {
+
+float widthOf(const UiFont& font, std::u32string_view s) {
+    float w = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        w += font.glyph(s[i]).advance;
+        if (i + 1 < s.size()) w += font.kerning(s[i], s[i + 1]);
+    }
+    return w;
+}
+
+} // namespace
+
+const UiFont* TextLabel::font() const {
+    UiTextureLibrary* lib = library();
+    return lib ? lib->font(bold) : nullptr;
+}
+
+const UiTexture* TextLabel::texture(UiTextureLibrary& library) const {
+    const UiFont* f = library.font(bold);
+    return f ? &f->atlas() : nullptr;
+}
+
+std::vector<TextLabel::Line> TextLabel::layoutLines(const UiFont& font, float maxWidth) const {
+    std::vector<Line> lines;
+    std::u32string all = decodeUtf8(text);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(U'\n', start);
+        if (end == std::u32string::npos) end = all.size();
+        std::u32string_view para(all.data() + start, end - start);
+        // Greedy wrap at spaces; a word longer than the line stays whole.
+        size_t lineStart = 0;
+        while (true) {
+            std::u32string_view rest = para.substr(lineStart);
+            if (maxWidth <= 0 || widthOf(font, rest) <= maxWidth) {
+                lines.push_back({std::u32string(rest), widthOf(font, rest)});
+                break;
+            }
+            size_t cut = std::u32string::npos;
+            for (size_t i = 1; i < rest.size(); ++i)
+                if (rest[i] == U' ' && widthOf(font, rest.substr(0, i)) <= maxWidth) cut = i;
+            if (cut == std::u32string::npos) cut = rest.find(U' ');
+            if (cut == std::u32string::npos) {
+                lines.push_back({std::u32string(rest), widthOf(font, rest)});
+                break;
+            }
+            lines.push_back({std::u32string(rest.substr(0, cut)), widthOf(font, rest.substr(0, cut))});
+            lineStart += cut + 1;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+glm::vec2 TextLabel::preferredSize(float width) const {
+    const UiFont* f = font();
+    if (!f || fontSize <= 0) return glm::vec2(0);
+    float k = fontSize / UiFont::basePixels;
+    auto lines = layoutLines(*f, width > 0 ? width / k : 0);
+    float w = 0;
+    for (auto& l : lines)
+        w = std::max(w, l.width);
+    float h = float(lines.size() - 1) * f->lineHeight() * lineSpacing + f->ascent() - f->descent();
+    return glm::vec2(w, h) * k;
+}
+
+void TextLabel::populateMesh(UiMeshBuilder& mesh) {
+    const UiFont* f = font();
+    if (!f || text.empty() || fontSize <= 0) return;
+    const UiBox& r = rect();
+    float k = fontSize / UiFont::basePixels;
+    auto lines = layoutLines(*f, wrap ? r.size().x / k : 0);
+    float lineStep = f->lineHeight() * lineSpacing * k;
+    float block = float(lines.size() - 1) * lineStep + (f->ascent() - f->descent()) * k;
+    float top = verticalAlignment == VAlign::Top      ? r.max.y
+                : verticalAlignment == VAlign::Bottom ? r.min.y + block
+                                                      : r.center().y + block * 0.5f;
+    // Distance-field units per canvas unit at this size; uv1 carries (edge shift, softness).
+    float perUnit = f->distancePerPixel() / k;
+    float maxShift = 0.45f;
+    glm::vec2 plain(0, 0);
+    glm::vec2 fx(std::min(effectWidth * perUnit, maxShift), std::clamp(effectSoftness, 0.0f, 1.0f) * 0.25f);
+
+    auto emit = [&](glm::vec2 shift, glm::vec4 col, glm::vec2 params) {
+        float baseline = top - f->ascent() * k;
+        for (auto& line : lines) {
+            float w = line.width * k;
+            float x = alignment == HAlign::Left    ? r.min.x
+                      : alignment == HAlign::Right ? r.max.x - w
+                                                   : r.center().x - w * 0.5f;
+            for (size_t i = 0; i < line.text.size(); ++i) {
+                const UiFont::Glyph& g = f->glyph(line.text[i]);
+                if (g.visible) {
+                    glm::vec2 pen(x, baseline);
+                    mesh.addRect(pen + g.min * k + shift, pen + g.max * k + shift, g.uvMin, g.uvMax, col,
+                                 params);
+                }
+                x += g.advance * k;
+                if (i + 1 < line.text.size()) x += f->kerning(line.text[i], line.text[i + 1]) * k;
+            }
+            baseline -= lineStep;
+        }
+    };
+    glm::vec4 effectCol = effectColor.vec() * glm::vec4(1, 1, 1, color.a);
+    if (effect == Effect::Outline) emit(glm::vec2(0), effectCol, fx);
+    if (effect == Effect::Shadow) emit(effectDistance, effectCol, fx);
+    emit(glm::vec2(0), color.vec(), plain);
+}
+
+} // namespace bramble

@@ -1,0 +1,162 @@
+#include "platform/ui/UiFont.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace bramble {
+
+namespace {
+
+std::vector<uint32_t> bakedCodepoints() {
+    std::vector<uint32_t> cps;
+    for (uint32_t c = 32; c < 127; ++c)
+        cps.push_back(c);
+    for (uint32_t c = 160; c < 256; ++c)
+        cps.push_back(c);
+    for (uint32_t c : {0x2022u, 0x2026u, 0x20ACu, 0x2713u, 0x2605u, 0x2190u, 0x2192u, 0x00D7u})
+        cps.push_back(c);
+    return cps;
+}
+
+} // namespace
+
+std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string& name, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read font " + path;
+        return nullptr;
+    }
+    std::unique_ptr<UiFont> font(new UiFont());
+    font->file_.assign(std::istreambuf_iterator<char>(in), {});
+    auto info = std::make_shared<stbtt_fontinfo>();
+    const unsigned char* data = font->file_.data();
+    int offset = font->file_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(info.get(), data, offset)) {
+        error = "not a TrueType font: " + path;
+        return nullptr;
+    }
+    font->info_ = info;
+    font->scale_ = stbtt_ScaleForPixelHeight(info.get(), basePixels);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(info.get(), &asc, &desc, &gap);
+    font->ascent_ = float(asc) * font->scale_;
+    font->descent_ = float(desc) * font->scale_;
+    font->lineGap_ = float(gap) * font->scale_;
+
+    // Bake every glyph's distance field, then shelf-pack them into one atlas.
+    struct Baked {
+        uint32_t cp;
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        std::vector<unsigned char> sdf;
+    };
+    std::vector<Baked> baked;
+    const unsigned char onEdge = 128;
+    const float distScale = float(onEdge) / float(padding);
+    for (uint32_t cp : bakedCodepoints()) {
+        int index = stbtt_FindGlyphIndex(info.get(), int(cp));
+        if (index == 0 && cp != '?') continue;
+        Baked b;
+        b.cp = cp;
+        unsigned char* sdf = stbtt_GetGlyphSDF(info.get(), font->scale_, index, padding, onEdge, distScale,
+                                               &b.w, &b.h, &b.xoff, &b.yoff);
+        if (sdf) {
+            b.sdf.assign(sdf, sdf + size_t(b.w) * size_t(b.h));
+            stbtt_FreeSDF(sdf, nullptr);
+        }
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(info.get(), index, &adv, &lsb);
+        Glyph g;
+        g.advance = float(adv) * font->scale_;
+        font->glyphs_[cp] = g;
+        baked.push_back(std::move(b));
+    }
+    const int atlasWidth = 1024;
+    int x = 1, y = 1, shelf = 0;
+    std::vector<glm::ivec2> at(baked.size());
+    for (size_t i = 0; i < baked.size(); ++i) {
+        if (x + baked[i].w + 1 > atlasWidth) {
+            x = 1;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        at[i] = {x, y};
+        x += baked[i].w + 1;
+        shelf = std::max(shelf, baked[i].h);
+    }
+    int atlasHeight = 64;
+    while (atlasHeight < y + shelf + 1)
+        atlasHeight *= 2;
+    UiTexture& t = font->atlas_;
+    t.name = name;
+    t.width = atlasWidth;
+    t.height = atlasHeight;
+    t.channels = 1;
+    t.distanceField = true;
+    t.pixels.assign(size_t(atlasWidth) * size_t(atlasHeight), 0);
+    for (size_t i = 0; i < baked.size(); ++i) {
+        const Baked& b = baked[i];
+        Glyph& g = font->glyphs_[b.cp];
+        if (b.sdf.empty()) continue;
+        // stb rows go top-down; the atlas goes bottom-up, so the glyph's top row lands highest.
+        for (int row = 0; row < b.h; ++row) {
+            int dst = at[i].y + (b.h - 1 - row);
+            std::memcpy(&t.pixels[size_t(dst) * size_t(atlasWidth) + size_t(at[i].x)],
+                        &b.sdf[size_t(row * b.w)], size_t(b.w));
+        }
+        g.visible = true;
+        g.min = {float(b.xoff), float(-(b.yoff + b.h))};
+        g.max = {float(b.xoff + b.w), float(-b.yoff)};
+        g.uvMin = {float(at[i].x) / float(atlasWidth), float(at[i].y) / float(atlasHeight)};
+        g.uvMax = {float(at[i].x + b.w) / float(atlasWidth), float(at[i].y + b.h) / float(atlasHeight)};
+    }
+    auto q = font->glyphs_.find('?');
+    if (q != font->glyphs_.end()) font->missing_ = q->second;
+    return font;
+}
+
+const UiFont::Glyph& UiFont::glyph(uint32_t cp) const {
+    auto it = glyphs_.find(cp);
+    return it == glyphs_.end() ? missing_ : it->second;
+}
+
+float UiFont::kerning(uint32_t a, uint32_t b) const {
+    auto* info = static_cast<stbtt_fontinfo*>(info_.get());
+    return float(stbtt_GetCodepointKernAdvance(info, int(a), int(b))) * scale_;
+}
+
+std::u32string decodeUtf8(std::string_view s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        auto c = uint8_t(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : (c & (0x3Fu >> extra));
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            auto cc = uint8_t(s[i + size_t(k)]);
+            if ((cc >> 6) != 2) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+} // namespace bramble

@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/ui/UiTexture.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace bramble {
+
+// A TrueType font baked once into a signed-distance atlas (stb_truetype), so that one atlas draws
+// crisp text at any size and gives outlines and soft shadows for free.
+class UiFont {
+  public:
+    struct Glyph {
+        float advance = 0;        // in base pixels
+        glm::vec2 min{0}, max{0}; // quad relative to the pen on the baseline, y up, base pixels
+        glm::vec2 uvMin{0}, uvMax{0};
+        bool visible = false;
+    };
+
+    static constexpr float basePixels = 48; // the size glyphs are baked at
+    static constexpr int padding = 8;       // distance range around each glyph, in atlas pixels
+
+    // Null with a reason when the file can't be read or isn't a font.
+    static std::unique_ptr<UiFont> load(const std::string& path, const std::string& name, std::string& error);
+
+    const Glyph& glyph(uint32_t codepoint) const; // unknown characters show as '?'
+    float kerning(uint32_t a, uint32_t b) const;  // base pixels
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; } // negative
+    float lineHeight() const { return ascent_ - descent_ + lineGap_; }
+    const UiTexture& atlas() const { return atlas_; }
+    // Atlas distance units per base pixel (for outline widths).
+    float distancePerPixel() const { return 0.5f / float(padding); }
+
+  private:
+    UiFont() = default;
+    std::vector<unsigned char> file_;
+    std::shared_ptr<void> info_; // stbtt_fontinfo
+    float scale_ = 1;
+    float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    std::unordered_map<uint32_t, Glyph> glyphs_;
+    Glyph missing_;
+    UiTexture atlas_;
+};
+
+// Splits UTF-8 into code points; malformed bytes read as U+FFFD.
+std::u32string decodeUtf8(std::string_view text);
+
+} // namespace bramble

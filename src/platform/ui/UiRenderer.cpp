@@ -1,0 +1,173 @@
+#include "platform/ui/UiRenderer.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/UiTexture.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+namespace bramble {
+
+namespace {
+
+const char* vertexSource = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv0;
+layout(location = 2) in vec2 aUv1;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vParams;
+out vec4 vColor;
+void main() {
+    vUv = aUv0;
+    vParams = aUv1;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Pictures multiply their colour; font atlases are distance fields whose edge can be moved out
+// (outlines, shadows) and softened, both carried per vertex in the second UV set.
+const char* fragmentSource = R"(#version 330 core
+precision mediump float;
+in vec2 vUv;
+in vec2 vParams;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uDistanceField;
+out vec4 fragColor;
+void main() {
+    if (uDistanceField == 1) {
+        float d = texture(uTexture, vUv).r;
+        float edge = 0.5 - vParams.x;
+        float w = max(fwidth(d) * 0.75, 1e-4) + vParams.y;
+        float a = smoothstep(edge - w, edge + w, d);
+        fragColor = vec4(vColor.rgb, vColor.a * a);
+    } else {
+        fragColor = texture(uTexture, vUv) * vColor;
+    }
+}
+)";
+
+unsigned compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char msg[1024] = {};
+        glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
+        Log::error(std::string("interface shader: ") + msg);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+UiRenderer::UiRenderer() {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) return;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Log::error("interface shader did not link");
+        glDeleteProgram(p);
+        return;
+    }
+    program_ = p;
+    screenLoc_ = glGetUniformLocation(p, "uScreen");
+    distanceLoc_ = glGetUniformLocation(p, "uDistanceField");
+    samplerLoc_ = glGetUniformLocation(p, "uTexture");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ebo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    using V = UiDrawList::Vertex;
+    auto attrib = [](GLuint i, int n, size_t offset) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<const void*>(offset));
+    };
+    attrib(0, 2, offsetof(V, position));
+    attrib(1, 2, offsetof(V, uv0));
+    attrib(2, 2, offsetof(V, uv1));
+    attrib(3, 4, offsetof(V, color));
+    glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+    // The window may already be gone at shutdown; then so are its GL objects.
+    if (!SDL_GL_GetCurrentContext()) return;
+    for (auto& [t, id] : textures_)
+        glDeleteTextures(1, &id);
+    if (program_) glDeleteProgram(program_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ebo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+unsigned UiRenderer::textureFor(const UiTexture& t) {
+    if (auto it = textures_.find(&t); it != textures_.end()) return it->second;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLenum format = t.channels == 1 ? GL_RED : GL_RGBA;
+    GLenum internal = t.channels == 1 ? GL_R8 : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
+                 t.pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    t.distanceField ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textures_[&t] = id;
+    return id;
+}
+
+void UiRenderer::draw(const UiDrawList& list) {
+    if (!program_ || list.indices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(screenLoc_, list.screenSize.x, list.screenSize.y);
+    glUniform1i(samplerLoc_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(UiDrawList::Vertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)),
+                 list.indices.data(), GL_STREAM_DRAW);
+    for (auto& b : list.batches) {
+        if (!b.texture || b.indexCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, textureFor(*b.texture));
+        glUniform1i(distanceLoc_, b.texture->distanceField ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+}
+
+} // namespace bramble
