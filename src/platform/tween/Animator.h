@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
@@ -34,13 +35,13 @@ class Animator : public Component {
 
   private:
     struct Rest {
-        const SceneObject* object;
+        Handle<SceneObject> object;
         int channel;
         glm::vec3 position, scale;
         glm::quat rotation;
     };
     struct Running {
-        const SceneObject* object;
+        Handle<SceneObject> object;
         int channel;
         TweenId tween;
         SequenceId sequence;

@@ -10,12 +10,13 @@ namespace bramble {
 struct TweenTarget {
     Handle<SceneObject> object;
     Handle<Component> guard;
+    bool guarded = false; // made from a component: the tween also ends with it
 
     TweenTarget(SceneObject& o) : object(o.handle()) {}
     TweenTarget(const Handle<SceneObject>& h) : object(h) {}
-    TweenTarget(Component& c) : object(c.object().handle()), guard(c.handle()) {}
+    TweenTarget(Component& c) : object(c.object().handle()), guard(c.handle()), guarded(true) {}
     template <class T>
-    requires std::is_base_of_v<Component, T> TweenTarget(const Handle<T>& c) : guard(c) {
+    requires std::is_base_of_v<Component, T> TweenTarget(const Handle<T>& c) : guard(c), guarded(true) {
         if (T* p = c.get()) object = p->object().handle();
     }
 };

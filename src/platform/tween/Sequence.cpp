@@ -1,0 +1,38 @@
+#include "platform/tween/Sequence.h"
+
+#include "platform/core/Log.h"
+#include "platform/tween/Tween.h"
+
+namespace bramble {
+
+Sequence& Sequence::append(Tween& tween) {
+    if (tween.inSequence() || tween.state_ != Tween::State::Live) {
+        Log::error("sequence: a tween can join one sequence only, while it is live; ignored");
+        return *this;
+    }
+    tween.sequence_ = slot_;
+    Item& it = items_.emplace_back();
+    it.kind = Item::Kind::Tween;
+    it.tweenSlot = tween.slot_;
+    it.tweenGeneration = tween.generation_;
+    return *this;
+}
+
+Sequence& Sequence::appendInterval(float seconds) {
+    Item& it = items_.emplace_back();
+    it.kind = Item::Kind::Interval;
+    it.seconds = seconds > 0 ? seconds : 0;
+    return *this;
+}
+
+void Sequence::reset() {
+    state_ = State::Free;
+    playing_ = realTime_ = false;
+    current_ = 0;
+    intervalLeft_ = -1;
+    target_.reset();
+    items_.clear();
+    onComplete_.reset();
+}
+
+} // namespace bramble
