@@ -1,0 +1,7 @@
+#include "ads/ADController.h"
+
+namespace bramble {
+
+void ADController::CreateBanner() {}
+
+} // namespace bramble

@@ -1,0 +1,3 @@
+#include "shooting/ProjectileShooter.h"
+
+namespace bramble {} // namespace bramble
