@@ -20,7 +20,7 @@ class TextLabel : public UiGraphic {
     TextLabel() { raycastTarget = false; }
 
     std::string text;
-    float fontSize = 48; // canvas units from baseline to baseline at line spacing 1, roughly
+    float fontSize = 48; // height of a line (ascent to descent) in canvas units
     bool bold = false;
     HAlign alignment = HAlign::Center;
     VAlign verticalAlignment = VAlign::Middle;
