@@ -7,19 +7,6 @@
 
 namespace bramble {
 
-namespace {
-
-float widthOf(const UiFont& font, std::u32string_view s) {
-    float w = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        w += font.glyph(s[i]).advance;
-        if (i + 1 < s.size()) w += font.kerning(s[i], s[i + 1]);
-    }
-    return w;
-}
-
-} // namespace
-
 const UiFont* TextLabel::font() const {
     UiTextureLibrary* lib = library();
     return lib ? lib->font(bold) : nullptr;
@@ -34,28 +21,36 @@ std::vector<TextLabel::Line> TextLabel::layoutLines(const UiFont& font, float ma
     std::vector<Line> lines;
     std::u32string all = decodeUtf8(text);
     size_t start = 0;
+    std::vector<float> penAt; // pen position before each character of the paragraph
     while (start <= all.size()) {
         size_t end = all.find(U'\n', start);
         if (end == std::u32string::npos) end = all.size();
         std::u32string_view para(all.data() + start, end - start);
+        penAt.assign(para.size() + 1, 0);
+        for (size_t i = 0; i < para.size(); ++i)
+            penAt[i + 1] = penAt[i] + font.glyph(para[i]).advance +
+                           (i + 1 < para.size() ? font.kerning(para[i], para[i + 1]) : 0);
         // Greedy wrap at spaces; a word longer than the line stays whole.
-        size_t lineStart = 0;
+        size_t from = 0;
         while (true) {
-            std::u32string_view rest = para.substr(lineStart);
-            if (maxWidth <= 0 || widthOf(font, rest) <= maxWidth) {
-                lines.push_back({std::u32string(rest), widthOf(font, rest)});
+            auto widthTo = [&](size_t to) { return penAt[to] - penAt[from]; };
+            if (maxWidth <= 0 || widthTo(para.size()) <= maxWidth) {
+                lines.push_back({std::u32string(para.substr(from)), widthTo(para.size())});
                 break;
             }
             size_t cut = std::u32string::npos;
-            for (size_t i = 1; i < rest.size(); ++i)
-                if (rest[i] == U' ' && widthOf(font, rest.substr(0, i)) <= maxWidth) cut = i;
-            if (cut == std::u32string::npos) cut = rest.find(U' ');
+            for (size_t i = from + 1; i < para.size(); ++i) {
+                if (para[i] != U' ') continue;
+                bool fits = widthTo(i) <= maxWidth;
+                if (fits || cut == std::u32string::npos) cut = i; // a first word too long stays whole
+                if (!fits) break;
+            }
             if (cut == std::u32string::npos) {
-                lines.push_back({std::u32string(rest), widthOf(font, rest)});
+                lines.push_back({std::u32string(para.substr(from)), widthTo(para.size())});
                 break;
             }
-            lines.push_back({std::u32string(rest.substr(0, cut)), widthOf(font, rest.substr(0, cut))});
-            lineStart += cut + 1;
+            lines.push_back({std::u32string(para.substr(from, cut - from)), widthTo(cut)});
+            from = cut + 1;
         }
         start = end + 1;
     }

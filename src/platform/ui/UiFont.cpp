@@ -124,8 +124,12 @@ const UiFont::Glyph& UiFont::glyph(uint32_t cp) const {
 }
 
 float UiFont::kerning(uint32_t a, uint32_t b) const {
+    uint64_t key = (uint64_t(a) << 32) | b;
+    if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
     auto* info = static_cast<stbtt_fontinfo*>(info_.get());
-    return float(stbtt_GetCodepointKernAdvance(info, int(a), int(b))) * scale_;
+    float k = float(stbtt_GetCodepointKernAdvance(info, int(a), int(b))) * scale_;
+    kerning_.emplace(key, k);
+    return k;
 }
 
 std::u32string decodeUtf8(std::string_view s) {

@@ -40,6 +40,7 @@ class UiFont {
     float scale_ = 1;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
     std::unordered_map<uint32_t, Glyph> glyphs_;
+    mutable std::unordered_map<uint64_t, float> kerning_; // looked up once per pair
     Glyph missing_;
     UiTexture atlas_;
 };
