@@ -4,6 +4,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/MaterialLibrary.h"
 #include "platform/render/Renderer.h"
 
 namespace bramble {
@@ -14,7 +15,9 @@ GraphicsSystem::GraphicsSystem(World& world, const PlatformOptions& options) : w
         Log::error("graphics: " + error_);
         return;
     }
-    renderer_ = std::make_unique<Renderer>(world, options);
+    auto* materials = world.service<MaterialLibrary>();
+    renderer_ =
+        std::make_unique<Renderer>(world, materials ? materials->assetDir() : renderAssetDir(options));
     if (auto* input = world.system<Input>()) input->setScreenSize(glm::vec2(context_->windowSize()));
 }
 

@@ -1,20 +1,479 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/Environment.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
+
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
 
 namespace bramble {
 
-Renderer::Renderer(World& world, const PlatformOptions&) : world_(world) {}
-Renderer::~Renderer() = default;
+namespace {
+constexpr int kShadowUnit = 7;
+
+struct ColorVertex {
+    glm::vec3 position;
+    glm::vec4 color;
+};
+
+// The six planes of a view-projection, pointing inwards (xyz normal, w distance).
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    glm::mat4 t = glm::transpose(m);
+    std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                  t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& q : p)
+        q /= glm::length(glm::vec3(q));
+    return p;
+}
+
+glm::vec3 rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
+} // namespace
+
+struct Renderer::Frame {
+    glm::ivec2 size;
+    glm::mat4 view, proj, viewProj;
+    glm::vec3 cameraPos;
+    glm::vec3 lightDir{0.35f, -0.8f, 0.45f};
+    glm::vec3 lightColor{0.8f, 0.75f, 0.65f};
+    float shadowStrength = 0.55f;
+    bool shadows = true;
+    float shadowDistance = 30;
+    glm::mat4 lightViewProj{1};
+    float shadowTexel = 0; // world units per shadow texel
+    glm::vec3 skyTop, skyHorizon, ambientSky, ambientGround;
+    glm::vec3 fog; // start, end, density
+};
+
+Renderer::Renderer(World& world, const std::string& assetDir) : world_(world), gpu_(assetDir) {
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          (void*)offsetof(ColorVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), (void*)offsetof(ColorVertex, color));
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteVertexArrays(1, &dynamicVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+}
 
 void Renderer::render(glm::ivec2 size) {
     stats_ = {};
+    ++frame_;
+    if (frame_ % 600 == 0) gpu_.prune();
+    auto* rw = world_.system<RenderWorld>();
+    Camera* cam = rw ? rw->mainCamera() : nullptr;
+
+    Frame f;
+    f.size = size;
+    Environment defaults;
+    const Environment& env = rw && rw->environment() ? *rw->environment() : defaults;
+    f.skyTop = rgb(env.skyTop);
+    f.skyHorizon = rgb(env.skyHorizon);
+    f.ambientSky = rgb(env.ambientSky);
+    f.ambientGround = rgb(env.ambientGround);
+    f.fog = {env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f), env.fogDensity};
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
-    glClearColor(0.78f, 0.88f, 0.96f, 1.0f);
-    glClearDepth(1.0);
+    glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    (void)world_;
+    if (cam && size.x > 0 && size.y > 0) {
+        float aspect = float(size.x) / float(size.y);
+        f.view = cam->viewMatrix();
+        f.proj = cam->projectionMatrix(aspect);
+        f.viewProj = f.proj * f.view;
+        f.cameraPos = cam->object().position();
+        if (DirectionalLight* sun = rw->light()) {
+            f.lightDir = glm::normalize(sun->direction());
+            f.lightColor = rgb(sun->color) * sun->intensity;
+            f.shadows = sun->shadows;
+            f.shadowStrength = sun->shadowStrength;
+            f.shadowDistance = std::max(1.0f, sun->shadowDistance);
+        } else
+            f.lightDir = glm::normalize(f.lightDir);
+
+        collect(*cam, f.viewProj);
+        uploadInstances();
+        renderShadows(f);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        drawSky(f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW); // left-handed frame: see Mesh
+        drawBatches(f, false);
+        drawDynamic(f, *cam);
+        drawBatches(f, true);
+    }
+    // Leave a plain state for whoever draws next (the interface).
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::collect(const Camera& cam, const glm::mat4& viewProj) {
+    (void)cam;
+    batches_.clear();
+    shadowBatches_.clear();
+    items_.clear();
+    shadowItems_.clear();
+    for (auto& m : batchIndex_)
+        m.clear();
+    shadowIndex_.clear();
+    auto planes = frustumPlanes(viewProj);
+    auto* rw = world_.system<RenderWorld>();
+    for (MeshRenderer* r : rw->meshRenderers()) {
+        if (!r->visible) continue;
+        const MeshRef& mesh = r->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        Material* mat = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial_;
+        glm::mat4 model = r->object().localToWorld();
+        if (r->castShadows && !mat->transparent) {
+            auto [it, fresh] = shadowIndex_.try_emplace(mesh.get(), uint32_t(shadowBatches_.size()));
+            if (fresh) shadowBatches_.push_back({mesh, nullptr, false, 0, 0});
+            shadowBatches_[it->second].count++;
+            shadowItems_.push_back({it->second, model});
+        }
+        // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
+        glm::vec3 c = glm::vec3(model * glm::vec4(mesh->boundsCentre(), 1));
+        float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+        float radius = mesh->boundsRadius() * scale;
+        bool inside = true;
+        for (auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -radius) {
+                inside = false;
+                break;
+            }
+        if (!inside) continue;
+        auto& index = batchIndex_[r->receiveShadows ? 1 : 0][mesh.get()];
+        auto [it, fresh] = index.try_emplace(mat, uint32_t(batches_.size()));
+        if (fresh) batches_.push_back({mesh, mat, r->receiveShadows, 0, 0});
+        batches_[it->second].count++;
+        items_.push_back({it->second, model});
+    }
+}
+
+void Renderer::uploadInstances() {
+    // Lay every batch's copies out contiguously: main batches, then shadow batches.
+    size_t total = items_.size() + shadowItems_.size();
+    instances_.resize(total);
+    size_t at = 0;
+    for (auto& b : batches_) {
+        b.first = at;
+        at += b.count;
+    }
+    for (auto& b : shadowBatches_) {
+        b.first = at;
+        at += b.count;
+    }
+    std::vector<size_t> fill(batches_.size() + shadowBatches_.size());
+    for (auto& it : items_)
+        instances_[batches_[it.batch].first + fill[it.batch]++] = it.model;
+    size_t off = batches_.size();
+    for (auto& it : shadowItems_)
+        instances_[shadowBatches_[it.batch].first + fill[off + it.batch]++] = it.model;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t bytes = std::max<size_t>(total, 1) * sizeof(glm::mat4);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW); // orphan
+    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(glm::mat4)), instances_.data());
+}
+
+void Renderer::bindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              (void*)(first * sizeof(glm::mat4) + size_t(i) * sizeof(glm::vec4)));
+}
+
+void Renderer::renderShadows(Frame& f) {
+    if (!f.shadows || shadowBatches_.empty()) {
+        f.shadows = false;
+        return;
+    }
+    ShaderProgram* p = gpu_.program("Shadow");
+    if (!p) {
+        f.shadows = false;
+        return;
+    }
+    int size = std::clamp(shadowMapSize, 256, 4096);
+    if (!shadowFbo_ || shadowTexSize_ != size) {
+        if (!shadowTex_) glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::error("renderer: the shadow map framebuffer is incomplete; shadows are off");
+            shadowMapSize = 0;
+        }
+        shadowTexSize_ = size;
+    }
+
+    // Fit a light-space box around the part of the view that gets shadows: the bounding sphere of
+    // the frustum slice up to shadowDistance, snapped to whole texels so that edges don't crawl.
+    glm::mat4 invView = glm::inverse(f.view);
+    float tanY = 1.0f / f.proj[1][1], tanX = 1.0f / f.proj[0][0];
+    glm::vec3 corners[8];
+    int k = 0;
+    for (float d : {0.1f, f.shadowDistance})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                corners[k++] = glm::vec3(invView * glm::vec4(sx * tanX * d, sy * tanY * d, d, 1));
+    glm::vec3 centre(0);
+    for (auto& c : corners)
+        centre += c / 8.0f;
+    float radius = 0;
+    for (auto& c : corners)
+        radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+    glm::vec3 up = std::fabs(f.lightDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtLH(glm::vec3(0), f.lightDir, up);
+    float texel = 2 * radius / float(size);
+    glm::vec3 lc = glm::vec3(lightView * glm::vec4(centre, 1));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    float back = 60; // casters behind the view towards the sun
+    glm::mat4 lightProj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                          lc.z - radius - back, lc.z + radius);
+    f.lightViewProj = lightProj * lightView;
+    f.shadowTexel = texel;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE); // leaves and petals are open surfaces
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    p->use();
+    glUniformMatrix4fv(p->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+    for (auto& b : shadowBatches_) {
+        const auto& g = gpu_.mesh(b.mesh);
+        glBindVertexArray(g.vao);
+        bindInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        stats_.drawCalls++;
+        stats_.shadowDrawCalls++;
+        stats_.triangles += int64_t(g.indexCount / 3) * b.count;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::setFrameUniforms(ShaderProgram& p, const Frame& f) {
+    if (p.frameStamp == frame_) return;
+    p.frameStamp = frame_;
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(f.viewProj));
+    glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(f.cameraPos));
+    glUniform3fv(p.uniform("uLightDir"), 1, glm::value_ptr(f.lightDir));
+    glUniform3fv(p.uniform("uLightColor"), 1, glm::value_ptr(f.lightColor));
+    glUniform3fv(p.uniform("uAmbientSky"), 1, glm::value_ptr(f.ambientSky));
+    glUniform3fv(p.uniform("uAmbientGround"), 1, glm::value_ptr(f.ambientGround));
+    glUniform1f(p.uniform("uShadowStrength"), f.shadows ? f.shadowStrength : 0.0f);
+    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+    glUniform1i(p.uniform("uShadowMap"), kShadowUnit);
+    float t = 1.0f / float(std::max(shadowTexSize_, 1));
+    glUniform2f(p.uniform("uShadowTexel"), t, t);
+    glUniform1f(p.uniform("uShadowNormalBias"), f.shadowTexel * 1.5f);
+    glUniform3fv(p.uniform("uFogColor"), 1, glm::value_ptr(f.skyHorizon));
+    glUniform3fv(p.uniform("uFog"), 1, glm::value_ptr(f.fog));
+}
+
+void Renderer::applyMaterial(ShaderProgram& p, const Material& m) {
+    // Every batch starts from the shaders' defaults, then takes the material's properties.
+    glUniform4f(p.uniform("_Color"), 1, 1, 1, 1);
+    glUniform4f(p.uniform("_EmissionColor"), 0, 0, 0, 0);
+    glUniform4f(p.uniform("_Offset"), 0, 0, 0, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gpu_.texture(nullptr));
+    glUniform1i(p.uniform("_MainTex"), 0);
+    int unit = 1;
+    for (auto& [name, prop] : m.properties()) {
+        int loc = p.uniform(name);
+        if (loc < 0) continue;
+        switch (prop.kind) {
+        case Material::Kind::Color:
+        case Material::Kind::Vector:
+            glUniform4fv(loc, 1, glm::value_ptr(prop.value));
+            break;
+        case Material::Kind::Float:
+            glUniform1f(loc, prop.value.x);
+            break;
+        case Material::Kind::Texture: {
+            int u = name == "_MainTex" ? 0 : unit++;
+            if (u >= kShadowUnit) break;
+            glActiveTexture(GLenum(GL_TEXTURE0 + u));
+            glBindTexture(GL_TEXTURE_2D, gpu_.texture(prop.texture));
+            glUniform1i(loc, u);
+            break;
+        }
+        }
+    }
+}
+
+void Renderer::drawSky(Frame& f) {
+    ShaderProgram* p = gpu_.program("Sky");
+    if (!p) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    p->use();
+    glm::mat4 inv = glm::inverse(f.viewProj);
+    glUniformMatrix4fv(p->uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(p->uniform("uCameraPos"), 1, glm::value_ptr(f.cameraPos));
+    glUniform3fv(p->uniform("uSkyTop"), 1, glm::value_ptr(f.skyTop));
+    glUniform3fv(p->uniform("uSkyHorizon"), 1, glm::value_ptr(f.skyHorizon));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats_.drawCalls++;
+    stats_.triangles += 1;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawBatches(Frame& f, bool transparent) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glActiveTexture(GLenum(GL_TEXTURE0 + kShadowUnit));
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    for (auto& b : batches_) {
+        if (b.material->transparent != transparent) continue;
+        ShaderProgram* p = gpu_.program(b.material->shader);
+        if (!p) p = gpu_.program("Lit");
+        if (!p) continue;
+        p->use();
+        setFrameUniforms(*p, f);
+        applyMaterial(*p, *b.material);
+        glUniform1f(p->uniform("uReceiveShadows"), b.receiveShadows && f.shadows ? 1.0f : 0.0f);
+        if (b.material->twoSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        const auto& g = gpu_.mesh(b.mesh);
+        glBindVertexArray(g.vao);
+        bindInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        stats_.drawCalls++;
+        stats_.meshDrawCalls++;
+        stats_.instances += int(b.count);
+        stats_.triangles += int64_t(g.indexCount / 3) * b.count;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawDynamic(Frame& f, const Camera& cam) {
+    auto* rw = world_.system<RenderWorld>();
+    std::vector<ColorVertex> verts;
+    glm::vec3 camPos = f.cameraPos;
+    for (LineRenderer* l : rw->lines()) {
+        int n = l->positionCount();
+        if (n < 2 || l->width <= 0) continue;
+        glm::vec4 col = l->color.vec();
+        glm::vec3 prevL{}, prevR{};
+        for (int i = 0; i < n; ++i) {
+            glm::vec3 p = l->worldPoint(i);
+            glm::vec3 along = l->worldPoint(std::min(i + 1, n - 1)) - l->worldPoint(std::max(i - 1, 0));
+            glm::vec3 side = glm::cross(along, p - camPos);
+            float len = glm::length(side);
+            side = len > 1e-9f ? side / len * (l->width * 0.5f) : glm::vec3(l->width * 0.5f, 0, 0);
+            glm::vec3 left = p - side, right = p + side;
+            if (i > 0) {
+                verts.insert(verts.end(), {{prevL, col}, {prevR, col}, {right, col}});
+                verts.insert(verts.end(), {{prevL, col}, {right, col}, {left, col}});
+            }
+            prevL = left;
+            prevR = right;
+        }
+    }
+    glm::vec3 right = glm::vec3(glm::inverse(f.view)[0]), up = glm::vec3(glm::inverse(f.view)[1]);
+    for (ParticleSystem* ps : rw->particleSystems())
+        for (auto& p : ps->particles()) {
+            float h = ps->sizeOf(p) * 0.5f;
+            if (h <= 0) continue;
+            glm::vec4 col = ps->colorOf(p).vec();
+            // A diamond reads as a low-poly spark and costs two triangles.
+            glm::vec3 a = p.position - up * h, b = p.position + right * h, c = p.position + up * h,
+                      d = p.position - right * h;
+            verts.insert(verts.end(), {{a, col}, {b, col}, {c, col}, {a, col}, {c, col}, {d, col}});
+        }
+    (void)cam;
+    if (verts.empty()) return;
+    ShaderProgram* p = gpu_.program("Color");
+    if (!p) return;
+    p->use();
+    setFrameUniforms(*p, f);
+    glUniform4f(p->uniform("_Color"), 1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    size_t bytes = verts.size() * sizeof(ColorVertex);
+    if (bytes > dynamicCapacity_) dynamicCapacity_ = std::max(bytes, dynamicCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynamicCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), verts.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    stats_.drawCalls++;
+    stats_.triangles += int64_t(verts.size() / 3);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 } // namespace bramble

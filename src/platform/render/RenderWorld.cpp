@@ -1,0 +1,38 @@
+#include "platform/render/RenderWorld.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DollyCart.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace bramble {
+
+void RenderWorld::lateUpdate() {
+    // A cart may switch itself or others off while placing; walk a copy.
+    auto carts = carts_;
+    for (auto* c : carts)
+        if (std::find(carts_.begin(), carts_.end(), c) != carts_.end()) c->place();
+}
+
+Camera* RenderWorld::mainCamera() const {
+    for (auto* c : cameras_)
+        if (c->object().compareTag("MainCamera")) return c;
+    return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void RenderWorld::add(MeshRenderer* r) {
+    if (r->renderIndex >= 0) return;
+    r->renderIndex = int(meshes_.size());
+    meshes_.push_back(r);
+}
+
+void RenderWorld::remove(MeshRenderer* r) {
+    int i = r->renderIndex;
+    if (i < 0 || i >= int(meshes_.size()) || meshes_[size_t(i)] != r) return;
+    meshes_[size_t(i)] = meshes_.back();
+    meshes_[size_t(i)]->renderIndex = i;
+    meshes_.pop_back();
+    r->renderIndex = -1;
+}
+
+} // namespace bramble

@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/core/WorldSystem.h"
+
+#include <vector>
+
+namespace bramble {
+
+class World;
+class Camera;
+class DirectionalLight;
+class Environment;
+class MeshRenderer;
+class LineRenderer;
+class ParticleSystem;
+class DollyCart;
+
+// What there is to draw, kept up to date by the components themselves: each adds itself when it
+// becomes active and enabled and leaves when it stops being so (before it can be destroyed), so
+// the lists never hold a dead component. Also the camera rig: lateUpdate places every dolly cart.
+// Installed in every world, with or without a window.
+class RenderWorld final : public WorldSystem {
+  public:
+    void lateUpdate() override;
+
+    Camera* mainCamera() const;
+    DirectionalLight* light() const { return lights_.empty() ? nullptr : lights_.front(); }
+    Environment* environment() const { return environments_.empty() ? nullptr : environments_.front(); }
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+    const std::vector<LineRenderer*>& lines() const { return lines_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+
+    void add(Camera* c) { cameras_.push_back(c); }
+    void remove(Camera* c) { erase(cameras_, c); }
+    void add(DirectionalLight* l) { lights_.push_back(l); }
+    void remove(DirectionalLight* l) { erase(lights_, l); }
+    void add(Environment* e) { environments_.push_back(e); }
+    void remove(Environment* e) { erase(environments_, e); }
+    void add(MeshRenderer* r);
+    void remove(MeshRenderer* r);
+    void add(LineRenderer* l) { lines_.push_back(l); }
+    void remove(LineRenderer* l) { erase(lines_, l); }
+    void add(ParticleSystem* p) { particles_.push_back(p); }
+    void remove(ParticleSystem* p) { erase(particles_, p); }
+    void add(DollyCart* c) { carts_.push_back(c); }
+    void remove(DollyCart* c) { erase(carts_, c); }
+
+  private:
+    template <class T> static void erase(std::vector<T*>& v, T* item) { std::erase(v, item); }
+    std::vector<Camera*> cameras_;
+    std::vector<DirectionalLight*> lights_;
+    std::vector<Environment*> environments_;
+    std::vector<MeshRenderer*> meshes_; // each knows its index, so that thousands leave cheaply
+    std::vector<LineRenderer*> lines_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<DollyCart*> carts_;
+};
+
+} // namespace bramble

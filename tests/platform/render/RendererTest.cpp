@@ -1,0 +1,109 @@
+#include "platform/render/Renderer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/GraphicsSystem.h"
+#include "platform/render/MeshRenderer.h"
+#include "support/HeadlessWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace bramble {
+namespace {
+
+PlatformOptions smallWindow() {
+    PlatformOptions o;
+    o.graphics = true;
+    o.width = 108;
+    o.height = 192;
+    return o;
+}
+
+TEST(Meshes, EveryFaceOfTheSolidsPointsOutwards) {
+    // Culling drops faces that wind the wrong way, so a flipped triangle is a hole in the picture.
+    for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "VinePoint"}) {
+        MeshRef m = Meshes::byName(name);
+        ASSERT_TRUE(m) << name;
+        ASSERT_GT(m->triangleCount(), 0) << name;
+        for (size_t i = 0; i < m->indices.size(); i += 3) {
+            glm::vec3 a = m->vertices[m->indices[i]].position, b = m->vertices[m->indices[i + 1]].position,
+                      c = m->vertices[m->indices[i + 2]].position;
+            glm::vec3 n = glm::cross(b - a, c - a);
+            ASSERT_GT(glm::dot(n, (a + b + c) / 3.0f), 0) << name << " triangle " << i / 3;
+            ASSERT_GT(glm::dot(m->vertices[m->indices[i]].normal, n), 0) << name;
+        }
+    }
+    EXPECT_EQ(Meshes::byName("Box"), Meshes::box()); // cached, so scene files share them
+    EXPECT_EQ(Meshes::byName("Pyramid"), nullptr);
+}
+
+struct RenderFixture : ::testing::Test {
+    testing::HeadlessWorld w{smallWindow()};
+    GraphicsSystem* g = nullptr;
+    void SetUp() override {
+        g = w->system<GraphicsSystem>();
+        ASSERT_TRUE(g && g->context()) << (g ? g->error() : "no graphics system");
+        SceneObject* cam = w.object("Camera");
+        cam->tag = "MainCamera";
+        cam->setPosition({0, 20, -30});
+        cam->lookAt({0, 0, 10});
+        cam->addComponent<Camera>();
+        w.object("Sun")->addComponent<DirectionalLight>()->object().lookAt({1, -2, 1});
+    }
+};
+
+TEST_F(RenderFixture, ThousandsOfCopiesOfOneMeshAndMaterialAreOneDrawCall) {
+    auto shared = std::make_shared<Material>("Lit", "Vine");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 3000; ++i) {
+        SceneObject* o = w.object("VinePoint");
+        o->setPosition({float(i % 60) * 0.3f - 9, 0, float(i / 60) * 0.3f});
+        auto* r = o->addComponent<MeshRenderer>();
+        r->setMesh("VinePoint");
+        r->setSharedMaterial(shared);
+        renderers.push_back(r);
+    }
+    w.frames(1);
+    EXPECT_EQ(g->stats().meshDrawCalls, 1);
+    EXPECT_EQ(g->stats().instances, 3000);
+    EXPECT_EQ(g->stats().shadowDrawCalls, 1);
+    EXPECT_EQ(g->stats().triangles, 2 * 3000 * int64_t(Meshes::vinePoint()->triangleCount()) + 1); // + sky
+
+    // One renderer with its own copy leaves the batch; a hidden one and an off-screen one are not drawn.
+    renderers[0]->material()->setColor(Color(1, 0, 0));
+    renderers[1]->visible = false;
+    renderers[2]->object().setPosition({0, 0, -500});
+    w.frames(1);
+    EXPECT_EQ(g->stats().meshDrawCalls, 2);
+    EXPECT_EQ(g->stats().instances, 2998);
+}
+
+TEST_F(RenderFixture, LitBoxShowsItsColourWithShadowAndAmbient) {
+    SceneObject* floor = w.object("Floor");
+    floor->setLocalScale({4, 1, 4});
+    auto* fr = floor->addComponent<MeshRenderer>();
+    fr->setMesh("Plane");
+    SceneObject* box = w.object("Box");
+    box->setPosition({0, 1, 10});
+    box->setLocalScale({8, 2, 8});
+    auto* br = box->addComponent<MeshRenderer>();
+    br->setMesh("Box");
+    br->material()->setColor(Color(0.2f, 0.4f, 0.9f));
+    w.frames(1);
+    // The box sits in the middle of the view; its colour dominates there and nothing is black.
+    glm::ivec2 size;
+    auto px = g->context()->readPixels(size);
+    auto at = [&](int x, int y) { // y from the top, as in the picture
+        const unsigned char* p = &px[size_t((y * size.x + x) * 4)];
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    glm::ivec3 c = at(size.x / 2, size.y / 2);
+    EXPECT_GT(c.b, c.r + 40) << c.r << " " << c.g << " " << c.b;
+    for (int y = 0; y < size.y; y += 8)
+        for (int x = 0; x < size.x; x += 8) {
+            glm::ivec3 p = at(x, y);
+            ASSERT_GT(p.r + p.g + p.b, 60) << "black pixel at " << x << "," << y;
+        }
+}
+
+} // namespace
+} // namespace bramble
