@@ -1,0 +1,159 @@
+// Tween phase cost: 3000 live float tweens against a bare loop doing the same easing, and the cost of
+// starting and completing 3000 tweens. Heap allocations are counted by a replaced operator new.
+#include "platform/core/World.h"
+#include "platform/tween/TweenSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// GCC sees the replaced pair inlined as malloc/free and warns of a mismatch that isn't one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace bramble;
+
+namespace {
+
+constexpr int kTweens = 3000;
+constexpr float kDelta = 1.0f / 60.0f;
+constexpr float kDuration = 1.0f;
+
+// The same work without the library: advance, wrap, ease, lerp, store.
+struct BareLoop {
+    std::vector<float> elapsed = std::vector<float>(kTweens, 0), values = std::vector<float>(kTweens, 0);
+    void step() {
+        for (int i = 0; i < kTweens; ++i) {
+            float e = elapsed[size_t(i)] + kDelta;
+            if (e >= kDuration) e -= kDuration;
+            elapsed[size_t(i)] = e;
+            values[size_t(i)] = 0 + (float(i) - 0) * evaluateEase(Ease::OutQuad, e / kDuration);
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+void BM_BareEasedLerp3000(benchmark::State& state) {
+    BareLoop bare;
+    for (auto _ : state)
+        bare.step();
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_BareEasedLerp3000);
+
+void BM_Update3000FloatTweens(benchmark::State& state) {
+    World world;
+    auto& tweens = world.addSystem<TweenSystem>(world.time());
+    SceneObject* target = world.createObject("target");
+    std::vector<float> values(kTweens, 0);
+    for (int i = 0; i < kTweens; ++i) {
+        float* v = &values[size_t(i)];
+        tweens
+            .floatTo(
+                *target, [v] { return *v; }, [v](float x) { *v = x; }, float(i), kDuration)
+            .setEase(Ease::OutQuad)
+            .setLoops(-1, LoopType::Restart);
+    }
+    tweens.update(kDelta, kDelta); // warm: every tween has started
+    long before = gAllocations.load();
+    for (auto _ : state) {
+        tweens.update(kDelta, kDelta);
+        benchmark::DoNotOptimize(values.data());
+    }
+    long allocations = gAllocations.load() - before;
+    // The bare loop, timed here too so the ratio comes from the same run.
+    BareLoop bare;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < state.iterations(); ++i)
+        bare.step();
+    double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    state.counters["bare_us_per_frame"] = bareSeconds * 1e6 / double(state.iterations());
+    state.counters["live"] = double(tweens.liveTweens());
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_Update3000FloatTweens);
+
+// Start 3000 tweens of one frame, run the frame that completes them all (completion callbacks included).
+void BM_StartAndComplete3000(benchmark::State& state) {
+    World world;
+    auto& tweens = world.addSystem<TweenSystem>(world.time());
+    SceneObject* target = world.createObject("target");
+    std::vector<float> values(kTweens, 0);
+    long completed = 0;
+    auto round = [&] {
+        for (int i = 0; i < kTweens; ++i) {
+            float* v = &values[size_t(i)];
+            tweens
+                .floatTo(
+                    *target, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, kDelta)
+                .onComplete([&completed] { ++completed; });
+        }
+        tweens.update(kDelta, kDelta);
+    };
+    round(); // warm
+    long before = gAllocations.load();
+    for (auto _ : state)
+        round();
+    state.counters["allocs_per_round"] = double(gAllocations.load() - before) / double(state.iterations());
+    state.counters["completed_per_round"] = double(completed) / double(state.iterations() + 1);
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_StartAndComplete3000);
+
+// A sequence per target of two scale tweens and an interval, as vine points use them.
+void BM_Start200Sequences(benchmark::State& state) {
+    World world;
+    auto& tweens = world.addSystem<TweenSystem>(world.time());
+    std::vector<SceneObject*> points;
+    for (int i = 0; i < 200; ++i)
+        points.push_back(world.createObject("point"));
+    auto round = [&] {
+        for (auto* p : points)
+            tweens.sequence(*p)
+                .append(tweens.scale(*p, 2.0f, kDelta))
+                .appendInterval(kDelta)
+                .append(tweens.scale(*p, 0.0f, kDelta))
+                .play();
+        for (int f = 0; f < 4; ++f)
+            tweens.update(kDelta, kDelta);
+    };
+    round();
+    long before = gAllocations.load();
+    for (auto _ : state)
+        round();
+    state.counters["allocs_per_round"] = double(gAllocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_Start200Sequences);
+
+} // namespace
+
+BENCHMARK_MAIN();
