@@ -2,9 +2,9 @@
 
 #include "platform/assets/FileCompiler.h"
 #include "platform/assets/LoadSession.h"
+#include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
@@ -30,17 +30,21 @@ std::string resolveAssetDir(const std::string& configured) {
 
 AssetDatabase::AssetDatabase(std::string assetDir, const TypeRegistry* types)
     : dir_(std::move(assetDir)), types_(types ? types : &TypeRegistry::global()) {
-    while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    while (dir_.size() > 1 && dir_.back() == '/')
+        dir_.pop_back();
     readProject();
 }
 
 AssetDatabase::~AssetDatabase() = default;
 
-void AssetDatabase::logError(const std::string& e) const { Log::error(e); }
+void AssetDatabase::logError(const std::string& e) const {
+    Log::error(e);
+}
 
 void AssetDatabase::attach(World& world) {
-    world.setSceneFileLoader(
-        [this](Scene& scene, const std::string& path, std::string& error) { return loadScene(scene, path, error); });
+    world.setSceneFileLoader([this](Scene& scene, const std::string& path, std::string& error) {
+        return loadScene(scene, path, error);
+    });
 }
 
 void AssetDatabase::readProject() {

@@ -24,7 +24,7 @@ struct LoadSession;
 // installAssets() makes one per world (World::service<AssetDatabase>()) and sets it as the world's
 // scene file loader.
 class AssetDatabase {
-public:
+  public:
     using MaterialResolver = std::function<MaterialRef(const std::string& name, std::string& error)>;
 
     explicit AssetDatabase(std::string assetDir, const TypeRegistry* types = nullptr); // null: global
@@ -71,7 +71,7 @@ public:
     // Forgets cached templates and data assets (live objects keep what they hold).
     void clearCache();
 
-private:
+  private:
     friend struct LoadSession;
     void readProject();
     void logError(const std::string& e) const;

@@ -19,7 +19,8 @@ namespace {
 
 void shiftRefs(FieldValue& v, int offset) {
     if ((v.kind == FieldKind::ObjectRef || v.kind == FieldKind::ComponentRef) && v.i >= 0) v.i += offset;
-    for (auto& e : v.list) shiftRefs(e, offset);
+    for (auto& e : v.list)
+        shiftRefs(e, offset);
 }
 
 } // namespace
@@ -31,26 +32,50 @@ int CompiledTree::append(const CompiledTree& other, int parent) {
         CompiledObject copy = o;
         copy.parent = o.parent < 0 ? parent : o.parent + offset;
         for (auto& c : copy.components)
-            for (auto& f : c.fields) shiftRefs(f.value, offset);
+            for (auto& f : c.fields)
+                shiftRefs(f.value, offset);
         objects.push_back(std::move(copy));
     }
     return offset;
 }
 
-void applyFieldValue(const FieldType& t, void* p, const FieldValue& v, const std::vector<SceneObject*>& objects,
+void applyFieldValue(const FieldType& t, void* p, const FieldValue& v,
+                     const std::vector<SceneObject*>& objects,
                      const std::vector<std::vector<Component*>>& components) {
     switch (t.kind) {
-    case FieldKind::Bool: *static_cast<bool*>(p) = v.b; break;
-    case FieldKind::Int: *static_cast<int*>(p) = v.i; break;
-    case FieldKind::Float: *static_cast<float*>(p) = v.f; break;
-    case FieldKind::Text: *static_cast<std::string*>(p) = v.text; break;
-    case FieldKind::Vec2: *static_cast<glm::vec2*>(p) = glm::vec2(v.v); break;
-    case FieldKind::Vec3: *static_cast<glm::vec3*>(p) = glm::vec3(v.v); break;
-    case FieldKind::Vec4: *static_cast<glm::vec4*>(p) = v.v; break;
-    case FieldKind::Color: *static_cast<Color*>(p) = Color(v.v); break;
-    case FieldKind::Quat: *static_cast<glm::quat*>(p) = glm::quat(v.v.w, v.v.x, v.v.y, v.v.z); break;
-    case FieldKind::Enum: t.setEnum(p, v.i); break;
-    case FieldKind::LayerMask: *static_cast<LayerMask*>(p) = LayerMask(v.bits); break;
+    case FieldKind::Bool:
+        *static_cast<bool*>(p) = v.b;
+        break;
+    case FieldKind::Int:
+        *static_cast<int*>(p) = v.i;
+        break;
+    case FieldKind::Float:
+        *static_cast<float*>(p) = v.f;
+        break;
+    case FieldKind::Text:
+        *static_cast<std::string*>(p) = v.text;
+        break;
+    case FieldKind::Vec2:
+        *static_cast<glm::vec2*>(p) = glm::vec2(v.v);
+        break;
+    case FieldKind::Vec3:
+        *static_cast<glm::vec3*>(p) = glm::vec3(v.v);
+        break;
+    case FieldKind::Vec4:
+        *static_cast<glm::vec4*>(p) = v.v;
+        break;
+    case FieldKind::Color:
+        *static_cast<Color*>(p) = Color(v.v);
+        break;
+    case FieldKind::Quat:
+        *static_cast<glm::quat*>(p) = glm::quat(v.v.w, v.v.x, v.v.y, v.v.z);
+        break;
+    case FieldKind::Enum:
+        t.setEnum(p, v.i);
+        break;
+    case FieldKind::LayerMask:
+        *static_cast<LayerMask*>(p) = LayerMask(v.bits);
+        break;
     case FieldKind::ObjectRef:
         *static_cast<Handle<SceneObject>*>(p) =
             v.i >= 0 && size_t(v.i) < objects.size() ? objects[size_t(v.i)]->handle() : Handle<SceneObject>();
@@ -63,9 +88,15 @@ void applyFieldValue(const FieldType& t, void* p, const FieldValue& v, const std
         t.assignComponent(p, c);
         break;
     }
-    case FieldKind::TemplateRef: *static_cast<TemplateRef*>(p) = v.tmpl ? v.tmpl : v.weakTmpl.lock(); break;
-    case FieldKind::AssetRef: t.assignAsset(p, v.asset ? v.asset : v.weakAsset.lock()); break;
-    case FieldKind::MaterialRef: *static_cast<MaterialRef*>(p) = v.material; break;
+    case FieldKind::TemplateRef:
+        *static_cast<TemplateRef*>(p) = v.tmpl ? v.tmpl : v.weakTmpl.lock();
+        break;
+    case FieldKind::AssetRef:
+        t.assignAsset(p, v.asset ? v.asset : v.weakAsset.lock());
+        break;
+    case FieldKind::MaterialRef:
+        *static_cast<MaterialRef*>(p) = v.material;
+        break;
     case FieldKind::List:
         t.listResize(p, v.list.size());
         for (size_t i = 0; i < v.list.size(); ++i)

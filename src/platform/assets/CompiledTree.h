@@ -26,8 +26,8 @@ struct FieldValue {
     int i = 0;          // Int, Enum; ObjectRef and ComponentRef: object index in the tree, -1 none
     int component = -1; // ComponentRef: index among that object's components
     float f = 0;
-    uint32_t bits = 0;  // LayerMask
-    glm::vec4 v{0};     // Vec2/3/4, Color; Quat as x, y, z, w
+    uint32_t bits = 0; // LayerMask
+    glm::vec4 v{0};    // Vec2/3/4, Color; Quat as x, y, z, w
     std::string text;
     std::shared_ptr<const Template> tmpl;
     std::weak_ptr<const Template> weakTmpl;
@@ -74,7 +74,8 @@ struct CompiledTree {
 };
 
 // Writes `v` into the field at `p` of type `t`. Objects and components are those of the build.
-void applyFieldValue(const FieldType& t, void* p, const FieldValue& v, const std::vector<SceneObject*>& objects,
+void applyFieldValue(const FieldType& t, void* p, const FieldValue& v,
+                     const std::vector<SceneObject*>& objects,
                      const std::vector<std::vector<Component*>>& components);
 
 } // namespace bramble

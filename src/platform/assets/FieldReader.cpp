@@ -12,21 +12,30 @@ using nlohmann::json;
 
 const char* describeJson(const json& j) {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "true/false";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "true/false";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "text";
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "an unreadable value";
+    case json::value_t::number_float:
+        return "a number";
+    case json::value_t::string:
+        return "text";
+    case json::value_t::array:
+        return "a list";
+    case json::value_t::object:
+        return "an object";
+    default:
+        return "an unreadable value";
     }
 }
 
 namespace {
 
-std::string expected(const char* what, const json& j) { return std::string("expected ") + what + ", got " + describeJson(j); }
+std::string expected(const char* what, const json& j) {
+    return std::string("expected ") + what + ", got " + describeJson(j);
+}
 
 } // namespace
 
@@ -121,7 +130,8 @@ bool refName(const json& j, const char* key, std::string& name, std::string& err
     }
     for (auto& [k, v] : j.items()) {
         bool known = k == key;
-        for (auto* e : extra) known = known || k == e;
+        for (auto* e : extra)
+            known = known || k == e;
         if (!known) {
             error = "unknown key \"" + k + "\" in a reference";
             return false;
@@ -160,8 +170,8 @@ bool readEuler(const json& j, glm::quat& out, std::string& error) {
     return true;
 }
 
-bool readFieldValue(const FieldType& t, const json& j, FieldValue& out, ReferenceResolver& refs, std::string& label,
-                    std::string& error) {
+bool readFieldValue(const FieldType& t, const json& j, FieldValue& out, ReferenceResolver& refs,
+                    std::string& label, std::string& error) {
     out.kind = t.kind;
     switch (t.kind) {
     case FieldKind::Bool:
@@ -187,13 +197,15 @@ bool readFieldValue(const FieldType& t, const json& j, FieldValue& out, Referenc
     case FieldKind::Vec4:
         if (!readFloats(j, 4, out.v)) return error = expected("[x, y, z, w]", j), false;
         return true;
-    case FieldKind::Color: return readColor(j, out.v, error);
+    case FieldKind::Color:
+        return readColor(j, out.v, error);
     case FieldKind::Quat: {
         glm::quat q;
         if (j.is_array() && j.size() == 4) {
             glm::vec4 v{0};
             if (!readFloats(j, 4, v) || glm::dot(v, v) < 1e-12f)
-                return error = "a rotation of four numbers is a quaternion [x, y, z, w] of non-zero length", false;
+                return error = "a rotation of four numbers is a quaternion [x, y, z, w] of non-zero length",
+                       false;
             q = glm::normalize(glm::quat(v.w, v.x, v.y, v.z));
         } else if (!readEuler(j, q, error)) {
             return false;
@@ -207,11 +219,13 @@ bool readFieldValue(const FieldType& t, const json& j, FieldValue& out, Referenc
         for (size_t k = 0; k < t.enumNames.size(); ++k)
             if (t.enumNames[k] == s) return out.i = int(k), true;
         error = "\"" + s + "\" is not one of";
-        for (auto& n : t.enumNames) error += " " + n;
+        for (auto& n : t.enumNames)
+            error += " " + n;
         return false;
     }
     case FieldKind::LayerMask: {
-        if (j.is_number_unsigned() && j.get<uint64_t>() <= 0xffffffffull) return out.bits = uint32_t(j.get<uint64_t>()), true;
+        if (j.is_number_unsigned() && j.get<uint64_t>() <= 0xffffffffull)
+            return out.bits = uint32_t(j.get<uint64_t>()), true;
         if (!j.is_array()) return error = expected("a list of layer names or a number", j), false;
         out.bits = 0;
         for (auto& e : j) {
@@ -237,7 +251,8 @@ bool readFieldValue(const FieldType& t, const json& j, FieldValue& out, Referenc
         out.i = out.component = -1;
         if (j.is_null()) return true;
         std::string id;
-        if (!j.is_object()) return error = expected("{\"ref\": \"id\", \"component\": \"Type\"} or null", j), false;
+        if (!j.is_object())
+            return error = expected("{\"ref\": \"id\", \"component\": \"Type\"} or null", j), false;
         if (!refName(j, "ref", id, error, {"component"})) return false;
         std::string type;
         if (auto it = j.find("component"); it != j.end()) {

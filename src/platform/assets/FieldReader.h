@@ -9,13 +9,14 @@ namespace bramble {
 
 // What a field value may name; the file being read answers. Each returns false with a message.
 class ReferenceResolver {
-public:
+  public:
     virtual ~ReferenceResolver() = default;
     virtual bool object(const std::string& id, int& index, std::string& error) = 0;
-    virtual bool component(const std::string& id, const std::string& type, const FieldType& field, int& object,
-                           int& component, std::string& error) = 0;
+    virtual bool component(const std::string& id, const std::string& type, const FieldType& field,
+                           int& object, int& component, std::string& error) = 0;
     virtual bool templateRef(const std::string& name, FieldValue& out, std::string& error) = 0;
-    virtual bool asset(const std::string& name, const FieldType& field, FieldValue& out, std::string& error) = 0;
+    virtual bool asset(const std::string& name, const FieldType& field, FieldValue& out,
+                       std::string& error) = 0;
     virtual bool material(const std::string& name, FieldValue& out, std::string& error) = 0;
     virtual int layer(const std::string& name) = 0; // -1 when unknown
 };

@@ -35,7 +35,8 @@ bool FileCompiler::checkKeys(const json& e, std::initializer_list<const char*> k
     for (auto& [k, v] : e.items()) {
         if (!k.empty() && k[0] == '_') continue; // designer notes
         bool known = false;
-        for (auto* key : keys) known = known || k == key;
+        for (auto* key : keys)
+            known = known || k == key;
         if (!known) return fail(path, k, std::string("unknown key in ") + what);
     }
     return true;
@@ -43,7 +44,8 @@ bool FileCompiler::checkKeys(const json& e, std::initializer_list<const char*> k
 
 bool FileCompiler::compileObjects(const json& list, CompiledTree& out) {
     tree_ = &out;
-    if (!list.is_array()) return fail("", "objects", std::string("expected a list, got ") + describeJson(list));
+    if (!list.is_array())
+        return fail("", "objects", std::string("expected a list, got ") + describeJson(list));
     for (auto& e : list)
         if (!declare(e, -1, root_, 0)) return false;
     for (auto& e : entries_)
@@ -60,7 +62,8 @@ bool FileCompiler::compileRoot(const json& entry, CompiledTree& out) {
 }
 
 bool FileCompiler::compileAsset(const TypeInfo& type, const json& fields, DataAsset& asset) {
-    if (!fields.is_object()) return fail(root_, "fields", std::string("expected an object, got ") + describeJson(fields));
+    if (!fields.is_object())
+        return fail(root_, "fields", std::string("expected an object, got ") + describeJson(fields));
     void* self = type.assetSelf(&asset);
     for (auto& [key, value] : fields.items()) {
         const FieldInfo* f = type.field(key);
@@ -76,7 +79,8 @@ bool FileCompiler::compileAsset(const TypeInfo& type, const json& fields, DataAs
 bool FileCompiler::readProps(const json& e, CompiledObject& o, const std::string& path) {
     std::string error;
     if (auto it = e.find("tag"); it != e.end()) {
-        if (!it->is_string()) return fail(path, "tag", std::string("expected text, got ") + describeJson(*it));
+        if (!it->is_string())
+            return fail(path, "tag", std::string("expected text, got ") + describeJson(*it));
         o.tag = it->get<std::string>();
     }
     if (auto it = e.find("layer"); it != e.end()) {
@@ -92,7 +96,8 @@ bool FileCompiler::readProps(const json& e, CompiledObject& o, const std::string
         o.layer = layer;
     }
     if (auto it = e.find("active"); it != e.end()) {
-        if (!it->is_boolean()) return fail(path, "active", std::string("expected true or false, got ") + describeJson(*it));
+        if (!it->is_boolean())
+            return fail(path, "active", std::string("expected true or false, got ") + describeJson(*it));
         o.active = it->get<bool>();
     }
     if (auto it = e.find("position"); it != e.end())
@@ -101,19 +106,23 @@ bool FileCompiler::readProps(const json& e, CompiledObject& o, const std::string
         if (!readEuler(*it, o.rotation, error)) return fail(path, "rotation", error);
     if (auto it = e.find("scale"); it != e.end()) {
         float uniform = 0;
-        if (readFloat(*it, uniform)) o.scale = glm::vec3(uniform);
-        else if (!readVec3(*it, o.scale, error)) return fail(path, "scale", "expected [x, y, z] or one number");
+        if (readFloat(*it, uniform))
+            o.scale = glm::vec3(uniform);
+        else if (!readVec3(*it, o.scale, error))
+            return fail(path, "scale", "expected [x, y, z] or one number");
     }
     return true;
 }
 
 bool FileCompiler::declare(const json& e, int parent, const std::string& parentPath, int depth) {
     const std::string where = parentPath.empty() ? root_ : parentPath;
-    if (!e.is_object()) return fail(where, "", std::string("an object entry is an object, got ") + describeJson(e));
+    if (!e.is_object())
+        return fail(where, "", std::string("an object entry is an object, got ") + describeJson(e));
     if (depth >= maxDepth) return fail(where, "children", "objects nest more than 64 deep");
     std::string name;
     if (auto it = e.find("name"); it != e.end()) {
-        if (!it->is_string()) return fail(where, "name", std::string("expected text, got ") + describeJson(*it));
+        if (!it->is_string())
+            return fail(where, "name", std::string("expected text, got ") + describeJson(*it));
         name = it->get<std::string>();
     }
     std::string id;
@@ -129,30 +138,36 @@ bool FileCompiler::declare(const json& e, int parent, const std::string& parentP
     int index = int(tree_->objects.size());
     std::string path;
     if (placement) {
-        if (!placed->is_string()) return fail(where, "template", std::string("expected a template name, got ") + describeJson(*placed));
+        if (!placed->is_string())
+            return fail(where, "template",
+                        std::string("expected a template name, got ") + describeJson(*placed));
         const auto& tname = placed->get_ref<const std::string&>();
         std::string shown = name.empty() ? tname : name;
         path = parentPath.empty() ? root_ : parentPath + "/" + shown;
-        if (!checkKeys(e, {"id", "template", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                           "children", "overrides"},
+        if (!checkKeys(e,
+                       {"id", "template", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                        "children", "overrides"},
                        path, "a template placement"))
             return false;
         auto t = s_.findTemplate(tname);
         if (!t) return fail(path, "template", "");
-        if (!t->ready) return fail(path, "template", "template \"" + tname + "\" places itself (a circle of templates)");
+        if (!t->ready)
+            return fail(path, "template", "template \"" + tname + "\" places itself (a circle of templates)");
         tree_->append(t->tree, parent);
         if (!name.empty()) tree_->objects[size_t(index)].name = name;
     } else {
         path = parentPath.empty() ? root_ : parentPath + "/" + name;
-        if (!checkKeys(e, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "children",
-                           "components"},
+        if (!checkKeys(e,
+                       {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "children",
+                        "components"},
                        path, "an object"))
             return false;
         CompiledObject o;
         o.name = name;
         o.parent = parent;
         if (auto it = e.find("components"); it != e.end()) {
-            if (!it->is_array()) return fail(path, "components", std::string("expected a list, got ") + describeJson(*it));
+            if (!it->is_array())
+                return fail(path, "components", std::string("expected a list, got ") + describeJson(*it));
             for (auto& c : *it) {
                 auto type = c.is_object() ? c.find("type") : c.end();
                 if (type == c.end() || !type->is_string())
@@ -178,16 +193,19 @@ bool FileCompiler::declare(const json& e, int parent, const std::string& parentP
     entries_.push_back({&e, index, path, placement});
 
     if (auto it = e.find("children"); it != e.end()) {
-        if (!it->is_array()) return fail(path, "children", std::string("expected a list, got ") + describeJson(*it));
+        if (!it->is_array())
+            return fail(path, "children", std::string("expected a list, got ") + describeJson(*it));
         for (auto& ch : *it)
             if (!declare(ch, index, path, depth + 1)) return false;
     }
     return true;
 }
 
-bool FileCompiler::readFields(const json& fields, const TypeInfo& type, CompiledComponent& c, const std::string& path) {
+bool FileCompiler::readFields(const json& fields, const TypeInfo& type, CompiledComponent& c,
+                              const std::string& path) {
     if (!fields.is_object())
-        return fail(path, type.name + ".fields", std::string("expected an object, got ") + describeJson(fields));
+        return fail(path, type.name + ".fields",
+                    std::string("expected an object, got ") + describeJson(fields));
     for (auto& [key, value] : fields.items()) {
         std::string label = type.name + "." + key, error;
         const FieldInfo* f = type.field(key);
@@ -230,11 +248,15 @@ bool FileCompiler::fill(const Entry& e) {
     }
     auto it = j.find("overrides");
     if (it == j.end()) return true;
-    if (!it->is_array()) return fail(e.path, "overrides", std::string("expected a list, got ") + describeJson(*it));
+    if (!it->is_array())
+        return fail(e.path, "overrides", std::string("expected a list, got ") + describeJson(*it));
     for (auto& o : *it) {
-        if (!o.is_object()) return fail(e.path, "overrides", "an override is {\"path\": ..., \"component\": ..., \"fields\": {...}}");
-        if (!checkKeys(o, {"path", "component", "enabled", "fields", "tag", "layer", "active", "position", "rotation",
-                           "scale"},
+        if (!o.is_object())
+            return fail(e.path, "overrides",
+                        "an override is {\"path\": ..., \"component\": ..., \"fields\": {...}}");
+        if (!checkKeys(o,
+                       {"path", "component", "enabled", "fields", "tag", "layer", "active", "position",
+                        "rotation", "scale"},
                        e.path, "an override"))
             return false;
         std::string sub;
@@ -282,8 +304,8 @@ bool FileCompiler::object(const std::string& id, int& index, std::string& error)
     return true;
 }
 
-bool FileCompiler::component(const std::string& id, const std::string& type, const FieldType& field, int& object,
-                             int& comp, std::string& error) {
+bool FileCompiler::component(const std::string& id, const std::string& type, const FieldType& field,
+                             int& object, int& comp, std::string& error) {
     if (!this->object(id, object, error)) return false;
     const auto& comps = tree_->objects[size_t(object)].components;
     const TypeInfo* wanted = nullptr;
@@ -299,28 +321,35 @@ bool FileCompiler::component(const std::string& id, const std::string& type, con
         }
         if (wanted) return error = type + " is not the class this field takes", false;
     }
-    return error = "object \"" + id + "\" has no " + (wanted ? type : std::string("component this field takes")),
+    return error =
+               "object \"" + id + "\" has no " + (wanted ? type : std::string("component this field takes")),
            false;
 }
 
 bool FileCompiler::templateRef(const std::string& name, FieldValue& out, std::string& error) {
     auto t = s_.findTemplate(name);
     if (!t) return error.clear(), false;
-    if (t->ready) out.tmpl = t;
-    else if (kind_ == Kind::Asset) return error = "template \"" + name + "\" is still being read (a circle)", false;
-    else out.weakTmpl = t;
+    if (t->ready)
+        out.tmpl = t;
+    else if (kind_ == Kind::Asset)
+        return error = "template \"" + name + "\" is still being read (a circle)", false;
+    else
+        out.weakTmpl = t;
     return true;
 }
 
-bool FileCompiler::asset(const std::string& name, const FieldType& field, FieldValue& out, std::string& error) {
+bool FileCompiler::asset(const std::string& name, const FieldType& field, FieldValue& out,
+                         std::string& error) {
     if (s_.assetLoading(name) && kind_ == Kind::Asset)
         return error = "data asset \"" + name + "\" refers back to itself (a circle)", false;
     auto a = s_.findAsset(name);
     if (!a) return error.clear(), false;
     if (field.acceptsAsset && !field.acceptsAsset(a.get()))
         return error = "data asset \"" + name + "\" is not of the class this field takes", false;
-    if (s_.assetLoading(name)) out.weakAsset = a;
-    else out.asset = a;
+    if (s_.assetLoading(name))
+        out.weakAsset = a;
+    else
+        out.asset = a;
     return true;
 }
 
@@ -329,6 +358,8 @@ bool FileCompiler::material(const std::string& name, FieldValue& out, std::strin
     return out.material != nullptr;
 }
 
-int FileCompiler::layer(const std::string& name) { return s_.db.layerByName(name); }
+int FileCompiler::layer(const std::string& name) {
+    return s_.db.layerByName(name);
+}
 
 } // namespace bramble

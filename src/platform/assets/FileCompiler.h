@@ -14,7 +14,7 @@ namespace bramble {
 // pre-resolved form. Two passes: the first lays out every object and id, so that the second can
 // resolve references anywhere in the file. Stops at the first fault, recorded in the session.
 class FileCompiler final : public ReferenceResolver {
-public:
+  public:
     enum class Kind { Scene, Template, Asset };
     // `root` starts every object path: the scene's, template's or asset's name.
     FileCompiler(LoadSession& session, Kind kind, std::string file, std::string root);
@@ -24,14 +24,14 @@ public:
     bool compileAsset(const TypeInfo& type, const nlohmann::json& fields, DataAsset& asset);
 
     bool object(const std::string& id, int& index, std::string& error) override;
-    bool component(const std::string& id, const std::string& type, const FieldType& field, int& object, int& comp,
-                   std::string& error) override;
+    bool component(const std::string& id, const std::string& type, const FieldType& field, int& object,
+                   int& comp, std::string& error) override;
     bool templateRef(const std::string& name, FieldValue& out, std::string& error) override;
     bool asset(const std::string& name, const FieldType& field, FieldValue& out, std::string& error) override;
     bool material(const std::string& name, FieldValue& out, std::string& error) override;
     int layer(const std::string& name) override;
 
-private:
+  private:
     struct Entry {
         const nlohmann::json* json;
         int index;

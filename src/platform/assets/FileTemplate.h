@@ -6,13 +6,13 @@ namespace bramble {
 
 // A template read from assets/templates/: its tree is compiled once and every copy builds from it.
 class FileTemplate final : public Template {
-public:
+  public:
     explicit FileTemplate(std::string name) : Template(std::move(name)) {}
     SceneObject* build(Scene& scene, SceneObject* parent) const override {
         return ready ? tree.build(scene, parent) : nullptr;
     }
 
-    CompiledTree tree; // one root, at index 0
+    CompiledTree tree;  // one root, at index 0
     bool ready = false; // false while it is still being read
 };
 

@@ -25,7 +25,8 @@ std::string LoadError::text() const {
     for (auto* part : {&path, &field})
         if (!part->empty()) t += (t.empty() ? "" : ": ") + *part;
     t += (t.empty() ? "" : ": ") + message;
-    for (size_t i = 0; i < neededBy.size(); ++i) t += (i == 0 ? " (needed by " : ", needed by ") + neededBy[i];
+    for (size_t i = 0; i < neededBy.size(); ++i)
+        t += (i == 0 ? " (needed by " : ", needed by ") + neededBy[i];
     if (!neededBy.empty()) t += ")";
     return t;
 }
@@ -143,7 +144,8 @@ std::shared_ptr<FileTemplate> LoadSession::findTemplate(std::string_view name) {
     auto t = std::make_shared<FileTemplate>(std::string(name));
     templates.emplace(std::string(name), t);
     ++depth;
-    bool ok = FileCompiler(*this, FileCompiler::Kind::Template, file, std::string(name)).compileRoot(*root, t->tree);
+    bool ok = FileCompiler(*this, FileCompiler::Kind::Template, file, std::string(name))
+                  .compileRoot(*root, t->tree);
     --depth;
     if (!ok) return nullptr;
     t->ready = true;
@@ -181,7 +183,8 @@ std::shared_ptr<DataAsset> LoadSession::findAsset(std::string_view name) {
     }
     const TypeInfo* info = db.types().find(type->get<std::string>());
     if (!info || !info->isAsset) {
-        fail(file, std::string(name), "type", "unknown data asset class \"" + type->get<std::string>() + "\"");
+        fail(file, std::string(name), "type",
+             "unknown data asset class \"" + type->get<std::string>() + "\"");
         return nullptr;
     }
     auto a = info->createAsset();
@@ -191,7 +194,8 @@ std::shared_ptr<DataAsset> LoadSession::findAsset(std::string_view name) {
     bool ok = true;
     if (auto fields = doc.find("fields"); fields != doc.end()) {
         ++depth;
-        ok = FileCompiler(*this, FileCompiler::Kind::Asset, file, std::string(name)).compileAsset(*info, *fields, *a);
+        ok = FileCompiler(*this, FileCompiler::Kind::Asset, file, std::string(name))
+                 .compileAsset(*info, *fields, *a);
         --depth;
     }
     assetsLoading.erase(assetsLoading.find(name));
@@ -200,8 +204,10 @@ std::shared_ptr<DataAsset> LoadSession::findAsset(std::string_view name) {
 
 void LoadSession::commit() {
     if (error) return;
-    for (auto& [n, t] : templates) db.templates_[n] = t;
-    for (auto& [n, a] : assets) db.assets_[n] = a;
+    for (auto& [n, t] : templates)
+        db.templates_[n] = t;
+    for (auto& [n, a] : assets)
+        db.assets_[n] = a;
     templates.clear();
     assets.clear();
 }

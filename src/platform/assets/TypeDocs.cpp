@@ -17,47 +17,73 @@ std::string number(float f) {
 
 std::string kindName(const FieldType& t) {
     switch (t.kind) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::Text: return "text";
-    case FieldKind::Vec2: return "vector [x, y]";
-    case FieldKind::Vec3: return "vector [x, y, z]";
-    case FieldKind::Vec4: return "vector [x, y, z, w]";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Quat: return "rotation";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Int:
+        return "int";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::Text:
+        return "text";
+    case FieldKind::Vec2:
+        return "vector [x, y]";
+    case FieldKind::Vec3:
+        return "vector [x, y, z]";
+    case FieldKind::Vec4:
+        return "vector [x, y, z, w]";
+    case FieldKind::Color:
+        return "colour";
+    case FieldKind::Quat:
+        return "rotation";
     case FieldKind::Enum: {
         std::string s = "enum:";
-        for (size_t i = 0; i < t.enumNames.size(); ++i) s += (i ? ", " : " ") + t.enumNames[i];
+        for (size_t i = 0; i < t.enumNames.size(); ++i)
+            s += (i ? ", " : " ") + t.enumNames[i];
         return s;
     }
-    case FieldKind::LayerMask: return "layer mask";
-    case FieldKind::ObjectRef: return "object reference";
-    case FieldKind::ComponentRef: return "component reference";
-    case FieldKind::TemplateRef: return "template";
-    case FieldKind::AssetRef: return "data asset";
-    case FieldKind::MaterialRef: return "material";
-    case FieldKind::List: return "list of " + kindName(*t.element);
+    case FieldKind::LayerMask:
+        return "layer mask";
+    case FieldKind::ObjectRef:
+        return "object reference";
+    case FieldKind::ComponentRef:
+        return "component reference";
+    case FieldKind::TemplateRef:
+        return "template";
+    case FieldKind::AssetRef:
+        return "data asset";
+    case FieldKind::MaterialRef:
+        return "material";
+    case FieldKind::List:
+        return "list of " + kindName(*t.element);
     }
     return "?";
 }
 
 std::string vec(const float* v, int n) {
     std::string s = "[";
-    for (int i = 0; i < n; ++i) s += (i ? ", " : "") + number(v[i]);
+    for (int i = 0; i < n; ++i)
+        s += (i ? ", " : "") + number(v[i]);
     return s + "]";
 }
 
 std::string valueText(const FieldType& t, const void* p) {
     switch (t.kind) {
-    case FieldKind::Bool: return *static_cast<const bool*>(p) ? "true" : "false";
-    case FieldKind::Int: return std::to_string(*static_cast<const int*>(p));
-    case FieldKind::Float: return number(*static_cast<const float*>(p));
-    case FieldKind::Text: return "\"" + *static_cast<const std::string*>(p) + "\"";
-    case FieldKind::Vec2: return vec(&static_cast<const glm::vec2*>(p)->x, 2);
-    case FieldKind::Vec3: return vec(&static_cast<const glm::vec3*>(p)->x, 3);
-    case FieldKind::Vec4: return vec(&static_cast<const glm::vec4*>(p)->x, 4);
-    case FieldKind::Color: return vec(&static_cast<const Color*>(p)->r, 4);
+    case FieldKind::Bool:
+        return *static_cast<const bool*>(p) ? "true" : "false";
+    case FieldKind::Int:
+        return std::to_string(*static_cast<const int*>(p));
+    case FieldKind::Float:
+        return number(*static_cast<const float*>(p));
+    case FieldKind::Text:
+        return "\"" + *static_cast<const std::string*>(p) + "\"";
+    case FieldKind::Vec2:
+        return vec(&static_cast<const glm::vec2*>(p)->x, 2);
+    case FieldKind::Vec3:
+        return vec(&static_cast<const glm::vec3*>(p)->x, 3);
+    case FieldKind::Vec4:
+        return vec(&static_cast<const glm::vec4*>(p)->x, 4);
+    case FieldKind::Color:
+        return vec(&static_cast<const Color*>(p)->r, 4);
     case FieldKind::Quat: {
         auto q = *static_cast<const glm::quat*>(p);
         float v[4] = {q.x, q.y, q.z, q.w};
@@ -67,12 +93,14 @@ std::string valueText(const FieldType& t, const void* p) {
         int v = t.getEnum(p);
         return v >= 0 && size_t(v) < t.enumNames.size() ? t.enumNames[size_t(v)] : std::to_string(v);
     }
-    case FieldKind::LayerMask: return std::to_string(static_cast<const LayerMask*>(p)->bits);
+    case FieldKind::LayerMask:
+        return std::to_string(static_cast<const LayerMask*>(p)->bits);
     case FieldKind::List: {
         size_t n = t.listSize(p);
         return n == 0 ? "[]" : std::to_string(n) + " items";
     }
-    default: return "none"; // references start empty
+    default:
+        return "none"; // references start empty
     }
 }
 
