@@ -28,7 +28,12 @@ int Time::advance(double realDelta) {
     fixedAccumulator_ += game;
     // A tiny tolerance keeps 0.02 s steps from slipping a frame through rounding.
     int steps = int(std::floor(fixedAccumulator_ / fixedDelta_ + 1e-6));
-    steps = std::min(steps, 16);
+    constexpr int kMaxSteps = 16;
+    if (steps > kMaxSteps) {
+        // Past the cap the rest is dropped: carrying it would fast-forward physics for frames to come.
+        fixedAccumulator_ = std::fmod(fixedAccumulator_, double(fixedDelta_));
+        return kMaxSteps;
+    }
     fixedAccumulator_ = std::max(0.0, fixedAccumulator_ - steps * double(fixedDelta_));
     return steps;
 }
