@@ -111,7 +111,7 @@ void buildInterface(World& w) {
 
     // The level progress: a radial fill next to the level tab.
     SceneObject* level = w.createObject("Level", canvas);
-    uiRect(level, {0.5f, 1}, {0, 0}, {0, -290});
+    uiRect(level, {0.5f, 1}, {0, 0}, {0, -250});
     TextLabel* levelText = label(w, level, "LEVEL 3", 56, {0.5f, 0.5f}, {500, 80}, {0, 0}, true);
     levelText->effect = TextLabel::Effect::Shadow;
     SceneObject* bar = w.createObject("Bar", level);
