@@ -336,7 +336,7 @@ void World::runPendingLoad() {
             if (s.get() == scene)
                 for (auto* r : std::vector<SceneObject*>(s->roots_)) r->destroy();
         runDestructions();
-        std::erase_if(scenes_, [&](auto& s) { return s.get() == scene; });
+        std::erase_if(scenes_, [target = scene](auto& s) { return s.get() == target; }); // clang 14: no captured bindings
         if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
         op->isDone = true;
     }
