@@ -40,7 +40,7 @@ enum class Ease {
     OutBounce,
     InOutBounce,
     // A sharp kick that settles: 1 - (1 - t)^4 * cos(3 pi t). Reaches the end value at t = 1/6,
-    // overshoots by about 20% at t = 1/3 and settles (recoil, colour pulses; with a yoyo loop it
+    // overshoots by about 24% near t = 0.28 and settles (recoil, colour pulses; with a yoyo loop it
     // kicks out and comes back).
     Flash,
 };

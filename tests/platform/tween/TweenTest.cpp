@@ -38,17 +38,17 @@ struct Holder : Component {
 
 TEST_F(TweenTest, RunsOverItsDurationWithTheDefaultEaseAndLandsExactly) {
     SceneObject* o = w.object("o");
-    o->setPosition({0.1f, 0, 0});
+    o->setPosition({0.7f, 0, 0}); // 0.7 + (0.1 - 0.7) * 1 is not 0.1 in floats
     int done = 0;
-    TweenId id = tweens.moveX(*o, 0.3f, 1.0f).onComplete([&] { ++done; }).id();
+    TweenId id = tweens.moveX(*o, 0.1f, 1.0f).onComplete([&] { ++done; }).id();
     w.frames(4); // half way; out-quad gives 0.75 of the distance
-    EXPECT_NEAR(o->position().x, 0.1f + 0.2f * 0.75f, 1e-6f);
+    EXPECT_NEAR(o->position().x, 0.7f - 0.6f * 0.75f, 1e-6f);
     w.frames(3);
     EXPECT_EQ(done, 0);
     EXPECT_TRUE(tweens.isActive(id));
     w.frames(1);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(o->position().x, 0.3f); // exactly, not a lerp a rounding error away
+    EXPECT_EQ(o->position().x, 0.1f); // exactly, not a lerp a rounding error away
     EXPECT_FALSE(tweens.isActive(id));
     w.frames(5);
     EXPECT_EQ(done, 1);
