@@ -12,10 +12,10 @@ class DirectionalLight : public Component {
     BRAMBLE_COMPONENT(DirectionalLight)
   public:
     Color color{1.0f, 0.95f, 0.85f, 1};
-    float intensity = 0.85f;
+    float intensity = 0.56f;
     bool shadows = true;
-    float shadowStrength = 0.55f; // 0: no darkening, 1: shadowed faces get ambient only
-    float shadowDistance = 30;    // shadows are drawn this far in front of the camera
+    float shadowStrength = 0.6f; // 0: no darkening, 1: shadowed faces get ambient only
+    float shadowDistance = 30;   // shadows are drawn this far in front of the camera
 
     static void declareSettings(Settings<DirectionalLight>& s) {
         s.add("color", &DirectionalLight::color)

@@ -10,6 +10,7 @@ struct RenderStats {
     int shadowDrawCalls = 0; // draw calls of the shadow pass
     int instances = 0;       // mesh copies drawn in the main pass
     int64_t triangles = 0;   // triangles submitted in all passes
+    double prepareMs = 0;    // CPU time to gather, batch and upload the copies (no driver work)
 };
 
 } // namespace bramble

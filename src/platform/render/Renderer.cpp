@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace bramble {
 
@@ -118,8 +119,11 @@ void Renderer::render(glm::ivec2 size) {
         } else
             f.lightDir = glm::normalize(f.lightDir);
 
+        auto t0 = std::chrono::steady_clock::now();
         collect(*cam, f.viewProj);
         uploadInstances();
+        stats_.prepareMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         renderShadows(f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
