@@ -166,3 +166,16 @@ TEST(UiMesh, DrawListPlacesCustomMeshesAndMultipliesNestedFades) {
 }
 
 } // namespace bramble::testing
+
+namespace bramble::testing {
+
+TEST(UiMesh, PictureNamesStayInsideTheUiFolder) {
+    UiFixture f;
+    auto& lib = f.ui().textures();
+    EXPECT_NE(lib.get("rounded"), nullptr);
+    EXPECT_EQ(lib.get("../scenes/scenes"), nullptr);
+    EXPECT_EQ(lib.get("/etc/passwd"), nullptr);
+    EXPECT_TRUE(f.w.log().containsSubstring("interface picture not found: ../scenes/scenes"));
+}
+
+} // namespace bramble::testing
