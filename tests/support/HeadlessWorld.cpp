@@ -1,5 +1,7 @@
 #include "support/HeadlessWorld.h"
 
+#include "platform/assets/AssetDatabase.h"
+
 namespace bramble::testing {
 
 HeadlessWorld::HeadlessWorld(PlatformOptions options, double frameDelta, uint64_t seed)
@@ -9,6 +11,16 @@ HeadlessWorld::HeadlessWorld(PlatformOptions options, double frameDelta, uint64_
     world_->setService<AnalyticsService>(analytics_);
     world_->setService<SocialService>(social_);
     installPlatform(*world_, options);
+    // Scene indices in suites are their own; useGameScenes() brings back the game's list.
+    world_->sceneRegistry().clear();
+}
+
+bool HeadlessWorld::useGameScenes() {
+    auto* db = world_->service<AssetDatabase>();
+    if (!db) return false;
+    auto error = world_->sceneRegistry().loadList(db->assetDir() + "/scenes/scenes.json");
+    if (error) Log::error(*error);
+    return !error;
 }
 
 } // namespace bramble::testing

@@ -22,6 +22,9 @@ class HeadlessWorld {
     MemoryStore& store() { return *store_; }
     AnalyticsCapture& analytics() { return *analytics_; }
     SocialStandIn& social() { return *social_; }
+    // The game's own scene list (assets/scenes/scenes.json), for end-to-end runs; suites otherwise
+    // start with an empty list and register their own scenes. False when the list can't be read.
+    bool useGameScenes();
     // Steps whole frames until `seconds` of game time have passed.
     void run(double seconds) { world_->runFor(seconds); }
     void frames(int n) { world_->steps(n); }
