@@ -69,9 +69,26 @@ glm::vec2 TextLabel::preferredSize(float width) const {
     return glm::vec2(w, h) * k;
 }
 
+TextLabel::Made TextLabel::made() const {
+    return {text,           fontSize,   lineSpacing,       effectWidth, effectSoftness, bold,
+            wrap,           alignment,  verticalAlignment, effect,      color,          effectColor,
+            effectDistance, rect().min, rect().max,        font()};
+}
+
 void TextLabel::populateMesh(UiMeshBuilder& mesh) {
     const UiFont* f = font();
     if (!f || text.empty() || fontSize <= 0) return;
+    Made now = made();
+    if (cachedFor_ != now) {
+        cache_.clear();
+        build(cache_, *f);
+        cachedFor_ = std::move(now);
+    }
+    mesh.append(cache_);
+}
+
+void TextLabel::build(UiMeshBuilder& mesh, const UiFont& font) const {
+    const UiFont* f = &font;
     const UiBox& r = rect();
     float k = fontSize / UiFont::basePixels;
     auto lines = layoutLines(*f, wrap ? r.size().x / k : 0);

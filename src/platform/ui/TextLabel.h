@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/UiGraphic.h"
 
+#include <optional>
 #include <string>
 
 namespace bramble {
@@ -64,6 +65,24 @@ class TextLabel : public UiGraphic {
     };
     std::vector<Line> layoutLines(const UiFont& font, float maxWidthBase) const;
     const UiFont* font() const;
+    void build(UiMeshBuilder& mesh, const UiFont& f) const;
+
+    // Text rarely changes between frames: the last mesh is kept with everything it was made from.
+    struct Made {
+        std::string text;
+        float fontSize, lineSpacing, effectWidth, effectSoftness;
+        bool bold, wrap;
+        HAlign alignment;
+        VAlign verticalAlignment;
+        Effect effect;
+        Color color, effectColor;
+        glm::vec2 effectDistance, rectMin, rectMax;
+        const UiFont* font;
+        bool operator==(const Made&) const = default;
+    };
+    Made made() const;
+    std::optional<Made> cachedFor_;
+    UiMeshBuilder cache_;
 };
 
 } // namespace bramble

@@ -38,4 +38,11 @@ void UiMeshBuilder::addRect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::
     addTriangle(c, d, a);
 }
 
+void UiMeshBuilder::append(const UiMeshBuilder& other) {
+    auto base = uint32_t(vertices_.size());
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    for (uint32_t i : other.indices_)
+        indices_.push_back(base + i);
+}
+
 } // namespace bramble

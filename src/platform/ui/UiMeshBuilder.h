@@ -36,6 +36,8 @@ class UiMeshBuilder {
     void addRect(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 color,
                  glm::vec2 uv1 = glm::vec2(0));
 
+    void append(const UiMeshBuilder& other);
+
     int vertexCount() const { return int(vertices_.size()); }
     int indexCount() const { return int(indices_.size()); }
     int triangleCount() const { return indexCount() / 3; }

@@ -120,7 +120,7 @@ UiRenderer::~UiRenderer() {
 }
 
 unsigned UiRenderer::textureFor(const UiTexture& t) {
-    if (auto it = textures_.find(&t); it != textures_.end()) return it->second;
+    if (auto it = textures_.find(t.id); it != textures_.end()) return it->second;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -135,7 +135,7 @@ unsigned UiRenderer::textureFor(const UiTexture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    textures_[&t] = id;
+    textures_[t.id] = id;
     return id;
 }
 

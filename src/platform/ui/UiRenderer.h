@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/UiDrawList.h"
 
+#include <cstdint>
 #include <map>
 
 namespace bramble {
@@ -22,7 +23,7 @@ class UiRenderer {
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
     int screenLoc_ = -1, distanceLoc_ = -1, samplerLoc_ = -1;
-    std::map<const UiTexture*, unsigned> textures_;
+    std::map<uint64_t, unsigned> textures_; // by UiTexture::id
 };
 
 } // namespace bramble

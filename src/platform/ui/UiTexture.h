@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ struct UiTexture {
     std::vector<uint8_t> pixels; // width * height * channels
     glm::vec4 border{0};         // 9-slice border in texture pixels: left, bottom, right, top
     bool distanceField = false;
+    // Tells GPU copies apart: every picture made gets a new one (a replaced picture is a new one).
+    uint64_t id = nextId();
+
+    static uint64_t nextId() {
+        static std::atomic<uint64_t> counter{0};
+        return ++counter;
+    }
 };
 
 } // namespace bramble

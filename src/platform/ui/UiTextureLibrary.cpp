@@ -68,6 +68,7 @@ std::string UiTextureLibrary::fontDirectory() {
 
 void UiTextureLibrary::add(UiTexture texture) {
     std::string name = texture.name;
+    texture.id = UiTexture::nextId(); // a replacement must not reuse a GPU copy of the old one
     textures_[name] = std::make_unique<UiTexture>(std::move(texture));
 }
 
