@@ -84,10 +84,12 @@ void BM_Update3000FloatTweens(benchmark::State& state) {
     }
     tweens.update(kDelta, kDelta); // warm: every tween has started
     long before = gAllocations.load();
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         tweens.update(kDelta, kDelta);
         benchmark::DoNotOptimize(values.data());
     }
+    double tweenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long allocations = gAllocations.load() - before;
     // The bare loop, timed here too so the ratio comes from the same run.
     BareLoop bare;
@@ -97,10 +99,11 @@ void BM_Update3000FloatTweens(benchmark::State& state) {
     double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
     state.counters["bare_us_per_frame"] = bareSeconds * 1e6 / double(state.iterations());
+    state.counters["ratio_to_bare"] = tweenSeconds / bareSeconds;
     state.counters["live"] = double(tweens.liveTweens());
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
-BENCHMARK(BM_Update3000FloatTweens);
+BENCHMARK(BM_Update3000FloatTweens)->ArgName("ownTargets")->Arg(0)->Arg(1);
 
 // Start 3000 tweens of one frame, run the frame that completes them all (completion callbacks included).
 void BM_StartAndComplete3000(benchmark::State& state) {

@@ -151,12 +151,12 @@ Sequence& TweenSystem::sequence(const TweenTarget& target) {
     return s;
 }
 
-bool TweenSystem::targetAlive(const Tween& t) const {
+SceneObject* TweenSystem::liveTarget(const Tween& t) const {
     SceneObject* o = t.target_.get();
-    if (!o || o->destroyRequested()) return false;
-    if (!t.hasGuard_) return true;
+    if (!o || o->destroyRequested()) return nullptr;
+    if (!t.hasGuard_) return o;
     Component* c = t.guard_.get();
-    return c && !c->destroyRequested();
+    return c && !c->destroyRequested() ? o : nullptr;
 }
 
 bool TweenSystem::sequenceTargetAlive(const Sequence& s) const {
@@ -272,11 +272,12 @@ void TweenSystem::finish(Tween& t, bool runCompletion) {
 }
 
 float TweenSystem::advance(Tween& t, float dt) {
-    if (!targetAlive(t)) {
+    SceneObject* target = liveTarget(t);
+    if (!target) {
         kill(t);
         return dt;
     }
-    SceneObject& obj = *t.target_.get();
+    SceneObject& obj = *target;
     if (t.delay_ > 0) {
         t.delay_ -= dt;
         if (t.delay_ > 0) return -1;
@@ -311,11 +312,12 @@ float TweenSystem::advance(Tween& t, float dt) {
 
 void TweenSystem::completeTween(Tween& t) {
     if (t.state_ != Tween::State::Live) return;
-    if (!targetAlive(t)) {
+    SceneObject* target = liveTarget(t);
+    if (!target) {
         kill(t);
         return;
     }
-    SceneObject& obj = *t.target_.get();
+    SceneObject& obj = *target;
     if (!t.started_) begin(t, obj);
     applyFinal(t, obj);
     finish(t, true);

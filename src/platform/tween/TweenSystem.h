@@ -117,7 +117,7 @@ class TweenSystem final : public WorldSystem {
                           float d);
     void growTweens(size_t count);
     void growSequences(size_t count);
-    bool targetAlive(const Tween& t) const;
+    SceneObject* liveTarget(const Tween& t) const; // null once the target or guard is gone
     void begin(Tween& t, SceneObject& obj);
     void apply(Tween& t, SceneObject& obj, float eased);
     void applyFinal(Tween& t, SceneObject& obj);
