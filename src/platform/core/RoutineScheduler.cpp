@@ -35,7 +35,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     if (!r) return;
     const Time& t = r->scheduler->time();
     r->leaf = h;
-    r->wait = kind;
+    r->scheduler->setWait(*r, kind);
     r->sinceFrame = t.frameCount();
     r->sinceStep = r->scheduler->physicsSteps();
     r->condition = std::move(condition);
@@ -63,8 +63,16 @@ RoutineHandle RoutineScheduler::start(Component& runner, Routine routine) {
     return {r.id};
 }
 
+void RoutineScheduler::setWait(RoutineRecord& r, WaitKind kind) {
+    if (r.wait == WaitKind::EndOfFrame) --endOfFrameWaits_;
+    if (r.wait == WaitKind::PhysicsStep) --physicsWaits_;
+    r.wait = kind;
+    if (kind == WaitKind::EndOfFrame) ++endOfFrameWaits_;
+    if (kind == WaitKind::PhysicsStep) ++physicsWaits_;
+}
+
 void RoutineScheduler::resume(RoutineRecord& r) {
-    r.wait = WaitKind::None;
+    setWait(r, WaitKind::None);
     r.condition = nullptr;
     r.running = true;
     r.leaf.resume();
@@ -75,6 +83,8 @@ void RoutineScheduler::resume(RoutineRecord& r) {
 void RoutineScheduler::release(RoutineRecord& r) {
     if (r.running) return; // stopped from inside itself: freed when it next suspends
     r.stopped = true;
+    finished_ = true;
+    setWait(r, WaitKind::None);
     r.condition = nullptr;
     if (r.top) {
         auto top = std::exchange(r.top, {});
@@ -135,6 +145,7 @@ void RoutineScheduler::resumeDue() {
 }
 
 void RoutineScheduler::resumeAtEndOfFrame() {
+    if (endOfFrameWaits_ == 0) return;
     ++iterating_;
     size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -147,6 +158,7 @@ void RoutineScheduler::resumeAtEndOfFrame() {
 
 void RoutineScheduler::resumeAfterPhysicsStep() {
     ++physicsSteps_;
+    if (physicsWaits_ == 0) return;
     ++iterating_;
     size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -159,10 +171,12 @@ void RoutineScheduler::resumeAfterPhysicsStep() {
 }
 
 void RoutineScheduler::compact() {
+    if (!finished_) return;
     std::erase_if(records_, [](auto& r) { return (r->stopped || r->done) && !r->running && !r->top; });
     for (auto& r : records_)
         if ((r->done || r->stopped) && !r->running) release(*r);
     std::erase_if(records_, [](auto& r) { return (r->stopped || r->done) && !r->running && !r->top; });
+    finished_ = false;
 }
 
 } // namespace bramble

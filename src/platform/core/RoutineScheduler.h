@@ -48,6 +48,7 @@ public:
 private:
     friend struct WaitAwaiter;
     bool due(const RoutineRecord& r) const;
+    void setWait(RoutineRecord& r, WaitKind kind);
     void resume(RoutineRecord& r);
     void release(RoutineRecord& r);
     void compact();
@@ -57,6 +58,11 @@ private:
     uint64_t nextId_ = 1;
     uint64_t physicsSteps_ = 0;
     int iterating_ = 0;
+    // So that a frame's phases skip their pass when no routine waits for them, and compaction runs
+    // only after a routine ended.
+    size_t endOfFrameWaits_ = 0;
+    size_t physicsWaits_ = 0;
+    bool finished_ = false;
 };
 
 } // namespace bramble

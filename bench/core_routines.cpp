@@ -1,0 +1,100 @@
+// Cost of resuming timed sequences against plain callbacks doing the same work.
+#include "platform/core/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace bramble;
+
+constexpr int kCount = 10'000;
+
+struct Runner : Component {};
+
+Routine everyFrame(int* slot) {
+    for (;;) {
+        ++*slot;
+        co_await nextFrame();
+    }
+}
+
+// A world of one runner with kCount routines, each waiting for the next frame.
+struct RoutineWorld {
+    World world;
+    std::vector<int> slots = std::vector<int>(kCount);
+    RoutineWorld() {
+        auto* r = world.createObject("Runner")->addComponent<Runner>();
+        for (int i = 0; i < kCount; ++i)
+            r->startRoutine(everyFrame(&slots[size_t(i)]));
+        world.step();
+    }
+};
+
+struct CallbackList {
+    std::vector<int> slots = std::vector<int>(kCount);
+    std::vector<std::function<void()>> calls;
+    CallbackList() {
+        for (int i = 0; i < kCount; ++i)
+            calls.push_back([s = &slots[size_t(i)]] { ++*s; });
+    }
+    void run() {
+        for (auto& c : calls)
+            c();
+    }
+};
+
+// One frame resumes every routine once.
+void BM_RoutineFrame(benchmark::State& state) {
+    RoutineWorld rw;
+    for (auto _ : state) {
+        rw.world.step();
+        benchmark::DoNotOptimize(rw.slots.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    // Seconds per resume (printed with an SI prefix: 13n is 13 ns).
+    state.counters["per_resume"] = benchmark::Counter(
+        double(kCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RoutineFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CallbackVector(benchmark::State& state) {
+    CallbackList cl;
+    for (auto _ : state) {
+        cl.run();
+        benchmark::DoNotOptimize(cl.slots.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_CallbackVector)->Unit(benchmark::kMicrosecond);
+
+// Both side by side in one run, so that the ratio compares like with like.
+void BM_RoutineToCallbackRatio(benchmark::State& state) {
+    RoutineWorld rw;
+    CallbackList cl;
+    using clock = std::chrono::steady_clock;
+    double routineSeconds = 0, callbackSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        rw.world.step();
+        auto t1 = clock::now();
+        cl.run();
+        auto t2 = clock::now();
+        benchmark::DoNotOptimize(rw.slots.data());
+        benchmark::DoNotOptimize(cl.slots.data());
+        routineSeconds += std::chrono::duration<double>(t1 - t0).count();
+        callbackSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double n = double(state.iterations()) * kCount;
+    state.counters["routine_ns_per_resume"] = routineSeconds * 1e9 / n;
+    state.counters["callback_ns_per_call"] = callbackSeconds * 1e9 / n;
+    state.counters["ratio"] = callbackSeconds > 0 ? routineSeconds / callbackSeconds : 0;
+}
+BENCHMARK(BM_RoutineToCallbackRatio)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
