@@ -70,6 +70,18 @@ TEST(UiMesh, SlicedKeepsItsCornersAndShrinksThemWhenTooSmall) {
     EXPECT_NEAR(f.mesh.vertices()[2].position.x, 0, 1e-4f);
 }
 
+TEST(UiMesh, SimpleFitsThePictureShapeWhenAsked) {
+    MeshFixture f;
+    f.image->picture = "circle"; // square
+    f.box = {{-100, -50}, {100, 50}};
+    f.build(*f.image);
+    EXPECT_NEAR(f.area(), 200 * 100, 1e-2f);
+    f.image->preserveAspect = true;
+    f.build(*f.image);
+    EXPECT_NEAR(f.area(), 100 * 100, 1e-2f);
+    EXPECT_NEAR(f.maxPosition().x, 50, 1e-4f);
+}
+
 TEST(UiMesh, FilledCutsAtTheFillAmount) {
     struct Case {
         const char* name;
