@@ -10,9 +10,11 @@ HeadlessWorld::HeadlessWorld(PlatformOptions options, double frameDelta, uint64_
     world_->setService<KeyValueStore>(store_);
     world_->setService<AnalyticsService>(analytics_);
     world_->setService<SocialService>(social_);
+    bool gameAssets = options.assetDir.empty();
     installPlatform(*world_, options);
-    // Scene indices in suites are their own; useGameScenes() brings back the game's list.
-    world_->sceneRegistry().clear();
+    // On the game's own assets, suites number their scenes themselves; useGameScenes() brings back
+    // the game's list. A suite that names its own asset folder keeps that folder's list.
+    if (gameAssets) world_->sceneRegistry().clear();
 }
 
 bool HeadlessWorld::useGameScenes() {
