@@ -97,7 +97,7 @@ std::string valueText(const FieldType& t, const void* p) {
         return std::to_string(static_cast<const LayerMask*>(p)->bits);
     case FieldKind::List: {
         size_t n = t.listSize(p);
-        return n == 0 ? "[]" : std::to_string(n) + " items";
+        return n == 0 ? "[]" : std::to_string(n) + (n == 1 ? " item" : " items");
     }
     default:
         return "none"; // references start empty

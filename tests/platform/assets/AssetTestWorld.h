@@ -20,6 +20,7 @@ class AssetTest : public ::testing::Test {
     }
     explicit AssetTest(const std::string& dir = fixtureDir()) : hw(options(dir)) {
         db = hw->service<AssetDatabase>();
+        hw.useGameScenes(); // the fixture folder's scenes.json
         db->setMaterialResolver([this](const std::string& name, std::string& error) -> MaterialRef {
             auto it = materials.find(name);
             if (it != materials.end()) return it->second;

@@ -203,6 +203,7 @@ class SceneSwitch : public AssetTest {};
 TEST_F(SceneSwitch, AFailingLoadLeavesTheCurrentSceneRunning) {
     hw->loadScene("Stage1");
     hw.frames(1);
+    ASSERT_NE(hw->activeScene(), nullptr);
     ASSERT_EQ(hw->activeScene()->name(), "Stage1");
     auto* spinner = hw->findObject("Hub")->getComponent<TestSpinner>();
     size_t objects = hw->objectCount();
