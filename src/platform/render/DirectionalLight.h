@@ -12,7 +12,7 @@ class DirectionalLight : public Component {
     BRAMBLE_COMPONENT(DirectionalLight)
   public:
     Color color{1.0f, 0.95f, 0.85f, 1};
-    float intensity = 0.56f;
+    float intensity = 0.52f;
     bool shadows = true;
     float shadowStrength = 0.6f; // 0: no darkening, 1: shadowed faces get ambient only
     float shadowDistance = 30;   // shadows are drawn this far in front of the camera

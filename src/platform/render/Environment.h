@@ -12,8 +12,8 @@ class Environment : public Component {
   public:
     Color skyTop{0.55f, 0.76f, 0.96f, 1};
     Color skyHorizon{1.0f, 0.97f, 0.9f, 1};
-    Color ambientSky{0.58f, 0.62f, 0.70f, 1};    // light on faces turned up
-    Color ambientGround{0.47f, 0.43f, 0.41f, 1}; // light on faces turned down
+    Color ambientSky{0.62f, 0.66f, 0.74f, 1};   // light on faces turned up
+    Color ambientGround{0.5f, 0.46f, 0.44f, 1}; // light on faces turned down
     float fogStart = 18;
     float fogEnd = 70;
     float fogDensity = 0.75f; // how much of the sky colour the farthest things take

@@ -58,12 +58,6 @@ bool readVec4(const json& v, glm::vec4& out, bool color) {
 MaterialRef builtIn(const std::string& name) {
     if (name == "Default") return std::make_shared<Material>("Lit", name);
     if (name == "Unlit") return std::make_shared<Material>("Unlit", name);
-    if (name == "Line" || name == "Particle") {
-        auto m = std::make_shared<Material>("Color", name);
-        m->transparent = true;
-        m->twoSided = true;
-        return m;
-    }
     return nullptr;
 }
 

@@ -8,7 +8,7 @@
 namespace bramble {
 
 // The world's materials by name: assets/materials/<name>.json, read on first use and then shared,
-// plus the built-in "Default" (white, lit), "Unlit", "Line" and "Particle". Scene files name
+// plus the built-in "Default" (white, lit) and "Unlit". Scene files name
 // materials through this (installRender registers it with the asset database).
 //
 // File format:

@@ -39,14 +39,13 @@ class MeshRenderer : public Component {
     void setMaterial(MaterialRef m) { setSharedMaterial(std::move(m)); }
     bool hasOwnMaterial() const { return own_; }
 
-    // For the renderer's batch list.
-    int renderIndex = -1;
-
   protected:
     void onEnable() override;
     void onDisable() override;
 
   private:
+    friend class RenderWorld;
+    int renderIndex_ = -1; // place in RenderWorld's list
     MeshRef mesh_;
     MaterialRef shared_;
     bool own_ = false;

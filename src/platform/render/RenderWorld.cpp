@@ -21,18 +21,18 @@ Camera* RenderWorld::mainCamera() const {
 }
 
 void RenderWorld::add(MeshRenderer* r) {
-    if (r->renderIndex >= 0) return;
-    r->renderIndex = int(meshes_.size());
+    if (r->renderIndex_ >= 0) return;
+    r->renderIndex_ = int(meshes_.size());
     meshes_.push_back(r);
 }
 
 void RenderWorld::remove(MeshRenderer* r) {
-    int i = r->renderIndex;
+    int i = r->renderIndex_;
     if (i < 0 || i >= int(meshes_.size()) || meshes_[size_t(i)] != r) return;
     meshes_[size_t(i)] = meshes_.back();
-    meshes_[size_t(i)]->renderIndex = i;
+    meshes_[size_t(i)]->renderIndex_ = i;
     meshes_.pop_back();
-    r->renderIndex = -1;
+    r->renderIndex_ = -1;
 }
 
 } // namespace bramble

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace bramble {
 namespace {
 
@@ -83,6 +85,19 @@ TEST(MaterialLibrary, NamesResolveToSharedMaterials) {
     EXPECT_FALSE(lib.byName("NoSuchMaterial", error));
     EXPECT_EQ(error, "material \"NoSuchMaterial\": no file materials/NoSuchMaterial.json");
     EXPECT_FALSE(lib.byName("../secrets", error));
+}
+
+TEST(MaterialLibrary, EveryMaterialFileOfTheGameLoads) {
+    MaterialLibrary lib(BRAMBLE_TEST_ASSETS);
+    int n = 0;
+    for (auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(BRAMBLE_TEST_ASSETS) / "materials")) {
+        if (e.path().extension() != ".json") continue;
+        std::string error;
+        EXPECT_TRUE(lib.byName(e.path().stem().string(), error)) << error;
+        ++n;
+    }
+    EXPECT_GT(n, 0);
 }
 
 } // namespace
