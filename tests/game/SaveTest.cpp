@@ -126,5 +126,17 @@ TEST(SaveGame, LoadDataOnlyReportsWhetherProgressExists) {
     EXPECT_EQ(game.h.log().lines().back().text, "Game data loaded!");
 }
 
+TEST(SaveGame, WithoutAGameStateTheStoredProgressIsKept) {
+    HeadlessWorld h;
+    h.store().setInt("Cash", 500);
+    StoredValues::writeIntArray(h.store(), "UnlockedVines", {1, 1, 1});
+    auto* lm = h.object("LevelManager")->addComponent<LevelManager>();
+    lm->levelsPlayed = 4;
+    lm->SaveGame();
+    EXPECT_EQ(h.store().saved().at("Cash"), MemoryStore::Value(500));
+    EXPECT_EQ(StoredValues::readIntArray(h.store(), "UnlockedVines"), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(h.store().saved().at("LevelsPlayed"), MemoryStore::Value(4));
+}
+
 } // namespace
 } // namespace bramble::testing
