@@ -75,6 +75,8 @@ private:
     bool startQueued_ = false;
     bool enabledCalled_ = false; // onEnable ran and onDisable has not
     bool destroyRequested_ = false;
+    bool tornDown_ = false; // its disable/destroy hooks have run
+    size_t slot_ = 0;       // index in the world's component list
 };
 
 } // namespace bramble

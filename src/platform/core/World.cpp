@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace bramble {
 
@@ -106,6 +107,7 @@ void World::makeLive(SceneObject& root) {
 void World::componentCreated(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    c.slot_ = components_.size();
     components_.push_back(&c);
     c.onCreate();
 }
@@ -195,6 +197,8 @@ void World::requestDestroy(Component& c) {
 }
 
 void World::teardown(Component& c) {
+    if (c.tornDown_) return; // a child destroyed along with a parent that was asked for later
+    c.tornDown_ = true;
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.onDisable();
@@ -202,8 +206,7 @@ void World::teardown(Component& c) {
     routines_.stopAll(c);
     if (auto* d = system<DelayedCalls>()) d->cancelAll(c);
     if (c.created_) c.onDestroy();
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
+    if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
 }
 
 void World::teardown(SceneObject& obj) {
@@ -211,13 +214,14 @@ void World::teardown(SceneObject& obj) {
     for (auto& c : obj.components_) teardown(*c);
 }
 
-void World::destroyNow(SceneObject& obj) {
-    // Free children first, then the object; handles die with them.
-    for (auto* ch : std::vector<SceneObject*>(obj.children_)) destroyNow(*ch);
+void World::destroyNow(SceneObject& obj, bool detach) {
+    // Free children first, then the object; handles die with them. Children need no unlinking from a
+    // list that goes with their parent.
+    for (auto* ch : obj.children_) destroyNow(*ch, false);
+    obj.children_.clear();
     for (auto& c : obj.components_) c->markDead();
     obj.markDead();
-    auto& list = obj.parent_ ? obj.parent_->children_ : obj.scene_->roots_;
-    std::erase(list, &obj);
+    if (detach) std::erase(obj.parent_ ? obj.parent_->children_ : obj.scene_->roots_, &obj);
     size_t slot = obj.slot_;
     if (slot != objects_.size() - 1) {
         std::swap(objects_[slot], objects_.back());
@@ -244,10 +248,23 @@ void World::runDestructions() {
         pendingDestroyObjects_.clear();
         for (auto& h : objs)
             if (SceneObject* o = h.get()) teardown(*o);
+        // Unlink the batch from its parents' and scenes' lists with one pass per list, so that
+        // destroying a scene's many roots (or a parent's many children) stays linear.
+        std::unordered_set<SceneObject*> batch;
+        std::vector<std::vector<SceneObject*>*> lists;
         for (auto& h : objs)
-            if (SceneObject* o = h.get()) destroyNow(*o);
+            if (SceneObject* o = h.get(); o && batch.insert(o).second)
+                lists.push_back(o->parent_ ? &o->parent_->children_ : &o->scene_->roots_);
+        std::sort(lists.begin(), lists.end());
+        lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+        for (auto* list : lists) std::erase_if(*list, [&](SceneObject* o) { return batch.count(o) > 0; });
+        for (auto& h : objs)
+            if (SceneObject* o = h.get()) destroyNow(*o, false);
     }
+    size_t before = components_.size();
     std::erase(components_, nullptr);
+    if (components_.size() != before)
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
 }
 
 void World::keepAcrossLoads(SceneObject& obj) {

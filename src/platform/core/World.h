@@ -108,7 +108,7 @@ private:
     void runDestructions();
     void teardown(SceneObject& obj);
     void teardown(Component& c);
-    void destroyNow(SceneObject& obj);
+    void destroyNow(SceneObject& obj, bool detach = true);
     void runPendingLoad();
     bool buildScene(Scene& scene, const SceneRegistry::Entry& e, std::string& error);
     void activate(std::unique_ptr<Scene> scene);

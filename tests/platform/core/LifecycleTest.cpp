@@ -159,6 +159,27 @@ TEST(Lifecycle, DestructionHappensAtTheEndOfTheFrameAndHandlesGoEmpty) {
     EXPECT_EQ(j.count("Victim.destroy"), 1);
 }
 
+TEST(Lifecycle, EachComponentIsDestroyedOnceHoweverItsDestructionWasAskedFor) {
+    Journal j;
+    HeadlessWorld w;
+    auto* parent = w.object("Parent");
+    parent->addComponent<Recorder>(j);
+    auto* child = w.object("Child", parent);
+    auto* rec = child->addComponent<Recorder>(j);
+    auto* grandchild = w.object("Grandchild", child);
+    grandchild->addComponent<Recorder>(j);
+    w.frames(1);
+    rec->destroy();        // the component,
+    grandchild->destroy(); // then a child,
+    parent->destroy();     // then the whole tree
+    parent->destroy();
+    w.frames(1);
+    for (const char* name : {"Parent", "Child", "Grandchild"}) {
+        EXPECT_EQ(j.count(std::string(name) + ".destroy"), 1) << name;
+        EXPECT_EQ(j.count(std::string(name) + ".disable"), 1) << name;
+    }
+}
+
 TEST(Lifecycle, DestroyingAComponentKeepsItsObject) {
     Journal j; // outlives the world, whose teardown still writes to it
     HeadlessWorld w;
