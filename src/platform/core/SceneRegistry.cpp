@@ -13,6 +13,12 @@ std::optional<std::string> SceneRegistry::loadList(const std::string& file) {
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         return file + ": not a scene list (expected {\"scenes\": [...]})";
+    // Like every content file: a list from a newer game is refused rather than misread.
+    if (auto v = j.find("version"); v != j.end()) {
+        if (!v->is_number_integer()) return file + ": version: the format version is a whole number";
+        if (v->get<int64_t>() > 1)
+            return file + ": version: format version " + v->dump() + " is newer than this game reads (1)";
+    }
     std::vector<Entry> entries;
     auto dir = std::filesystem::path(file).parent_path();
     for (auto& s : j["scenes"]) {

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <fstream>
+
 namespace bramble::testing {
 namespace {
 
@@ -219,6 +221,18 @@ TEST_F(SceneSwitch, AFailingLoadLeavesTheCurrentSceneRunning) {
         "scenes/Broken.json: Broken/Gate: TestSpinner.speed: expected a number, got text";
     EXPECT_EQ(hw->lastLoadError(), "Broken: " + expected);
     EXPECT_TRUE(hw.log().containsSubstring(expected));
+}
+
+TEST(SceneList, AListFromANewerGameIsRefused) {
+    auto file =
+        std::filesystem::temp_directory_path() / ("bramble_scenes_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << R"({"version": 2, "scenes": [{"name": "A", "path": "A.json"}]})";
+    SceneRegistry r;
+    r.add("Kept", std::string("Kept.json"));
+    EXPECT_EQ(r.loadList(file.string()),
+              file.string() + ": version: format version 2 is newer than this game reads (1)");
+    EXPECT_EQ(r.count(), 1);
+    std::filesystem::remove(file);
 }
 
 TEST(AssetDir, ConfiguredThenEnvironmentThenBuild) {
