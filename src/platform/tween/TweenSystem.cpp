@@ -302,7 +302,8 @@ float TweenSystem::advance(Tween& t, float dt) {
         }
         t.elapsed_ -= laps * t.duration_;
         // Endless tweens only need the parity of the count.
-        t.loopsDone_ = t.loops_ > 0 ? t.loopsDone_ + int(laps) : (t.loopsDone_ + int(std::fmod(laps, 2.0f))) & 1;
+        t.loopsDone_ =
+            t.loops_ > 0 ? t.loopsDone_ + int(laps) : (t.loopsDone_ + int(std::fmod(laps, 2.0f))) & 1;
     }
     float p = t.elapsed_ / t.duration_;
     if (t.loopType_ == LoopType::Yoyo && (t.loopsDone_ & 1)) p = 1 - p;
