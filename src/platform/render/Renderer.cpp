@@ -396,8 +396,19 @@ void Renderer::drawBatches(Frame& f, bool transparent) {
     }
     glActiveTexture(GLenum(GL_TEXTURE0 + kShadowUnit));
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    for (auto& b : batches_) {
-        if (b.material->transparent != transparent) continue;
+    // Blended batches go far to near (by their first copy), so that nearer glass covers farther.
+    order_.clear();
+    for (uint32_t i = 0; i < batches_.size(); ++i)
+        if (batches_[i].material->transparent == transparent) order_.push_back(i);
+    if (transparent) {
+        auto dist = [&](uint32_t i) {
+            return glm::length(glm::vec3(instances_[batches_[i].first][3]) - f.cameraPos);
+        };
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](uint32_t a, uint32_t b) { return dist(a) > dist(b); });
+    }
+    for (uint32_t i : order_) {
+        Batch& b = batches_[i];
         ShaderProgram* p = gpu_.program(b.material->shader);
         if (!p) p = gpu_.program("Lit");
         if (!p) continue;

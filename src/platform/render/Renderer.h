@@ -70,6 +70,7 @@ class Renderer {
     std::unordered_map<const void*, std::unordered_map<const void*, uint32_t>> batchIndex_[2];
     std::unordered_map<const void*, uint32_t> shadowIndex_;
     std::vector<glm::mat4> instances_;
+    std::vector<uint32_t> order_;
 
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
