@@ -1,16 +1,21 @@
-#include "platform/Platform.h"
-#include "platform/core/Log.h"
-#include "platform/core/World.h"
+#include "CommandLine.h"
+#include "GameRunner.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    bramble::World world;
-    bramble::installPlatform(world, {});
-    world.steps(60);
-    std::printf("Bramble: no level exists yet; ran a headless demo world for %.2f s of game time.\n",
-                world.time().time());
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cmd = bramble::CommandLine::parse(args, error);
+    if (!cmd) {
+        std::fprintf(stderr, "bramble: %s\n", error.c_str());
+        return 2;
+    }
+    if (cmd->help) {
+        std::fputs(bramble::CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    return bramble::GameRunner(std::move(*cmd)).run();
 }

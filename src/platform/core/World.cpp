@@ -340,6 +340,7 @@ void World::activate(std::unique_ptr<Scene> scene) {
     scenes_.push_back(std::move(scene));
     active_ = raw;
     raw->live_ = true;
+    ++scenesActivated_;
     // Creation hooks for every object of the scene run now; their starts come next frame, together.
     for (auto* r : std::vector<SceneObject*>(raw->roots_))
         if (r->scene_ == raw) makeLive(*r);

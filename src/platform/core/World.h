@@ -79,6 +79,8 @@ public:
     void setSceneFileLoader(SceneFileLoader l) { fileLoader_ = std::move(l); }
     // The last scene load error, if any (the game stays in the scene it was in).
     const std::string& lastLoadError() const { return lastLoadError_; }
+    // How many scenes have gone live so far (a reload of the same scene counts too).
+    uint64_t scenesActivated() const { return scenesActivated_; }
 
     // Frames.
     void step();
@@ -139,6 +141,7 @@ private:
     Scene* active_ = nullptr;
     int pendingLoad_ = -1;
     int staging_ = 0;
+    uint64_t scenesActivated_ = 0;
     struct Held {
         std::unique_ptr<Scene> scene;
         std::shared_ptr<AsyncSceneLoad> op;

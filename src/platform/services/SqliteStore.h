@@ -43,6 +43,7 @@ class SqliteStore final : public KeyValueStore {
 
     const std::string& path() const { return path_; }
     size_t size() const { return values_.size(); }
+    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
 
   private:
     SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bramble {
+
+// What the player or a script asked for on the command line.
+struct CommandLine {
+    bool headless = false;
+    bool autoplay = false;
+    int levels = 1;
+    std::optional<uint64_t> seed;
+    std::string profileDir;     // empty: the default profile folder
+    std::string screenshotDir;  // empty: no screenshots
+    std::string assetDir;       // empty: the build's asset folder
+    bool fresh = false;         // empty progress in a temporary profile
+    bool dumpProgress = false;
+    bool resetProgress = false;
+    bool help = false;
+    int maxAttempts = 0;        // 0: three times the levels asked for, plus five
+    bool noTap = false;         // the bot never taps at enemies (a losing run, for tests)
+
+    // Returns the parsed line, or an error message naming the bad argument.
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage();
+};
+
+} // namespace bramble

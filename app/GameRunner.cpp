@@ -1,0 +1,152 @@
+#include "GameRunner.h"
+
+#include "AutoplayBot.h"
+#include "Profile.h"
+
+#include "game/GameModule.h"
+#include "platform/Platform.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/render/GraphicsSystem.h"
+#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/SocialStandIn.h"
+#include "platform/services/SqliteStore.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace bramble {
+
+GameRunner::GameRunner(CommandLine cmd) : cmd_(std::move(cmd)) {}
+
+GameRunner::~GameRunner() = default;
+
+bool GameRunner::setUp(std::string& error) {
+    profile_ = std::make_unique<Profile>();
+    if (!profile_->choose(cmd_.profileDir, cmd_.fresh, error)) return false;
+    std::string storeError;
+    store_ = SqliteStore::open(profile_->dir(), storeError);
+    if (!store_) {
+        error = "the saved progress can't be opened: " + storeError;
+        return false;
+    }
+    if (cmd_.dumpProgress || cmd_.resetProgress) return true;
+
+    Log::setFile(profile_->dir() + "/bramble.log");
+    // Headless runs print their own lines; the log keeps the details.
+    if (cmd_.headless) Log::setMinimumEchoLevel(LogLevel::Error);
+
+    seed_ = cmd_.seed ? *cmd_.seed
+                      : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::unique_ptr<Clock> clock;
+    if (cmd_.headless) clock = std::make_unique<SimulatedClock>(1.0 / 60.0);
+    else clock = std::make_unique<RealClock>();
+    world_ = std::make_unique<World>(std::move(clock), seed_);
+
+    std::string analyticsError;
+    std::shared_ptr<AnalyticsService> analytics = JsonLinesAnalytics::open(profile_->dir(), analyticsError);
+    if (!analytics) Log::warning("analytics are off: " + analyticsError);
+    else world_->setService<AnalyticsService>(analytics);
+    world_->setService<KeyValueStore>(std::shared_ptr<KeyValueStore>(store_));
+    world_->setService<SocialService>(std::make_shared<SocialStandIn>());
+
+    registerGameTypes(TypeRegistry::global());
+    PlatformOptions options;
+    options.headless = cmd_.headless;
+    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty();
+    options.assetDir = cmd_.assetDir;
+    installPlatform(*world_, options);
+    if (options.graphics) {
+        auto* gfx = world_->system<GraphicsSystem>();
+        if (!gfx || !gfx->context()) {
+            error = "no picture can be drawn: " + (gfx ? gfx->error() : std::string("no renderer"));
+            return false;
+        }
+    }
+    if (world_->sceneRegistry().count() == 0) {
+        error = "no scenes are registered (is the asset folder right? see --assets)";
+        return false;
+    }
+    // The boot scene first; it loads the saved level.
+    world_->loadScene(0);
+    world_->step();
+    if (!world_->activeScene()) {
+        error = "the boot scene failed to load: " + world_->lastLoadError();
+        return false;
+    }
+    return true;
+}
+
+int GameRunner::run() {
+    std::string error;
+    if (!setUp(error)) {
+        std::fprintf(stderr, "bramble: %s\n", error.c_str());
+        return 1;
+    }
+    if (cmd_.dumpProgress) {
+        std::printf("%s\n", Profile::dumpJson(*store_).c_str());
+        return 0;
+    }
+    if (cmd_.resetProgress) {
+        store_->deleteAll();
+        if (!store_->save()) {
+            std::fprintf(stderr, "bramble: the progress in %s could not be emptied\n", profile_->dir().c_str());
+            return 1;
+        }
+        std::printf("The progress in %s is empty.\n", profile_->dir().c_str());
+        return 0;
+    }
+    int code = cmd_.headless ? runHeadless() : runWindow();
+    shutDown();
+    return code;
+}
+
+int GameRunner::runWindow() {
+    auto* gfx = world_->system<GraphicsSystem>();
+    std::unique_ptr<AutoplayBot> bot;
+    if (cmd_.autoplay) bot = std::make_unique<AutoplayBot>(*world_, cmd_);
+    while (gfx->pumpEvents()) {
+        if (bot) {
+            bot->beforeFrame();
+            if (bot->finished()) break;
+        }
+        world_->step();
+        if (bot) bot->afterFrame();
+        gfx->present();
+    }
+    if (bot) bot->printSummary();
+    return 0;
+}
+
+int GameRunner::runHeadless() {
+    if (!cmd_.autoplay) {
+        // Without the bot nothing would ever happen: play the boot scene for a moment and say so.
+        world_->runFor(2.0);
+        std::printf("Bramble ran headless for %.1f s of game time in scene %s; add --autoplay to play.\n",
+                    world_->time().time(), world_->activeScene() ? world_->activeScene()->name().c_str() : "-");
+        return 0;
+    }
+    AutoplayBot bot(*world_, cmd_);
+    while (!bot.finished()) {
+        bot.beforeFrame();
+        if (bot.finished()) break;
+        world_->step();
+        bot.afterFrame();
+        if (bot.engineFailed()) break;
+    }
+    bot.printSummary();
+    std::printf("seed %llu\n", static_cast<unsigned long long>(seed_));
+    return bot.engineFailed() ? 1 : 0;
+}
+
+void GameRunner::shutDown() {
+    if (!world_) return;
+    // The level manager saves on quit.
+    world_->sendApplicationQuit();
+    world_.reset();
+    Log::setFile("");
+}
+
+} // namespace bramble

@@ -1,0 +1,37 @@
+#pragma once
+#include "CommandLine.h"
+
+#include <memory>
+#include <string>
+
+namespace bramble {
+
+class World;
+class GraphicsSystem;
+class AutoplayBot;
+class SqliteStore;
+
+// Sets up a world for the game from the command line and plays it: in a window on the wall clock,
+// or headless on simulated time with the bot.
+class GameRunner {
+public:
+    explicit GameRunner(CommandLine cmd);
+    ~GameRunner();
+    // Exit code: 0 on a normal end, 1 when the engine or the content failed.
+    int run();
+
+private:
+    bool setUp(std::string& error);
+    int runWindow();
+    int runHeadless();
+    void shutDown();
+
+    CommandLine cmd_;
+    std::string profileDir_;
+    std::unique_ptr<class Profile> profile_;
+    std::shared_ptr<SqliteStore> store_;
+    std::unique_ptr<World> world_;
+    uint64_t seed_ = 1;
+};
+
+} // namespace bramble

@@ -1,0 +1,63 @@
+#include "Profile.h"
+
+#include "game/StoredValues.h"
+#include "platform/services/SqliteStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace bramble {
+
+Profile::~Profile() {
+    if (temporary_ && !dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+}
+
+bool Profile::choose(const std::string& asked, bool fresh, std::string& error) {
+    if (fresh) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bramble-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a temporary profile folder in " + std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        dir_ = pattern;
+        temporary_ = true;
+        return true;
+    }
+    dir_ = asked.empty() ? defaultProfileDir() : asked;
+    if (dir_.empty()) {
+        error = "no profile folder: set XDG_DATA_HOME or HOME, or pass --profile DIR";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (!std::filesystem::is_directory(dir_)) {
+        error = "the profile folder " + dir_ + " can't be used" + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    return true;
+}
+
+std::string Profile::dumpJson(const SqliteStore& store) {
+    // The int-array keys of the saved progress; their text is Base64 of a packed list.
+    static const char* arrays[] = {"UnlockedVines", "UnlockedFlowers", "UnlockedTrees"};
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (auto& [key, value] : store.values()) {
+        if (auto* i = std::get_if<int>(&value)) out[key] = *i;
+        else if (auto* f = std::get_if<float>(&value)) out[key] = *f;
+        else {
+            const auto& text = std::get<std::string>(value);
+            bool isArray = std::find(std::begin(arrays), std::end(arrays), key) != std::end(arrays);
+            if (isArray) out[key] = {{"stored", text}, {"decoded", StoredValues::readIntArray(store, key)}};
+            else out[key] = text;
+        }
+    }
+    return out.dump(2);
+}
+
+} // namespace bramble
