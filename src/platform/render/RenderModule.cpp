@@ -8,6 +8,7 @@
 #include "platform/render/DollyTrack.h"
 #include "platform/render/Environment.h"
 #include "platform/render/GraphicsSystem.h"
+#include "platform/render/InstancedMesh.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,6 +22,7 @@ void registerRenderTypes(TypeRegistry& r) {
     r.registerComponent<DirectionalLight>("DirectionalLight");
     r.registerComponent<Environment>("Environment");
     r.registerComponent<MeshRenderer>("MeshRenderer");
+    r.registerComponent<InstancedMesh>("InstancedMesh");
     r.registerComponent<LineRenderer>("LineRenderer");
     r.registerComponent<ParticleSystem>("ParticleSystem");
     r.registerComponent<DollyTrack>("DollyTrack");

@@ -13,6 +13,7 @@ class MeshRenderer;
 class LineRenderer;
 class ParticleSystem;
 class DollyCart;
+class InstancedMesh;
 
 // What there is to draw, kept up to date by the components themselves: each adds itself when it
 // becomes active and enabled and leaves when it stops being so (before it can be destroyed), so
@@ -26,6 +27,7 @@ class RenderWorld final : public WorldSystem {
     DirectionalLight* light() const { return lights_.empty() ? nullptr : lights_.front(); }
     Environment* environment() const { return environments_.empty() ? nullptr : environments_.front(); }
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+    const std::vector<InstancedMesh*>& instancedMeshes() const { return instanced_; }
     const std::vector<LineRenderer*>& lines() const { return lines_; }
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
 
@@ -37,6 +39,8 @@ class RenderWorld final : public WorldSystem {
     void remove(Environment* e) { erase(environments_, e); }
     void add(MeshRenderer* r);
     void remove(MeshRenderer* r);
+    void add(InstancedMesh* m) { instanced_.push_back(m); }
+    void remove(InstancedMesh* m) { erase(instanced_, m); }
     void add(LineRenderer* l) { lines_.push_back(l); }
     void remove(LineRenderer* l) { erase(lines_, l); }
     void add(ParticleSystem* p) { particles_.push_back(p); }
@@ -50,6 +54,7 @@ class RenderWorld final : public WorldSystem {
     std::vector<DirectionalLight*> lights_;
     std::vector<Environment*> environments_;
     std::vector<MeshRenderer*> meshes_; // each knows its index, so that thousands leave cheaply
+    std::vector<InstancedMesh*> instanced_;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleSystem*> particles_;
     std::vector<DollyCart*> carts_;

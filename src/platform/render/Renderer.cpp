@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Environment.h"
+#include "platform/render/InstancedMesh.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -120,7 +121,7 @@ void Renderer::render(glm::ivec2 size) {
             f.lightDir = glm::normalize(f.lightDir);
 
         auto t0 = std::chrono::steady_clock::now();
-        collect(*cam, f.viewProj);
+        collect(f.viewProj);
         uploadInstances();
         stats_.prepareMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -146,8 +147,7 @@ void Renderer::render(glm::ivec2 size) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::collect(const Camera& cam, const glm::mat4& viewProj) {
-    (void)cam;
+void Renderer::collect(const glm::mat4& viewProj) {
     batches_.clear();
     shadowBatches_.clear();
     items_.clear();
@@ -155,39 +155,47 @@ void Renderer::collect(const Camera& cam, const glm::mat4& viewProj) {
     for (auto& m : batchIndex_)
         m.clear();
     shadowIndex_.clear();
-    auto planes = frustumPlanes(viewProj);
+    planes_ = frustumPlanes(viewProj);
     auto* rw = world_.system<RenderWorld>();
     for (MeshRenderer* r : rw->meshRenderers()) {
         if (!r->visible) continue;
         const MeshRef& mesh = r->mesh();
         if (!mesh || mesh->indices.empty()) continue;
         Material* mat = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial_;
-        glm::mat4 model = r->object().localToWorld();
-        if (r->castShadows && !mat->transparent) {
-            auto [it, fresh] = shadowIndex_.try_emplace(mesh.get(), uint32_t(shadowBatches_.size()));
-            if (fresh) shadowBatches_.push_back({mesh, nullptr, false, 0, 0});
-            shadowBatches_[it->second].count++;
-            shadowItems_.push_back({it->second, model});
-        }
-        // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
-        glm::vec3 c = glm::vec3(model * glm::vec4(mesh->boundsCentre(), 1));
-        float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
-                                          glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
-                                          glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
-        float radius = mesh->boundsRadius() * scale;
-        bool inside = true;
-        for (auto& p : planes)
-            if (glm::dot(glm::vec3(p), c) + p.w < -radius) {
-                inside = false;
-                break;
-            }
-        if (!inside) continue;
-        auto& index = batchIndex_[r->receiveShadows ? 1 : 0][mesh.get()];
-        auto [it, fresh] = index.try_emplace(mat, uint32_t(batches_.size()));
-        if (fresh) batches_.push_back({mesh, mat, r->receiveShadows, 0, 0});
-        batches_[it->second].count++;
-        items_.push_back({it->second, model});
+        addCopy(mesh, mat, r->castShadows, r->receiveShadows, r->object().localToWorld());
     }
+    for (InstancedMesh* im : rw->instancedMeshes()) {
+        if (!im->visible) continue;
+        const MeshRef& mesh = im->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        Material* mat = im->material ? im->material.get() : &defaultMaterial_;
+        glm::mat4 frame = im->object().localToWorld();
+        for (const glm::mat4& p : im->placements)
+            addCopy(mesh, mat, im->castShadows, im->receiveShadows, frame * p);
+    }
+}
+
+void Renderer::addCopy(const MeshRef& mesh, Material* mat, bool casts, bool receives,
+                       const glm::mat4& model) {
+    if (casts && !mat->transparent) {
+        auto [it, fresh] = shadowIndex_.try_emplace(mesh.get(), uint32_t(shadowBatches_.size()));
+        if (fresh) shadowBatches_.push_back({mesh, nullptr, false, 0, 0});
+        shadowBatches_[it->second].count++;
+        shadowItems_.push_back({it->second, model});
+    }
+    // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
+    glm::vec3 c = glm::vec3(model * glm::vec4(mesh->boundsCentre(), 1));
+    float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                      glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                      glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    float radius = mesh->boundsRadius() * scale;
+    for (auto& p : planes_)
+        if (glm::dot(glm::vec3(p), c) + p.w < -radius) return;
+    auto& index = batchIndex_[receives ? 1 : 0][mesh.get()];
+    auto [it, fresh] = index.try_emplace(mat, uint32_t(batches_.size()));
+    if (fresh) batches_.push_back({mesh, mat, receives, 0, 0});
+    batches_[it->second].count++;
+    items_.push_back({it->second, model});
 }
 
 void Renderer::uploadInstances() {

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -18,7 +19,8 @@ class RenderWorld;
 struct PlatformOptions;
 
 // Draws a world's scene with OpenGL 3.3 core, seen from the main camera: sky gradient, sun shadow
-// map, then every visible mesh renderer in instanced batches (one draw call per mesh and material),
+// map, then every visible mesh renderer and instanced-mesh copy in instanced batches (one draw call
+// per mesh and material),
 // then lines and particles, then transparent batches. Needs a current context for its whole life.
 class Renderer {
   public:
@@ -47,7 +49,8 @@ class Renderer {
     };
     struct Frame; // per-frame uniforms
 
-    void collect(const Camera& cam, const glm::mat4& viewProj);
+    void collect(const glm::mat4& viewProj);
+    void addCopy(const MeshRef& mesh, Material* mat, bool casts, bool receives, const glm::mat4& model);
     void renderShadows(Frame& f);
     void drawSky(Frame& f);
     void drawBatches(Frame& f, bool transparent);
@@ -71,6 +74,7 @@ class Renderer {
     std::unordered_map<const void*, uint32_t> shadowIndex_;
     std::vector<glm::mat4> instances_;
     std::vector<uint32_t> order_;
+    std::array<glm::vec4, 6> planes_{}; // the view frustum, inwards
 
     unsigned instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/GraphicsSystem.h"
+#include "platform/render/InstancedMesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/HeadlessWorld.h"
 
@@ -75,6 +76,23 @@ TEST_F(RenderFixture, ThousandsOfCopiesOfOneMeshAndMaterialAreOneDrawCall) {
     w.frames(1);
     EXPECT_EQ(g->stats().meshDrawCalls, 2);
     EXPECT_EQ(g->stats().instances, 2998);
+}
+
+TEST_F(RenderFixture, InstancedMeshCopiesJoinTheBatchOfMatchingRenderers) {
+    auto leaf = std::make_shared<Material>("Lit", "Leaf");
+    SceneObject* vine = w.object("Vine");
+    vine->setPosition({0, 0, 5});
+    auto* im = vine->addComponent<InstancedMesh>();
+    im->meshName = "Leaf";
+    im->material = leaf;
+    for (int i = 0; i < 1000; ++i)
+        im->add({float(i % 40) * 0.2f - 4, 0, float(i / 40) * 0.2f}, glm::quat(1, 0, 0, 0), glm::vec3(0.25f));
+    auto* r = w.object("OneLeaf")->addComponent<MeshRenderer>();
+    r->setMesh("Leaf");
+    r->setSharedMaterial(leaf);
+    w.frames(1);
+    EXPECT_EQ(g->stats().meshDrawCalls, 1);
+    EXPECT_EQ(g->stats().instances, 1001);
 }
 
 TEST_F(RenderFixture, LitBoxShowsItsColourWithShadowAndAmbient) {
