@@ -19,8 +19,15 @@ struct Tagger : Component {
     void onCreate() override { id = 1; }
 };
 
+Routine idle() {
+    for (;;)
+        co_await nextFrame();
+}
+
+// range(0): objects; range(1): 1 if each object's first component also runs a routine.
 void BM_CreateAndDestroyObjects(benchmark::State& state) {
     const int count = int(state.range(0));
+    const bool withRoutines = state.range(1) != 0;
     World world;
     world.createObject("Anchor");
     std::vector<SceneObject*> made(static_cast<size_t>(count));
@@ -30,8 +37,9 @@ void BM_CreateAndDestroyObjects(benchmark::State& state) {
         auto t0 = clock::now();
         for (int i = 0; i < count; ++i) {
             auto* o = world.createObject("Object");
-            o->addComponent<Mover>();
+            auto* m = o->addComponent<Mover>();
             o->addComponent<Tagger>();
+            if (withRoutines) m->startRoutine(idle());
             made[size_t(i)] = o;
         }
         auto t1 = clock::now();
@@ -47,7 +55,11 @@ void BM_CreateAndDestroyObjects(benchmark::State& state) {
     state.counters["create_ns_per_object"] = createSeconds * 1e9 / n;
     state.counters["destroy_ns_per_object"] = destroySeconds * 1e9 / n;
 }
-BENCHMARK(BM_CreateAndDestroyObjects)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAndDestroyObjects)
+    ->Args({1000, 0})
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

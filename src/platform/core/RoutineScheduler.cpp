@@ -59,6 +59,7 @@ RoutineHandle RoutineScheduler::start(Component& runner, Routine routine) {
     rec->top.promise().record = rec.get();
     RoutineRecord& r = *rec;
     records_.push_back(std::move(rec));
+    byRunner_[&runner].push_back(&r);
     resume(r);
     return {r.id};
 }
@@ -90,9 +91,15 @@ void RoutineScheduler::release(RoutineRecord& r) {
         auto top = std::exchange(r.top, {});
         top.destroy();
     }
+    if (auto it = r.runner ? byRunner_.find(r.runner) : byRunner_.end(); it != byRunner_.end()) {
+        std::erase(it->second, &r);
+        if (it->second.empty()) byRunner_.erase(it);
+    }
     r.runner = nullptr;
 }
 
+// Stopped records are freed at once and dropped from the list at the end of the next pass, so that
+// stopping many (a scene going away) stays linear.
 void RoutineScheduler::stop(RoutineHandle h) {
     for (auto& r : records_)
         if (r->id == h.id && !r->stopped) {
@@ -100,16 +107,17 @@ void RoutineScheduler::stop(RoutineHandle h) {
             release(*r);
             break;
         }
-    if (!iterating_) compact();
 }
 
 void RoutineScheduler::stopAll(const Component& runner) {
-    for (auto& r : records_)
-        if (r->runner == &runner && !r->stopped) {
+    auto it = byRunner_.find(&runner);
+    if (it == byRunner_.end()) return;
+    auto list = it->second; // release() edits the index
+    for (auto* r : list)
+        if (!r->stopped) {
             r->stopped = true;
             release(*r);
         }
-    if (!iterating_) compact();
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle h) const {

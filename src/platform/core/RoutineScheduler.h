@@ -3,6 +3,7 @@
 #include "platform/core/Routine.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace bramble {
@@ -55,6 +56,8 @@ private:
 
     const Time& time_;
     std::vector<std::unique_ptr<RoutineRecord>> records_;
+    // Each runner's unreleased routines, so that a runner going away doesn't walk every routine.
+    std::unordered_map<const Component*, std::vector<RoutineRecord*>> byRunner_;
     uint64_t nextId_ = 1;
     uint64_t physicsSteps_ = 0;
     int iterating_ = 0;
