@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the scene loader as a scene file, against test classes with a field of
 // every kind and the fixture templates and data assets; a scene that loads is built and run a frame.
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/TestTypes.h" // tests/platform/assets
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/assets/TestTypes.h" // tests/platform/assets
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,8 @@ AssetDatabase& database() {
         // Material is the renderer's; a stand-in pointer is enough for a loader that only passes it on.
         static int bark = 0;
         d->setMaterialResolver([](const std::string& name, std::string& error) -> MaterialRef {
-            if (name == "Bark") return MaterialRef(std::shared_ptr<void>(), reinterpret_cast<Material*>(&bark));
+            if (name == "Bark")
+                return MaterialRef(std::shared_ptr<void>(), reinterpret_cast<Material*>(&bark));
             error = "no material named " + name;
             return nullptr;
         });
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (scene) {
         world.step();
         for (auto* root : std::vector<SceneObject*>(scene->roots()))
-            if (auto* s = root->getComponent<testing::TestSpinner>(); s && s->spawn) world.instantiate(s->spawn);
+            if (auto* s = root->getComponent<testing::TestSpinner>(); s && s->spawn)
+                world.instantiate(s->spawn);
         world.step();
     }
     return 0;
