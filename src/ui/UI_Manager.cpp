@@ -1,11 +1,468 @@
 #include "ui/UI_Manager.h"
 
+#include "game/GameSession.h"
+#include "game/LevelManager.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/Animator.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiActions.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiTweens.h"
+#include "ui/CanvasMoves.h"
+#include "ui/ShopManager.h"
+
+#include <algorithm>
+#include <string>
+
 namespace bramble {
 
-void UI_Manager::ShowBonusOffer() {}
-void UI_Manager::HideStartButtons(bool) {}
+namespace {
+
+void setShown(const Handle<FadeGroup>& group, bool shown) {
+    if (FadeGroup* g = group.get()) g->object().setActive(shown);
+}
+
+void setAlpha(const Handle<FadeGroup>& group, float alpha) {
+    if (FadeGroup* g = group.get()) g->alpha = alpha;
+}
+
+void setButtonOn(const Handle<Button>& button, bool on) {
+    if (Button* b = button.get()) b->setEnabled(on);
+}
+
+void showNumber(const Handle<TextLabel>& label, int value) {
+    if (TextLabel* l = label.get()) l->setText(std::to_string(value));
+}
+
+} // namespace
+
+void UI_Manager::declareSettings(Settings<UI_Manager>& s) {
+    s.add("coinsCanv", &UI_Manager::coinsCanv)
+        .add("scoreBoardCanv", &UI_Manager::scoreBoardCanv)
+        .add("roundCoinsCanv", &UI_Manager::roundCoinsCanv)
+        .add("levelClearedCanv", &UI_Manager::levelClearedCanv)
+        .add("levelStartCanv", &UI_Manager::levelStartCanv)
+        .add("bonusProgrCanv", &UI_Manager::bonusProgrCanv)
+        .add("tapToContinueBtn", &UI_Manager::tapToContinueBtn)
+        .add("shopButton", &UI_Manager::shopButton)
+        .add("cashText", &UI_Manager::cashText)
+        .add("addedCashText", &UI_Manager::addedCashText)
+        .add("coinFX", &UI_Manager::coinFX)
+        .add("progressBar", &UI_Manager::progressBar)
+        .add("progressIcon", &UI_Manager::progressIcon)
+        .add("progressTint", &UI_Manager::progressTint)
+        .add("levelClearedTxt", &UI_Manager::levelClearedTxt)
+        .add("levelNumber", &UI_Manager::levelNumber)
+        .add("ADCanvas", &UI_Manager::ADCanvas)
+        .add("bonusPlantImg", &UI_Manager::bonusPlantImg)
+        .add("FoliageBonusSO", &UI_Manager::FoliageBonusSO)
+        .add("addedCash", &UI_Manager::addedCash)
+        .add("newCash", &UI_Manager::newCash)
+        .add("bonusFinished", &UI_Manager::bonusFinished)
+        .add("bonusAD", &UI_Manager::bonusAD);
+}
+
+// ---- Creation, start, per frame ----
+
+void UI_Manager::onCreate() {
+    defaultShopIconPos = {100, -150};
+    defaultLevelTabPos = {0, 1122};
+    if (auto* shop = object().getComponent<ShopManager>()) shopMng = shop->handle<ShopManager>();
+    findCameraAnimator();
+
+    // What the interface's buttons call by name.
+    bindAction(handle(), "Continue", [this] { Continue(); });
+    bindAction(handle(), "GoShopping", [this] { GoShopping(); });
+    bindAction(handle(), "GiveCash", [this] { GiveCash(); });
+}
+
+void UI_Manager::onStart() {
+    // The camera may come later in the level file than the interface.
+    if (!camAnim) findCameraAnimator();
+    GameSession* gs = GameSession::Instance.get();
+    if (gs) {
+        gameSession = gs->handle<GameSession>();
+        gs->uiManager = handle<UI_Manager>();
+        newCash = gs->cash;
+    }
+    showNumber(cashText, newCash);
+    fadeCoins(1, 1);
+
+    if (gs && !gs->testMode) {
+        std::string n = std::to_string(levelsPlayed() + 1);
+        if (TextLabel* t = levelClearedTxt.get()) t->setText("Level " + n + " cleared!");
+        if (TextLabel* t = levelNumber.get()) t->setText("Level " + n);
+    }
+    GetBonusProgress();
+    ShowStartButtons();
+}
+
+void UI_Manager::onUpdate() {
+    if (!isCounting) return;
+    showNumber(cashText, newCash);
+    showNumber(addedCashText, addedCash);
+}
+
+// ---- Cash counter ----
+
+void UI_Manager::UpdateCash(int cash, float time, bool hideCoinsAfterUpdate) {
+    GameSession* gs = session();
+    stopCoinsFade();
+    setAlpha(coinsCanv, 1);
+    if (!gs) return;
+    gs->cash += cash;
+    // A call during a count only changes the total; the running count jumps to it when it ends.
+    if (isCounting || newCash == gs->cash) return;
+    isCounting = true;
+
+    TweenSystem* tw = tweens();
+    if (!tw) { // no tweens in this world: the count is over at once
+        StopCounting(hideCoinsAfterUpdate);
+        return;
+    }
+    if (TextLabel* t = cashText.get()) pop(t->object(), t->object().localScale(), time * 0.5f, true);
+    tw->intTo(
+          *this, [this] { return newCash; }, [this](int v) { newCash = v; }, gs->cash, time)
+        .onComplete([self = handle<UI_Manager>(), hideCoinsAfterUpdate] {
+            if (UI_Manager* ui = self.get()) ui->StopCounting(hideCoinsAfterUpdate);
+        });
+}
+
+void UI_Manager::StopCounting(bool hideCoinsAfterUpdate) {
+    if (GameSession* gs = session()) newCash = gs->cash;
+    showNumber(cashText, newCash);
+    isCounting = false;
+    if (ShopManager* shop = shopMng.get()) shop->BuyButtonUpdate();
+    if (hideCoinsAfterUpdate) fadeCoins(0, 2);
+}
+
+void UI_Manager::GiveCash() {
+    UpdateCash(1000, 0.5f, false);
+}
+
+// ---- Start screen ----
+
+void UI_Manager::ShowStartButtons() {
+    setShown(levelStartCanv, true);
+    TweenSystem* tw = tweens();
+    if (!tw) return;
+    // A show right after a hide takes over the slides, so the hide's end can't hide the screen again.
+    tw->stop(tabSlide_);
+    tw->stop(shopSlide_);
+    if (levelsPlayed() > 1)
+        if (Button* b = shopButton.get())
+            if (auto* r = b->object().getComponent<UiRect>())
+                shopSlide_ = tweenCanvasX(*tw, *r, defaultShopIconPos.x, 0.3f)
+                                 .setEase(Ease::OutSine)
+                                 .onComplete([button = shopButton] { setButtonOn(button, true); })
+                                 .id();
+    if (SceneObject* bar = progressBar.get())
+        if (auto* r = bar->getComponent<UiRect>())
+            tabSlide_ = tweenCanvasY(*tw, *r, defaultLevelTabPos.y, 0.3f).setEase(Ease::OutSine).id();
+}
+
+void UI_Manager::HideStartButtons(bool hideCoins) {
+    setButtonOn(shopButton, false);
+    TweenSystem* tw = tweens();
+    if (!tw) {
+        setShown(levelStartCanv, false);
+        if (hideCoins) setAlpha(coinsCanv, 0);
+        return;
+    }
+    tw->stop(tabSlide_);
+    tw->stop(shopSlide_);
+    if (SceneObject* bar = progressBar.get())
+        if (auto* r = bar->getComponent<UiRect>())
+            tabSlide_ = tweenCanvasY(*tw, *r, defaultLevelTabPos.y - 500, 0.3f).setEase(Ease::OutSine).id();
+    auto hideScreen = [screen = levelStartCanv] { setShown(screen, false); };
+    Button* b = shopButton.get();
+    UiRect* r = b ? b->object().getComponent<UiRect>() : nullptr;
+    if (r)
+        shopSlide_ = tweenCanvasX(*tw, *r, defaultShopIconPos.x - 250, 0.3f)
+                         .setEase(Ease::OutSine)
+                         .onComplete(hideScreen)
+                         .id();
+    else
+        hideScreen();
+    if (hideCoins) fadeCoins(0, 1);
+}
+
+// ---- Level end ----
+
 Routine UI_Manager::LevelClearUI() {
-    co_return;
+    // Runs on the stage controller's object; the interface is checked after every wait.
+    Handle<UI_Manager> self = handle<UI_Manager>();
+    TweenSystem* tw = tweens();
+
+    setShown(levelClearedCanv, true);
+    if (FadeGroup* g = levelClearedCanv.get(); g && tw)
+        tweenAlpha(*tw, *g, 1, 0.5f).onComplete([group = levelClearedCanv] { setAlpha(group, 1); });
+    co_await waitSeconds(1);
+    if (!self) co_return;
+
+    setTrigger("Score");
+    co_await waitSeconds(1);
+    if (!self) co_return;
+
+    startRoutine(RoundEndCash(100)); // every won level earns the same
+    if (!bonusFinished) {
+        GetBonusProgress();
+        co_await waitSeconds(1);
+        if (!self) co_return;
+        setShown(bonusProgrCanv, true);
+        if (FadeGroup* g = bonusProgrCanv.get(); g && tw)
+            tweenAlpha(*tw, *g, 1, 0.3f).onComplete([self] {
+                if (UI_Manager* ui = self.get()) ui->ProgressCountEnd();
+            });
+        co_await waitSeconds(1);
+    } else {
+        co_await waitSeconds(1);
+    }
+    if (!self) co_return;
+    // Without the bonus step the earned cash joins the total in this same frame: save after it, so
+    // that the stored total holds the level's cash.
+    co_await endOfFrame();
+    if (!self) co_return;
+
+    // The progress step above is still filling: this sees the progress the level began with.
+    GameSession* gs = session();
+    if (gs && gs->bonusProgress <= 0)
+        if (Image* icon = progressIcon.get())
+            if (SceneObject* parent = icon->object().parent())
+                pop(*parent, parent->localScale(), 0.5f, false);
+    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveGame();
+    GoToScoreboard(1);
+    co_await waitSeconds(1);
+    if (!self) co_return;
+
+    if (Button* b = tapToContinueBtn.get())
+        if (SceneObject* parent = b->object().parent()) parent->setActive(true);
+}
+
+void UI_Manager::ProgressCountEnd() {
+    Image* tint = progressTint.get();
+    TweenSystem* tw = tweens();
+    if (!tint || !tw) return;
+    // The image keeps its fill inside 0..1, so the last step ends at 0, not below.
+    tw->floatTo(
+          *tint, [tint] { return tint->fillAmount; },
+          [tint](float v) { tint->fillAmount = std::clamp(v, 0.0f, 1.0f); }, tint->fillAmount - 0.21f, 1)
+        .onComplete([self = handle<UI_Manager>()] {
+            UI_Manager* ui = self.get();
+            GameSession* gs = ui ? ui->session() : nullptr;
+            if (Image* t = ui ? ui->progressTint.get() : nullptr; t && gs) gs->bonusProgress = t->fillAmount;
+        });
+}
+
+Routine UI_Manager::RoundEndCash(int cash) {
+    Handle<UI_Manager> self = handle<UI_Manager>();
+    TweenSystem* tw = tweens();
+    addedCash = cash;
+    setShown(roundCoinsCanv, true);
+    fadeCoins(1, 1);
+    showNumber(addedCashText, cash);
+    TextLabel* label = addedCashText.get();
+    glm::vec3 base = label ? label->object().localScale() : glm::vec3(1);
+    if (FadeGroup* g = roundCoinsCanv.get(); g && tw)
+        tweenAlpha(*tw, *g, 1, 0.5f).onComplete([group = roundCoinsCanv] { setAlpha(group, 1); });
+    co_await waitSeconds(1);
+    if (!self) co_return;
+
+    if (TextLabel* l = addedCashText.get()) pop(l->object(), base, 0.5f, true);
+    if (SceneObject* fx = coinFX.get()) fx->setActive(true);
+    if (tw) {
+        Sequence& seq = tw->sequence(*this);
+        seq.append(tw->intTo(
+                         *this, [this] { return addedCash; }, [this](int v) { addedCash = v; }, 0, 1)
+                       .onComplete([self] {
+                           if (UI_Manager* ui = self.get()) ui->Nullify();
+                       }));
+        seq.appendInterval(1);
+        if (FadeGroup* g = roundCoinsCanv.get())
+            seq.append(
+                tweenAlpha(*tw, *g, 0, 1).onComplete([group = roundCoinsCanv] { setShown(group, false); }));
+        seq.play();
+    } else {
+        Nullify();
+    }
+    UpdateCash(cash, 1, false);
+}
+
+void UI_Manager::Nullify() {
+    addedCash = 0;
+    if (TextLabel* l = addedCashText.get()) l->setText("0");
+}
+
+void UI_Manager::GoToScoreboard(float time) {
+    setShown(scoreBoardCanv, true);
+    FadeGroup* g = scoreBoardCanv.get();
+    TweenSystem* tw = tweens();
+    if (!g || !tw) {
+        ActivateScoreBoard();
+        return;
+    }
+    tweenAlpha(*tw, *g, 1, time).onComplete([self = handle<UI_Manager>()] {
+        if (UI_Manager* ui = self.get()) ui->ActivateScoreBoard();
+    });
+}
+
+void UI_Manager::ActivateScoreBoard() {
+    setAlpha(scoreBoardCanv, 1);
+    setButtonOn(tapToContinueBtn, true);
+}
+
+void UI_Manager::DisableScoreBoard() {
+    FadeGroup* g = scoreBoardCanv.get();
+    TweenSystem* tw = tweens();
+    if (!g || !tw) {
+        Disable();
+        return;
+    }
+    tweenAlpha(*tw, *g, 0, 0.3f).onComplete([self = handle<UI_Manager>()] {
+        if (UI_Manager* ui = self.get()) ui->Disable();
+    });
+}
+
+void UI_Manager::Disable() {
+    setAlpha(scoreBoardCanv, 0);
+    setButtonOn(tapToContinueBtn, false);
+    setShown(scoreBoardCanv, false);
+}
+
+bool UI_Manager::interstitialReady() const {
+    // It takes the ad controller's level-end unit ready, its cooldown at 0 and the level manager's
+    // allowInterstitial. There is no ad controller yet, so no interstitial runs.
+    return false;
+}
+
+void UI_Manager::Continue() {
+    // One level end moves on once: a second tap while the board fades would skip a level.
+    if (continued_) return;
+    continued_ = true;
+    GameSession* gs = session();
+    if (interstitialReady()) {
+        if (gs)
+            gs->video_ads_available_void("video_ads_available", "interstitial", "The_end_level", "success",
+                                         true);
+        setTrigger("NextScene");
+        // The ad controller shows the interstitial here and moves on when it closes.
+        object().setActive(false);
+        return;
+    }
+    if (gs)
+        gs->video_ads_available_void("video_ads_available", "interstitial", "The_end_level", "not_available",
+                                     false);
+    setTrigger("NextScene");
+    DisableScoreBoard();
+    TweenSystem* tw = tweens();
+    if (FadeGroup* g = levelClearedCanv.get(); g && tw)
+        tweenAlpha(*tw, *g, 0, 0.5f).onComplete([group = levelClearedCanv] { setShown(group, false); });
+    if (FadeGroup* g = bonusProgrCanv.get(); g && tw) tweenAlpha(*tw, *g, 0, 0.3f);
+    // The level moves on when the last fade ends; without the counter or tweens it moves on now.
+    auto moveOn = [] {
+        GameSession* s = GameSession::Instance.get();
+        if (LevelManager* lm = s ? s->lvlManager.get() : nullptr) lm->NextScene();
+    };
+    stopCoinsFade();
+    FadeGroup* coins = coinsCanv.get();
+    if (coins && tw)
+        tweenAlpha(*tw, *coins, 0, 1).onComplete(moveOn);
+    else
+        moveOn();
+}
+
+void UI_Manager::GoShopping() {
+    DisableScoreBoard();
+    if (ShopManager* shop = shopMng.get()) shop->ActivateShop();
+}
+
+// ---- Bonus plants ----
+
+void UI_Manager::GetBonusProgress() {
+    GameSession* gs = session();
+    if (!gs) return;
+    // A negative ID can only come from a damaged store; it names no plant.
+    if (gs->bonusID < 0 || gs->bonusID >= int(FoliageBonusSO.size())) {
+        bonusFinished = true;
+        return;
+    }
+    chosenBonusFoliage = FoliageBonusSO[size_t(gs->bonusID)];
+    if (Image* tint = progressTint.get()) tint->fillAmount = gs->bonusProgress;
+    if (Image* icon = progressIcon.get())
+        if (chosenBonusFoliage) icon->picture = chosenBonusFoliage->sprite;
+}
+
+void UI_Manager::ShowBonusOffer() {
+    // The offer screen comes with the bonus offer; until then no offer opens.
+}
+
+// ---- Helpers ----
+
+TweenSystem* UI_Manager::tweens() const {
+    return TweenSystem::of(world());
+}
+
+GameSession* UI_Manager::session() const {
+    if (GameSession* gs = gameSession.get()) return gs;
+    return GameSession::Instance.get();
+}
+
+int UI_Manager::levelsPlayed() const {
+    GameSession* gs = session();
+    LevelManager* lm = gs ? gs->lvlManager.get() : nullptr;
+    if (!lm) lm = LevelManager::Instance.get();
+    return lm ? lm->levelsPlayed : 0;
+}
+
+void UI_Manager::setTrigger(const char* name) {
+    if (Animator* a = camAnim.get()) a->setTrigger(name);
+}
+
+void UI_Manager::findCameraAnimator() {
+    if (Camera* cam = Camera::main(world()))
+        if (auto* a = cam->object().getComponent<Animator>()) {
+            camAnim = a->handle<Animator>();
+            return;
+        }
+    // Without a renderer there are no registered cameras; the tag still names the main one.
+    for (Animator* a : world().findComponents<Animator>())
+        if (a->object().compareTag("MainCamera")) {
+            camAnim = a->handle<Animator>();
+            return;
+        }
+}
+
+void UI_Manager::fadeCoins(float to, float duration) {
+    FadeGroup* g = coinsCanv.get();
+    TweenSystem* tw = tweens();
+    if (!g) return;
+    stopCoinsFade();
+    if (!tw) {
+        g->alpha = to;
+        return;
+    }
+    coinsFade_ =
+        tweenAlpha(*tw, *g, to, duration).onComplete([group = coinsCanv, to] { setAlpha(group, to); }).id();
+}
+
+void UI_Manager::stopCoinsFade() {
+    if (TweenSystem* tw = tweens()) tw->stop(coinsFade_);
+    coinsFade_ = {};
+}
+
+void UI_Manager::pop(SceneObject& obj, glm::vec3 base, float duration, bool restore) {
+    TweenSystem* tw = tweens();
+    if (!tw) return;
+    Tween& t = tw->scale(obj, base * 1.4f, duration).setEase(Ease::InOutSine).setLoops(2, LoopType::Yoyo);
+    if (restore)
+        t.onComplete([o = obj.handle(), base] {
+            if (SceneObject* s = o.get()) s->setLocalScale(base);
+        });
 }
 
 } // namespace bramble

@@ -1,19 +1,113 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/Values.h"
+#include "platform/tween/Tween.h"
+#include "ui/BonusPlaneScriptableObject.h"
+
+#include <glm/glm.hpp>
+#include <vector>
 
 namespace bramble {
 
-// Placeholder until this component is built; declares what the game state already calls.
+class Animator;
+class Button;
+class FadeGroup;
+class GameSession;
+class Image;
+class ShopManager;
+class TextLabel;
+class TweenSystem;
+
+// The level scene's interface: the cash counter, the start screen (level tab and shop button), the
+// level end (banner, earned cash, bonus progress step, score board, continue) and the bonus offer.
+// Registers itself in GameSession::uiManager at start; everything else reaches it from there.
+// Positions (defaultShopIconPos, defaultLevelTabPos) are canvas units from the bottom-left corner.
 class UI_Manager : public Component {
     BRAMBLE_COMPONENT(UI_Manager)
 
   public:
+    Handle<ShopManager> shopMng; // on the same object, looked up at creation
+    Handle<FadeGroup> coinsCanv;
+    Handle<FadeGroup> scoreBoardCanv;
+    Handle<FadeGroup> roundCoinsCanv;
+    Handle<FadeGroup> levelClearedCanv;
+    Handle<FadeGroup> levelStartCanv;
+    Handle<FadeGroup> bonusProgrCanv;
+    Handle<Button> tapToContinueBtn;
+    Handle<Button> shopButton;
+    Handle<TextLabel> cashText;
+    Handle<TextLabel> addedCashText;
+    Handle<SceneObject> coinFX;
+    Handle<SceneObject> progressBar; // the level tab
+    Handle<Image> progressIcon;
+    Handle<Image> progressTint; // fill amount = bonus progress still missing
+    Handle<TextLabel> levelClearedTxt;
+    Handle<TextLabel> levelNumber;
+    Handle<FadeGroup> ADCanvas;
+    Handle<Image> bonusPlantImg;
+    std::vector<AssetRef<BonusPlaneScriptableObject>> FoliageBonusSO; // in the order they are awarded
+    AssetRef<BonusPlaneScriptableObject> chosenBonusFoliage;
+    Handle<GameSession> gameSession;
+    Handle<Animator> camAnim; // on the main camera's object
+    int addedCash = 0;
+    int newCash = 0; // the value the counter shows
+    bool isCounting = false;
+    glm::vec2 defaultShopIconPos{0};
+    glm::vec2 defaultLevelTabPos{0};
     bool bonusFinished = false;
+    bool bonusAD = false;
 
-    void ShowBonusOffer();
+    static void declareSettings(Settings<UI_Manager>& s);
+
+    // Cash: adds to the total at once and counts the counter to it over `time` seconds.
+    void UpdateCash(int cash, float time, bool hideCoinsAfterUpdate);
+    void GiveCash();
+
+    // Start screen.
+    void ShowStartButtons();
     void HideStartButtons(bool hideCoins);
+
+    // Level end: the whole sequence, for the stage controller to run.
     Routine LevelClearUI();
+    void GoToScoreboard(float time);
+    void Continue();
+    void GoShopping();
+
+    // Bonus plants.
+    void GetBonusProgress();
+    void ShowBonusOffer();
+
+  protected:
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+  private:
+    void StopCounting(bool hideCoinsAfterUpdate);
+    void ProgressCountEnd();
+    Routine RoundEndCash(int cash);
+    void Nullify();
+    void ActivateScoreBoard();
+    void DisableScoreBoard();
+    void Disable();
+    bool interstitialReady() const;
+
+    TweenSystem* tweens() const;
+    GameSession* session() const;
+    int levelsPlayed() const;
+    void setTrigger(const char* name);
+    void findCameraAnimator();
+    // Fades of the cash counter that only change how it looks: a new one (or an UpdateCash) replaces
+    // the one running, so an old fade-out can't hide a count that has just begun.
+    void fadeCoins(float to, float duration);
+    void stopCoinsFade();
+    void pop(SceneObject& obj, glm::vec3 base, float duration, bool restore);
+
+    TweenId coinsFade_;
+    TweenId tabSlide_, shopSlide_;
+    bool continued_ = false;
 };
 
 } // namespace bramble

@@ -1,0 +1,165 @@
+#include "HudFixture.h"
+
+#include "platform/services/MemoryStore.h"
+
+namespace bramble::testing {
+
+namespace {
+
+bool saved(Hud& h) {
+    return h.rig.headless().store().hasKey("Cash");
+}
+
+} // namespace
+
+// The level end, second by second: banner 0 s, camera 1 s, earned cash 2 s, bonus step 3 s, save and
+// score board 4 s, continue 5 s; without bonus plants left the bonus step goes and the rest comes a
+// second earlier.
+TEST(LevelEnd, Timeline) {
+    for (int plants : {2, 0}) {
+        SCOPED_TRACE(plants);
+        Hud h({.cash = 30, .bonusPlants = plants});
+        h.run(1.1);
+        ASSERT_EQ(h.ui->bonusFinished, plants == 0);
+        double t0 = h.rig.now();
+        double board = plants ? 4 : 3;
+        h.startLevelEnd();
+        EXPECT_TRUE(Hud::shown(h.ui->levelClearedCanv));
+        h.runTo(t0, 0.52);
+        EXPECT_FLOAT_EQ(h.ui->levelClearedCanv->alpha, 1);
+
+        h.runTo(t0, 0.97);
+        EXPECT_FALSE(h.cam->isTriggerSet("Score"));
+        h.runTo(t0, 1.03);
+        EXPECT_TRUE(h.cam->isTriggerSet("Score"));
+
+        h.runTo(t0, 1.97);
+        EXPECT_FALSE(Hud::shown(h.ui->roundCoinsCanv));
+        h.runTo(t0, 2.03);
+        EXPECT_TRUE(Hud::shown(h.ui->roundCoinsCanv));
+        EXPECT_EQ(h.ui->addedCashText->text, "100");
+        EXPECT_EQ(h.gs().cash, 30);
+
+        h.runTo(t0, 2.97);
+        EXPECT_FALSE(Hud::shown(h.ui->bonusProgrCanv));
+        if (plants) {
+            h.runTo(t0, 3.03);
+            EXPECT_TRUE(Hud::shown(h.ui->bonusProgrCanv));
+            EXPECT_EQ(h.gs().cash, 130); // counted from 3 s on
+            h.runTo(t0, 3.97);
+        }
+        EXPECT_FALSE(Hud::shown(h.ui->scoreBoardCanv));
+        EXPECT_FALSE(saved(h));
+        h.runTo(t0, board + 0.03);
+        EXPECT_FALSE(Hud::shown(h.ui->bonusProgrCanv) && plants == 0);
+        EXPECT_TRUE(Hud::shown(h.ui->scoreBoardCanv));
+        ASSERT_TRUE(saved(h));
+        EXPECT_EQ(h.rig.headless().store().getInt("Cash"), 130);
+        EXPECT_FALSE(h.ui->tapToContinueBtn->enabled());
+
+        h.runTo(t0, board + 0.97);
+        EXPECT_FALSE(h.continueShown());
+        h.runTo(t0, board + 1.03);
+        EXPECT_TRUE(h.continueShown());
+        EXPECT_TRUE(h.ui->tapToContinueBtn->enabled()); // once the board has faded in
+        EXPECT_FLOAT_EQ(h.ui->scoreBoardCanv->alpha, 1);
+
+        h.runTo(t0, 6.1); // the earned panel counted down, waited and faded away
+        EXPECT_FALSE(Hud::shown(h.ui->roundCoinsCanv));
+        EXPECT_EQ(h.cashShown(), "130");
+        EXPECT_EQ(h.ui->addedCashText->text, "0");
+    }
+}
+
+// Earned cash counts down while the total counts up over the same second.
+TEST(LevelEnd, EarnedCashIsAHundredCountedIntoTheTotal) {
+    Hud h({.cash = 4321});
+    h.run(1.1);
+    double t0 = h.rig.now();
+    h.startLevelEnd();
+    h.runTo(t0, 3.5);
+    int earned = std::stoi(h.ui->addedCashText->text), total = std::stoi(h.cashShown());
+    EXPECT_GT(earned, 0);
+    EXPECT_LT(earned, 100);
+    EXPECT_GT(total, 4321);
+    EXPECT_LT(total, 4421);
+    h.runTo(t0, 4.1);
+    EXPECT_EQ(h.ui->addedCash, 0);
+    EXPECT_EQ(h.ui->addedCashText->text, "0");
+    EXPECT_EQ(h.gs().cash, 4421);
+    EXPECT_EQ(h.cashShown(), "4421");
+}
+
+// One step of 0.21 per won level, never below 0; the new value lands 1.3 s after the step begins,
+// after the save (which therefore stores the progress the level began with).
+TEST(LevelEnd, BonusProgressSteps) {
+    struct Case {
+        float from, to;
+    };
+    for (Case c : {Case{1, 0.79f}, Case{0.37f, 0.16f}, Case{0.16f, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.from);
+        Hud h({.bonusProgress = c.from});
+        h.run(1.1);
+        EXPECT_FLOAT_EQ(h.ui->progressTint->fillAmount, c.from);
+        double t0 = h.rig.now();
+        h.startLevelEnd();
+        h.runTo(t0, 4.1);
+        EXPECT_FLOAT_EQ(h.rig.headless().store().getFloat("BonusProgress"), c.from);
+        h.runTo(t0, 4.35);
+        EXPECT_NEAR(h.gs().bonusProgress, c.to, 1e-5f);
+        EXPECT_GE(h.gs().bonusProgress, 0);
+        EXPECT_GE(h.ui->progressTint->fillAmount, 0);
+    }
+}
+
+TEST(LevelEnd, FiveWonLevelsCompleteAPlant) {
+    float progress = 1;
+    for (int level = 0; level < 5; ++level) {
+        Hud h({.bonusProgress = progress});
+        double t0 = h.rig.now();
+        h.startLevelEnd();
+        h.runTo(t0, 5.5);
+        progress = h.gs().bonusProgress;
+    }
+    EXPECT_EQ(progress, 0.0f);
+}
+
+// The icon pops when the level began with the plant already complete; it follows the progress
+// even when every plant has been awarded.
+TEST(LevelEnd, CompletePlantPopsTheIcon) {
+    struct Case {
+        float progress;
+        int plants;
+        bool pops;
+    };
+    for (Case c : {Case{0, 2, true}, Case{0.16f, 2, false}, Case{0, 0, true}, Case{1, 0, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.progress << " " << c.plants);
+        Hud h({.bonusProgress = c.progress, .bonusPlants = c.plants});
+        SceneObject* holder = h.ui->progressIcon->object().parent();
+        double t0 = h.rig.now();
+        double at = c.plants ? 4 : 3;
+        h.startLevelEnd();
+        h.runTo(t0, at + 0.5);
+        EXPECT_EQ(holder->localScale().x > 1.3f, c.pops) << holder->localScale().x;
+    }
+}
+
+TEST(LevelEnd, BonusProgressShowsTheCurrentPlant) {
+    struct Case {
+        int bonusID, plants;
+        bool finished;
+    };
+    for (Case c :
+         {Case{0, 2, false}, Case{1, 2, false}, Case{2, 2, true}, Case{0, 0, true}, Case{-1, 2, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.bonusID << " of " << c.plants);
+        Hud h({.bonusProgress = 0.58f, .bonusID = c.bonusID, .bonusPlants = c.plants});
+        EXPECT_EQ(h.ui->bonusFinished, c.finished);
+        if (c.finished) continue;
+        ASSERT_TRUE(h.ui->chosenBonusFoliage);
+        EXPECT_EQ(h.ui->chosenBonusFoliage->ID, c.bonusID + 1);
+        EXPECT_EQ(h.ui->progressIcon->picture, "plant_" + std::to_string(c.bonusID));
+        EXPECT_FLOAT_EQ(h.ui->progressTint->fillAmount, 0.58f);
+    }
+}
+
+} // namespace bramble::testing

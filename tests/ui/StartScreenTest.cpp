@@ -1,0 +1,98 @@
+#include "HudFixture.h"
+
+namespace bramble::testing {
+
+// The shop button slides in from the third level played on; before that it stays where the layout
+// put it (off the left edge) and never responds, whatever hides and shows happen.
+TEST(StartScreen, ShopButtonByLevelsPlayed) {
+    struct Case {
+        int levelsPlayed;
+        bool slidesIn;
+    };
+    for (Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{7, true}}) {
+        SCOPED_TRACE(c.levelsPlayed);
+        Hud h({.levelsPlayed = c.levelsPlayed});
+        float placed = -150; // the layout's own place
+        h.run(0.35);
+        EXPECT_NEAR(h.shopX(), c.slidesIn ? 100 : placed, 0.01f);
+        EXPECT_EQ(h.ui->shopButton->enabled(), c.slidesIn);
+
+        h.ui->HideStartButtons(false);
+        EXPECT_FALSE(h.ui->shopButton->enabled()); // at once
+        h.run(0.35);
+        EXPECT_NEAR(h.shopX(), -150, 0.01f);
+        EXPECT_FALSE(Hud::shown(h.ui->levelStartCanv));
+
+        h.ui->ShowStartButtons();
+        EXPECT_TRUE(Hud::shown(h.ui->levelStartCanv));
+        h.run(0.35);
+        EXPECT_NEAR(h.shopX(), c.slidesIn ? 100 : placed, 0.01f);
+        EXPECT_EQ(h.ui->shopButton->enabled(), c.slidesIn);
+    }
+}
+
+TEST(StartScreen, LevelTabSlidesBetweenItsRestAndFiveHundredBelow) {
+    Hud h({.levelsPlayed = 3});
+    h.run(0.35);
+    EXPECT_NEAR(h.tabY(), 1122, 0.01f);
+    h.ui->HideStartButtons(false);
+    h.run(0.15);
+    EXPECT_TRUE(Hud::shown(h.ui->levelStartCanv)); // hidden when the slides end
+    EXPECT_LT(h.tabY(), 1122);
+    EXPECT_GT(h.tabY(), 622);
+    h.run(0.2);
+    EXPECT_NEAR(h.tabY(), 622, 0.01f);
+    EXPECT_FALSE(Hud::shown(h.ui->levelStartCanv));
+}
+
+TEST(StartScreen, HidingWithCoinsFadesTheCounterOut) {
+    for (bool hideCoins : {false, true}) {
+        Hud h;
+        h.run(1.1);
+        h.ui->HideStartButtons(hideCoins);
+        h.run(1.05);
+        EXPECT_FLOAT_EQ(h.ui->coinsCanv->alpha, hideCoins ? 0 : 1);
+    }
+}
+
+// The shop opens and closes quickly: the hide's end must not take the start screen away again.
+TEST(StartScreen, ShowingRightAfterAHideKeepsTheScreen) {
+    Hud h({.levelsPlayed = 2});
+    h.run(0.35);
+    h.ui->HideStartButtons(false);
+    h.run(0.1);
+    h.ui->ShowStartButtons();
+    h.run(0.5);
+    EXPECT_TRUE(Hud::shown(h.ui->levelStartCanv));
+    EXPECT_NEAR(h.tabY(), 1122, 0.01f);
+    EXPECT_NEAR(h.shopX(), 100, 0.01f);
+    EXPECT_TRUE(h.ui->shopButton->enabled());
+}
+
+// Level N is the count of levels completed plus one; a level played on its own keeps its texts.
+TEST(StartScreen, LevelLabels) {
+    struct Case {
+        bool testMode;
+        int levelsPlayed;
+        const char *banner, *tab;
+    };
+    for (Case c :
+         {Case{false, 0, "Level 1 cleared!", "Level 1"}, Case{false, 11, "Level 12 cleared!", "Level 12"},
+          Case{true, 11, "Level 1 cleared!", "Level 1"}}) {
+        SCOPED_TRACE(c.tab);
+        Hud h({.levelsPlayed = c.levelsPlayed, .testMode = c.testMode});
+        EXPECT_EQ(h.ui->levelClearedTxt->text, c.banner);
+        EXPECT_EQ(h.ui->levelNumber->text, c.tab);
+    }
+}
+
+TEST(StartScreen, RegistersInTheGameStateAndFindsTheCameraAnimator) {
+    Hud h;
+    EXPECT_EQ(h.gs().uiManager.get(), h.ui);
+    EXPECT_EQ(h.ui->camAnim.get(), h.cam);
+    EXPECT_NE(h.ui->shopMng.get(), nullptr);
+    EXPECT_EQ(h.ui->defaultShopIconPos, glm::vec2(100, -150));
+    EXPECT_EQ(h.ui->defaultLevelTabPos, glm::vec2(0, 1122));
+}
+
+} // namespace bramble::testing
