@@ -29,7 +29,7 @@ GraphicsSystem::~GraphicsSystem() {
 }
 
 void GraphicsSystem::render() {
-    if (!context_) return;
+    if (!context_ || !drawing_) return;
     context_->makeCurrent();
     renderer_->render(context_->drawableSize());
 }

@@ -29,6 +29,10 @@ class GraphicsSystem final : public WorldSystem {
 
     void render() override;
     void present();
+    // Whether frames are drawn. Headless runs that only want an occasional picture switch drawing on
+    // for the frames they keep; the interface honours it too.
+    bool drawing() const { return drawing_; }
+    void setDrawing(bool on) { drawing_ = on; }
     // The last rendered frame to a PNG file; false (and a log line) when it can't be written.
     bool screenshot(const std::string& path);
     const RenderStats& stats() const;
@@ -43,6 +47,7 @@ class GraphicsSystem final : public WorldSystem {
     std::unique_ptr<Renderer> renderer_;
     EventPump events_;
     std::string error_;
+    bool drawing_ = true;
 };
 
 // The world's window events, when it has a window; a world without one never quits this way.

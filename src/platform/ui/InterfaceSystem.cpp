@@ -1,5 +1,7 @@
 #include "platform/ui/InterfaceSystem.h"
 
+#include "platform/render/GraphicsSystem.h"
+
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -122,6 +124,7 @@ void InterfaceSystem::buildDrawList(UiDrawList& out) {
 
 void InterfaceSystem::render() {
     if (!graphics_ || !SDL_GL_GetCurrentContext()) return;
+    if (auto* g = world_->system<GraphicsSystem>(); g && !g->drawing()) return;
     buildDrawList(drawList_);
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
     renderer_->draw(drawList_);
