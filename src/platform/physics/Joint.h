@@ -35,6 +35,9 @@ class Joint : public Component {
     // Called by the physics system: (re)build the Bullet constraint when needed, before each step.
     virtual void prepareStep(PhysicsSystem& system, float step);
     virtual void release(PhysicsSystem& system);
+    bool joins(const void* nativeBody) const {
+        return nativeBody && (builtA_ == nativeBody || builtB_ == nativeBody);
+    }
 
   protected:
     template <class T> static void declareJointSettings(Settings<T>& s) {
@@ -55,6 +58,8 @@ class Joint : public Component {
     const void* builtA_ = nullptr; // Bullet bodies the constraint was made for
     const void* builtB_ = nullptr;
     bool anchorResolved_ = false;
+    const void* tiedTo_ = nullptr; // the connected body it was last made with
+    bool connectedLost_ = false;   // the connected body went away; set it again to re-tie
 };
 
 class FixedJoint : public Joint {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class btDiscreteDynamicsWorld;
+
 namespace bramble {
 
 class Collider;
@@ -68,7 +70,7 @@ class PhysicsSystem : public WorldSystem {
 
     int bodyCount() const;
     int staticColliderCount() const;
-    class btDiscreteDynamicsWorld* native() const; // for benches and tests
+    btDiscreteDynamicsWorld* native() const; // for benches and tests
 
     // Membership, called by the components.
     void addCollider(Collider& c);
@@ -80,8 +82,9 @@ class PhysicsSystem : public WorldSystem {
     void bodyChanged(PhysicsBody& b); // re-read fields now
     bool colliderBounds(const Collider& c, glm::vec3& min, glm::vec3& max) const;
 
+    struct Impl; // the Bullet side, in PhysicsSystem.cpp
+
   private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
     World& world_;
     PhysicsLayers layers_;

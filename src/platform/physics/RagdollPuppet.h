@@ -86,15 +86,17 @@ class RagdollPuppet : public Component {
   private:
     void build();
     void applyPose(float step);
-    glm::vec3 limbPoseLocal(int i, glm::quat& rotation) const; // this object's space
     Routine looseFor(std::vector<int> chain, float seconds);
+    std::vector<int> chainFrom(int limb) const;
 
     std::vector<Limb> limbs_;
+    enum class Hold { Pinned, Loose, Blending };
     struct LimbState {
-        float pin = 1; // 1 held in the pose, 0 loose
-        glm::vec3 fromPos{0};
+        Hold hold = Hold::Pinned;
+        double looseUntil = 0; // on the puppet's step clock
+        double blendStart = 0;
+        glm::vec3 fromPos{0}; // where the blend back starts, in this object's space
         glm::quat fromRot{1, 0, 0, 0};
-        RoutineHandle routine;
     };
     std::vector<LimbState> state_;
     bool alive_ = true;
@@ -105,6 +107,7 @@ class RagdollPuppet : public Component {
     float walkBlend_ = 0; // blends idle into the walk
     glm::vec3 lastRootPos_{0};
     bool havePos_ = false;
+    double clock_ = 0; // physics time seen by this puppet
 };
 
 } // namespace bramble
