@@ -1,0 +1,60 @@
+// One frame holding one physics step with 10 ragdolls walking a navigation path at the camera.
+#include "platform/Platform.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/RagdollPuppet.h"
+#include "platform/physics/WalkControl.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace bramble;
+
+namespace {
+
+std::unique_ptr<World> makeLevel(int ragdolls, bool dead) {
+    // A frame of exactly one 0.02 s step, so that each iteration is one physics step.
+    auto world = std::make_unique<World>(std::make_unique<SimulatedClock>(0.02));
+    PlatformOptions o;
+    o.headless = true;
+    installPlatform(*world, o);
+    SceneObject* floor = world->createObject("floor");
+    floor->setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->size = {60, 1, 60};
+    for (int i = 0; i < 6; ++i) {
+        SceneObject* crate = world->createObject("crate");
+        crate->setPosition({-10.0f + 4 * i, 0.75f, 0});
+        crate->addComponent<BoxCollider>()->size = {1.5f, 1.5f, 1.5f};
+    }
+    SceneObject* camera = world->createObject("camera");
+    camera->tag = "MainCamera";
+    camera->setPosition({0, 1.6f, 25});
+    for (int i = 0; i < ragdolls; ++i) {
+        SceneObject* enemy = world->createObject("enemy");
+        enemy->setPosition({-9.0f + 2 * i, 0, -20});
+        auto* puppet = enemy->addComponent<RagdollPuppet>();
+        enemy->addComponent<WalkControl>()->speed = 1.5f;
+        if (dead) puppet->kill();
+    }
+    world->steps(5); // paths found, limbs in the world
+    return world;
+}
+
+void BM_StepWalkingRagdolls(benchmark::State& state) {
+    auto world = makeLevel(int(state.range(0)), false);
+    for (auto _ : state)
+        world->step();
+    state.counters["bodies"] = PhysicsSystem::of(*world)->bodyCount();
+}
+BENCHMARK(BM_StepWalkingRagdolls)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_StepFallingRagdolls(benchmark::State& state) {
+    auto world = makeLevel(int(state.range(0)), true);
+    for (auto _ : state)
+        world->step();
+}
+BENCHMARK(BM_StepFallingRagdolls)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
