@@ -1,7 +1,10 @@
 #pragma once
 #include "CommandLine.h"
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,8 @@ namespace bramble {
 
 class World;
 
-// Plays the game as a person would: taps the start screen, taps at the nearest armed enemy, taps
-// the score board's continue and any offer. Keeps one line per level played.
+// Plays the game as a person would: taps to start, taps at the nearest armed enemy, taps the score
+// board's continue. Prints one line per level played and stops when enough levels are won.
 class AutoplayBot {
 public:
     AutoplayBot(World& world, const CommandLine& cmd);
@@ -30,10 +33,14 @@ private:
         int enemies = 0;
         int cash = 0;
     };
-    void levelEnded(bool won);
     void levelBegan();
-    void screenshot(const std::string& what);
-    void tapAt(float x, float y);
+    void levelEnded(bool won);
+    void fail(const std::string& why);
+    void screenshot(const std::string& what); // drawn on the next frame, then written
+    void takePendingScreenshot();
+    void tap(glm::vec2 screenPoint);
+    std::optional<glm::vec2> continueButton() const;
+    std::optional<glm::vec2> nearestEnemy() const;
 
     World& world_;
     CommandLine cmd_;
@@ -41,13 +48,20 @@ private:
     int won_ = 0;
     bool failed_ = false;
     uint64_t seenActivations_ = 0;
-    std::string levelName_;
-    double levelStart_ = 0;
+
+    // The level being played.
     bool inLevel_ = false;
-    bool winSeen_ = false;
+    std::string levelName_;
+    int attempt_ = 0;
+    double levelStart_ = 0;
+    double winAt_ = -1;
+    bool endShot_ = false;
+    int levelsPlayedAtStart_ = 0;
+    int enemies_ = 0;
     int lastStage_ = -1;
+    bool started_ = false;
     double nextTapAt_ = 0;
-    int shots_ = 0;
+    std::vector<std::string> pendingShots_;
 };
 
 } // namespace bramble

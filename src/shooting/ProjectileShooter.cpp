@@ -1,3 +1,141 @@
 #include "shooting/ProjectileShooter.h"
 
-namespace bramble {} // namespace bramble
+#include "game/GameSession.h"
+#include "platform/core/Input.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/InterfaceSystem.h"
+#include "stage/StageController.h"
+#include "ui/UI_Manager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace bramble {
+
+void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
+    s.add("projectile", &ProjectileShooter::projectile)
+        .add("shootPoint", &ProjectileShooter::shootPoint)
+        .add("shootFX", &ProjectileShooter::shootFX)
+        .add("legGrabber", &ProjectileShooter::legGrabber)
+        .add("shootVelocity", &ProjectileShooter::shootVelocity)
+        .add("shootingCooldown", &ProjectileShooter::shootingCooldown)
+        .add("vineHolder", &ProjectileShooter::vineHolder)
+        .add("numberOfObjects", &ProjectileShooter::numberOfObjects)
+        .add("numberOfBranches", &ProjectileShooter::numberOfBranches)
+        .add("spreadInterval", &ProjectileShooter::spreadInterval)
+        .add("turnEvery", &ProjectileShooter::turnEvery)
+        .add("offset", &ProjectileShooter::offset)
+        .add("rotationSpreadDeg", &ProjectileShooter::rotationSpreadDeg)
+        .add("leaveSpawnChance", &ProjectileShooter::leaveSpawnChance)
+        .add("layer", &ProjectileShooter::layer)
+        .add("pistol", &ProjectileShooter::pistol);
+}
+
+void ProjectileShooter::onStart() {
+    // A scene can't name objects inside a placed gun template: take its muzzle and effect by name.
+    if (SceneObject* gun = pistol.get()) {
+        if (!shootPoint)
+            if (SceneObject* muzzle = gun->find("Muzzle")) shootPoint = muzzle->handle();
+        if (!shootFX)
+            if (auto* fx = gun->getComponentInChildren<ParticleSystem>(true)) shootFX = fx->handle<ParticleSystem>();
+    }
+    UpdatePlants();
+    if (GameSession* gs = GameSession::Instance.get()) gs->shooter = handle<ProjectileShooter>();
+}
+
+void ProjectileShooter::UpdatePlants() {
+    GameSession* gs = GameSession::Instance.get();
+    if (!gs) return;
+    if (auto vine = gs->FetchVineSO()) {
+        pointObj = vine->vineGO;
+        leavesObj = vine->leavesGO;
+    }
+    leaveObjSecondary = gs->FetchFlowerGO();
+}
+
+void ProjectileShooter::onUpdate() {
+    Input* input = world().system<Input>();
+    if (!input || !input->pointerDown() || onCooldown) return;
+    GameSession* gs = GameSession::Instance.get();
+    StageController* stage = gs ? gs->stageController.get() : nullptr;
+    if (!stage || stage->moveDolly) return;
+    // Before the level starts, taps on the start screen's buttons are theirs.
+    if (!stage->gameStarted && IsPointerOverUIObject()) return;
+    Shoot();
+}
+
+bool ProjectileShooter::IsPointerOverUIObject() const {
+    Input* input = world().system<Input>();
+    return input && pointerOverInterface(world(), input->pointerPosition());
+}
+
+void ProjectileShooter::Shoot() {
+    GameSession* gs = GameSession::Instance.get();
+    if (!firstShot) {
+        firstShot = true;
+        if (UI_Manager* ui = gs ? gs->uiManager.get() : nullptr) ui->HideStartButtons(true);
+        if (StageController* stage = gs ? gs->stageController.get() : nullptr) stage->InitializeStage();
+    }
+    Camera* cam = Camera::main(world());
+    PhysicsSystem* physics = PhysicsSystem::of(world());
+    Input* input = world().system<Input>();
+    if (!cam || !physics || !input) return;
+    Ray ray = cam->screenPointToRay(input->pointerPosition());
+    std::optional<RaycastHit> hit = physics->raycast(ray.origin, ray.direction, kAimDistance, layer);
+    if (!hit) return;
+    startRoutine(PistolSmoothRotation(*hit));
+    startRoutine(ShootSequence(*hit));
+}
+
+Routine ProjectileShooter::ShootSequence(RaycastHit hit) {
+    co_await endOfFrame();
+    co_await waitSeconds(0.075);
+
+    if (SceneObject* gun = pistol.get())
+        if (TweenSystem* tweens = TweenSystem::of(world()))
+            tweens->moveLocal(*gun, gun->localRotation() * glm::vec3(0, 0, -0.2f), 0.1f)
+                .setEase(Ease::Flash)
+                .setLoops(2, LoopType::Yoyo);
+
+    SceneObject* muzzle = shootPoint.get();
+    glm::vec3 from = muzzle ? muzzle->position() : object().position();
+    SceneObject* seed = projectile ? world().instantiate(projectile, from, glm::quat(1, 0, 0, 0)) : nullptr;
+    if (ParticleSystem* fx = shootFX.get()) fx->play();
+
+    if (seed)
+        if (PhysicsBody* body = seed->getComponent<PhysicsBody>()) {
+            glm::vec3 to = hit.point - seed->position();
+            glm::vec3 dir = glm::length(to) > 0 ? glm::normalize(to) : glm::vec3(0, 0, 1);
+            float speed = shootVelocity;
+            if (hit.collider && hit.collider->object().compareTag("Bridge")) speed *= kBridgeVelocityMult;
+            body->setVelocity(dir * speed);
+        }
+
+    onCooldown = true;
+    co_await waitSeconds(shootingCooldown);
+    onCooldown = false;
+}
+
+Routine ProjectileShooter::PistolSmoothRotation(RaycastHit hit) {
+    SceneObject* gun = pistol.get();
+    if (!gun) co_return;
+    Handle<SceneObject> gunHandle = gun->handle();
+    float counter = 0;
+    glm::quat prevRotation = gun->rotation();
+    while (counter < 1) {
+        gun = gunHandle.get();
+        if (!gun) co_return;
+        gun->lookAt(hit.point, glm::vec3(0, 1, 0));
+        glm::quat facing = gun->rotation();
+        // Normalised linear blend along the shorter way round.
+        if (glm::dot(prevRotation, facing) < 0) facing = -facing;
+        gun->setRotation(glm::normalize(glm::quat(prevRotation * (1 - counter) + facing * counter)));
+        counter += 15 * world().time().deltaTime();
+        co_await endOfFrame();
+    }
+}
+
+} // namespace bramble

@@ -1,12 +1,78 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/Values.h"
+#include "platform/physics/Contact.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/ParticleSystem.h"
+
+#include <vector>
 
 namespace bramble {
 
-// Placeholder until this component is built; declares what the game state already calls.
+// The seed gun. A tap casts a ray from the main camera through the touch point; the gun turns to
+// the point struck, kicks back and launches a seed at it. The first shot also starts the level.
+// It also holds the active vine style and the settings that vine growth reads.
 class ProjectileShooter : public Component {
     BRAMBLE_COMPONENT(ProjectileShooter)
+public:
+    TemplateRef projectile;
+    Handle<SceneObject> shootPoint; // the muzzle
+    Handle<ParticleSystem> shootFX;
+    TemplateRef legGrabber;
+    float shootVelocity = 0;
+    float shootingCooldown = 1; // game seconds from a launch to the next allowed shot
+    TemplateRef pointObj;
+    std::vector<TemplateRef> leavesObj;
+    TemplateRef leaveObjSecondary;
+    Handle<SceneObject> vineHolder;
+    int numberOfObjects = 30;
+    int numberOfBranches = 7;
+    float spreadInterval = 0.05f;
+    int turnEvery = 3;
+    float offset = 0.05f;
+    float rotationSpreadDeg = 20;
+    float leaveSpawnChance = 30;
+    LayerMask layer;
+    Handle<SceneObject> pistol;
+    bool onCooldown = false;
+    bool firstShot = false;
+    bool inTransit = false; // the camera travels between stages (set by the stage controller)
+
+    // Longest aiming ray, and the extra push for a shot at a bridge point.
+    static constexpr float kAimDistance = 100.0f;
+    static constexpr float kBridgeVelocityMult = 1.5f;
+
+    static void declareSettings(Settings<ProjectileShooter>& s);
+
+    // The active vine style and flower, again (after the shop changed them).
+    void UpdatePlants();
+    bool IsPointerOverUIObject() const;
+    void Shoot();
+    Routine ShootSequence(RaycastHit hit);
+    Routine PistolSmoothRotation(RaycastHit hit);
+
+    // Vine growth
+    // A vine at a contact: a hidden root point and numberOfBranches branches that crawl from it over
+    // the surfaces on `layer`. Its work is done at once; it ends one physics step later.
+    Routine VineSequence(Contact hit);
+    // One branch: a point every spreadInterval, turning every turnEvery points, until numberOfObjects
+    // points or until its ray finds nothing.
+    Routine BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff);
+    // The point after `base`, one short ray ahead of it; null where the ray finds nothing.
+    SceneObject* GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline);
+    // Grows the point to scaleMult of its scale, holds, shrinks it and removes it 5 s after it appeared.
+    void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
+    // A leaf or flower at the point; `parent`: under the point's carrier, else under vineHolder.
+    void LeavesGrowSequence(SceneObject& pointObj, glm::quat rotation, bool parent);
+    void ClearPoint(SceneObject& pointObj);
+    // End of vine growth
+
+protected:
+    void onStart() override;
+    void onUpdate() override;
 };
 
 } // namespace bramble

@@ -1,7 +1,9 @@
 #include "platform/core/TypeRegistry.h"
+#include "stage/InterStageEvents.h"
 #include "stage/PlayerController.h"
 #include "stage/StageController.h"
 #include "stage/TimeManager.h"
+#include "stage/VineBridge.h"
 
 namespace bramble {
 
@@ -9,6 +11,8 @@ void registerStageTypes(TypeRegistry& r) {
     r.registerComponent<StageController>("StageController");
     r.registerComponent<TimeManager>("TimeManager");
     r.registerComponent<PlayerController>("PlayerController");
+    r.registerComponent<InterStageEvents>("InterStageEvents");
+    r.registerComponent<VineBridge>("VineBridge");
 }
 
 } // namespace bramble

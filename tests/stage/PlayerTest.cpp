@@ -54,6 +54,7 @@ TEST_F(PlayerDeath, SetsTheScoreAnimationAndReloadsAfterOneSecondOfGameTime) {
         EXPECT_NEAR(realSecondsToReload(6), c.realSeconds, 1.0 / 60 + 1e-6);
         rig.frames(1);
         ASSERT_TRUE(rig.session().playerCtrl) << "the reloaded level's player registered";
+        ASSERT_NE(rig.world().activeScene(), nullptr);
         EXPECT_EQ(rig.world().activeScene()->name(), "Level_P");
     }
 }

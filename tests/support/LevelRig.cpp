@@ -26,10 +26,12 @@ LevelManager* LevelRig::levelManager() const {
 }
 
 void LevelRig::openLevel(const std::string& name, std::function<void(Scene&)> build) {
-    hw_->sceneRegistry().add(name, [build = std::move(build)](Scene& scene, std::string&) {
-        build(scene);
-        return true;
-    });
+    // A name names one level: opening it again loads the builder it was first given.
+    if (!hw_->sceneRegistry().byName(name))
+        hw_->sceneRegistry().add(name, [build = std::move(build)](Scene& scene, std::string&) {
+            build(scene);
+            return true;
+        });
     hw_->loadScene(name);
     hw_.frames(2); // the load after the first frame, the starts at the beginning of the next
 }

@@ -23,7 +23,8 @@ class LevelRig {
     GameSession& session() const;
     LevelManager* levelManager() const;
 
-    // Registers `name` with the builder, loads it and steps until its components have started.
+    // Registers `name` with the builder (the first time only), loads it and steps until its
+    // components have started.
     void openLevel(const std::string& name, std::function<void(Scene&)> build);
 
     // Steps frames until `done` holds or `limit` game seconds have passed; the game seconds taken,
