@@ -81,6 +81,11 @@ struct BodyEntry {
     PhysicsBody* body = nullptr;
     std::vector<ColliderEntry*> parts; // compound child order
     uint32_t layerUnion = 0;
+    // A sweep (continuous detection) stops a fast body just short of what it hits; the touching
+    // contact only shows the next step, when the body has already lost its speed. The speed it
+    // had when swept is kept for that contact's record.
+    glm::vec3 sweptVelocity{0};
+    uint64_t sweptStep = 0;
 };
 
 struct PhysicsSystem::Impl {
@@ -371,8 +376,30 @@ struct PhysicsSystem::Impl {
         if (it == colliders.end()) return glm::vec3(0);
         const ColliderEntry& e = *it->second;
         PhysicsBody* b = e.body ? e.body : e.carrier;
-        return b ? b->preStepVelocity_ : glm::vec3(0);
+        if (!b) return glm::vec3(0);
+        const BodyEntry& be = *bodies.at(b);
+        return be.sweptStep + 1 == stepCount ? be.sweptVelocity : b->preStepVelocity_;
     }
+
+    // Bodies that a sweep caught this step: their points are still apart but pushed on.
+    void noteSweptBodies() {
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+            btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(m);
+            for (int k = 0; k < pm->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = pm->getContactPoint(k);
+                if (pt.getDistance() <= kTouchDistance || pt.m_appliedImpulse <= 0) continue;
+                for (const btCollisionObject* o : {pm->getBody0(), pm->getBody1()}) {
+                    if (o->getUserIndex() != BodyOwner) continue;
+                    auto* be = static_cast<BodyEntry*>(o->getUserPointer());
+                    if (be->body->continuousDetection && be->sweptStep != stepCount) {
+                        be->sweptVelocity = be->body->preStepVelocity_;
+                        be->sweptStep = stepCount;
+                    }
+                }
+            }
+        }
+    }
+    uint64_t stepCount = 0;
 
     void deliverContacts(World& world);
 };
@@ -419,6 +446,7 @@ void PhysicsSystem::Impl::deliverContacts(World& world) {
                          velocityOf(b)});
     }
     touching = std::move(next);
+    noteSweptBodies();
     // Hooks may destroy or switch off anything: check both sides before each delivery.
     for (auto& f : fresh) {
         for (int side = 0; side < 2; ++side) {
@@ -605,6 +633,7 @@ void PhysicsSystem::simulate(float step) {
     impl_->syncIn();
     for (auto* j : std::vector<Joint*>(impl_->joints))
         j->prepareStep(*this, step);
+    ++impl_->stepCount;
     impl_->dyn.stepSimulation(step, 0);
     impl_->syncOut();
     impl_->deliverContacts(world_);

@@ -54,6 +54,9 @@ TEST(SeedContactTest, AFastSeedStrikesAThinTargetOnce) {
         EXPECT_NEAR(s.normal().z, -1, 0.05f);
         EXPECT_NEAR(t.normal().z, 1, 0.05f);
         EXPECT_FALSE(s.trigger);
+        // The speed it struck with, though the sweep stopped it a step before the touch.
+        EXPECT_NEAR(t.relativeVelocity.z, 60, 1);
+        EXPECT_NEAR(s.relativeVelocity.z, -60, 1);
     }
 }
 
