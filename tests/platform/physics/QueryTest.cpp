@@ -74,6 +74,16 @@ TEST_F(RaycastTest, SwitchedOffCollidersAreNotHit) {
     EXPECT_EQ(physics().raycast({0, 0, 0}, {0, 0, 1}, 10)->object, near_);
 }
 
+TEST_F(RaycastTest, ALayerChangeTakesEffectAtTheNextStep) {
+    near_->setLayer(3); // as the game does when it retags a limb
+    hw.frames(2);
+    auto hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 10, LayerMask(1u << 1));
+    EXPECT_FALSE(hit); // the trigger is skipped and nothing else is on layer 1 now
+    hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 10, LayerMask(1u << 3));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, near_);
+}
+
 TEST_F(PhysicsTest, OverlapSphereByLayer) {
     ball("a", {0, 0, 0}, 0.5f, 1);
     ball("b", {1.2f, 0, 0}, 0.5f, 2);

@@ -10,6 +10,12 @@ TEST_F(PhysicsTest, DynamicBodiesMoveTheirObjects) {
     // Free fall for half a second: 9.81/2 * 0.25 = 1.23 m.
     EXPECT_NEAR(crate->position().y, 3 - 1.23f, 0.06f);
     EXPECT_NEAR(b->velocity().y, -4.9f, 0.2f);
+    // No steps while time stands still.
+    hw->time().setTimeScale(0);
+    float frozen = crate->position().y;
+    hw.frames(30);
+    EXPECT_EQ(crate->position().y, frozen);
+    hw->time().setTimeScale(1);
     hw.run(1.5);
     EXPECT_NEAR(crate->position().y, 0.5f, 0.02f);
 

@@ -91,6 +91,32 @@ TEST_F(WalkTest, AnUnreachableOrMissingTargetLeavesItSeekingOrIdle) {
     EXPECT_LT(glm::length(glm::vec2(p.x - 10, p.z - 10)), 4.5f) << "didn't come near";
 }
 
+TEST(NavigationTest, EachSceneGetsItsOwnMeshBuiltAfterItGoesLive) {
+    HeadlessWorld hw;
+    auto level = [](bool withFloor) {
+        return [withFloor](Scene& s, std::string&) {
+            if (withFloor) {
+                SceneObject* floor = s.createObject("floor");
+                floor->setPosition({0, -0.5f, 0});
+                floor->addComponent<BoxCollider>()->size = {10, 1, 10};
+            }
+            return true;
+        };
+    };
+    Navigation* nav = Navigation::of(hw.world());
+    ASSERT_TRUE(nav);
+    Scene* a = hw->openScene("a", level(true));
+    NavMesh* mesh = nav->meshFor(*a);
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->polygonCount(), 0);
+    EXPECT_EQ(nav->meshFor(*a), mesh); // shared, not rebuilt
+    auto path = mesh->findPath({-4, 0, -4}, {4, 0, 4});
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_NEAR(path.back().x, 4, 0.2f);
+    Scene* b = hw->openScene("b", level(false));
+    EXPECT_EQ(nav->meshFor(*b), nullptr); // nothing walkable there
+}
+
 TEST_F(WalkTest, CarriesARagdollAlongUntilItDies) {
     auto* puppet = enemy->addComponent<RagdollPuppet>();
     hw.run(1.5);
