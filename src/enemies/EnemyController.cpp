@@ -58,7 +58,8 @@ void EnemyController::onStart() {
 
     colliders.clear();
     rigidbodies.clear();
-    for (Collider* c : object().getComponentsInChildren<Collider>(true)) colliders.push_back(c->handle<Collider>());
+    for (Collider* c : object().getComponentsInChildren<Collider>(true))
+        colliders.push_back(c->handle<Collider>());
     for (PhysicsBody* b : object().getComponentsInChildren<PhysicsBody>(true))
         rigidbodies.push_back(b->handle<PhysicsBody>());
     if (colliders.size() < rigidbodies.size())
@@ -83,7 +84,8 @@ void EnemyController::hidePair(SceneObject& part) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (o->name == name) o->setActive(false);
-        for (SceneObject* c : o->children()) stack.push_back(c);
+        for (SceneObject* c : o->children())
+            stack.push_back(c);
     }
 }
 
@@ -113,7 +115,8 @@ void EnemyController::attackTest() {
     if (!onPath && !isAttacking && !attackRoutine) {
         Camera* cam = Camera::main(world());
         PhysicsBody* body = vineGrabRB.get();
-        if (cam && body && glm::distance(body->object().position(), cam->object().position()) < kAttackDistance)
+        if (cam && body &&
+            glm::distance(body->object().position(), cam->object().position()) < kAttackDistance)
             attackRoutine = startRoutine(Attack());
     }
     if (onPath && isAttacking) {
@@ -165,8 +168,10 @@ void EnemyController::VineGrab() {
     if (SceneObject* choker = vineChokerGO.get()) {
         choker->setActive(true);
         choker->setLocalScale(glm::vec3(0));
-        if (TweenSystem* tweens = TweenSystem::of(world())) tweens->scale(*choker, glm::vec3(1), 0.5f);
-        else choker->setLocalScale(glm::vec3(1));
+        if (TweenSystem* tweens = TweenSystem::of(world()))
+            tweens->scale(*choker, glm::vec3(1), 0.5f);
+        else
+            choker->setLocalScale(glm::vec3(1));
     }
     setMaterial(bodyRenderer.get(), attackedBodyMat);
 }

@@ -19,7 +19,7 @@ class WalkControl;
 // puppet and walk control on the same object do the body and the walking.
 class EnemyController : public Component {
     BRAMBLE_COMPONENT(EnemyController)
-public:
+  public:
     float health = 1;
     bool isDead = false;
     bool isBoss = false;
@@ -73,7 +73,7 @@ public:
     Routine TombSequence(int grabIndex);
     // End of death sequences
 
-protected:
+  protected:
     void onStart() override;
     void onUpdate() override;
 
@@ -82,7 +82,7 @@ protected:
     // Hides `part` and every object of the enemy with the same name (the other boot).
     void hidePair(SceneObject& part);
 
-private:
+  private:
     bool walkingPath() const;
     void attackTest();
 };
