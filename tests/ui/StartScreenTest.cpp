@@ -1,5 +1,8 @@
 #include "HudFixture.h"
 
+#include "platform/core/Input.h"
+#include "platform/ui/InterfaceSystem.h"
+
 namespace bramble::testing {
 
 // The shop button slides in from the third level played on; before that it stays where the layout
@@ -93,6 +96,38 @@ TEST(StartScreen, RegistersInTheGameStateAndFindsTheCameraAnimator) {
     EXPECT_NE(h.ui->shopMng.get(), nullptr);
     EXPECT_EQ(h.ui->defaultShopIconPos, glm::vec2(100, -150));
     EXPECT_EQ(h.ui->defaultLevelTabPos, glm::vec2(0, 1122));
+}
+
+// The layout every level uses: all the interface's parts are wired, the controls are large enough to
+// hit, and on the start screen only the shop button swallows a tap; a tap anywhere else is the
+// game's (the first shot).
+TEST(StartScreen, LayoutTemplateWiresEveryPartAndLetsTheGamesTapsThrough) {
+    Hud h({.levelsPlayed = 2});
+    UI_Manager& ui = *h.ui;
+    for (bool set :
+         {bool(ui.coinsCanv), bool(ui.scoreBoardCanv), bool(ui.roundCoinsCanv), bool(ui.levelClearedCanv),
+          bool(ui.levelStartCanv), bool(ui.bonusProgrCanv), bool(ui.tapToContinueBtn), bool(ui.shopButton),
+          bool(ui.cashText), bool(ui.addedCashText), bool(ui.coinFX), bool(ui.progressBar),
+          bool(ui.progressIcon), bool(ui.progressTint), bool(ui.levelClearedTxt), bool(ui.levelNumber),
+          bool(ui.ADCanvas), bool(ui.bonusPlantImg)})
+        EXPECT_TRUE(set);
+    h.run(0.35);
+    for (Button* b : {ui.shopButton.get(), ui.tapToContinueBtn.get()}) {
+        glm::vec2 size = b->object().getComponent<UiRect>()->canvasRect().size();
+        EXPECT_GE(std::min(size.x, size.y), 140) << b->object().name;
+    }
+    UiBox shop = ui.shopButton->object().getComponent<UiRect>()->canvasRect();
+    EXPECT_GE(shop.min.x, 0);
+    EXPECT_LT(shop.max.x, 250); // at the left edge
+
+    auto& system = *h.rig.world().system<InterfaceSystem>();
+    glm::vec2 toWindow = h.rig.world().system<Input>()->screenSize() / glm::vec2(1080, 1920);
+    UiGraphic* hit = system.raycast(shop.center() * toWindow);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->object().isChildOf(&ui.shopButton->object()) ||
+                &hit->object() == &ui.shopButton->object());
+    for (glm::vec2 p : {glm::vec2(540, 1122), glm::vec2(540, 960), glm::vec2(540, 450), glm::vec2(900, 300)})
+        EXPECT_FALSE(system.pointerOverInterface(p * toWindow)) << p.x << ", " << p.y;
 }
 
 } // namespace bramble::testing
