@@ -56,7 +56,8 @@ std::optional<glm::vec2> AutoplayBot::continueButton() const {
     ui->visit([&](const InterfaceSystem::Visit& v) {
         auto* b = v.object->getComponent<Button>();
         if (!b || !b->interactable || !b->activeAndEnabled() || v.alpha < 0.9f || !v.blocksInput) return;
-        bool isContinue = std::find(b->clickActions.begin(), b->clickActions.end(), "Continue") != b->clickActions.end();
+        bool isContinue =
+            std::find(b->clickActions.begin(), b->clickActions.end(), "Continue") != b->clickActions.end();
         if (isContinue) found = v.placement->canvasRect().center() * v.canvasScale;
     });
     return found;
@@ -78,7 +79,8 @@ std::optional<glm::vec2> AutoplayBot::nearestEnemy() const {
         glm::vec3 target = aim ? aim->object().position() : e->object().position() + glm::vec3(0, 1.1f, 0);
         float d = glm::distance(eye, target);
         glm::vec3 s = cam->worldToScreenPoint(target);
-        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y) continue; // behind or off screen
+        if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y)
+            continue; // behind or off screen
         if (d < bestDistance) {
             bestDistance = d;
             best = glm::vec2(s.x, s.y);
@@ -159,8 +161,9 @@ void AutoplayBot::afterFrame() {
     }
     if (!inLevel_) return;
     double now = world_.time().time();
-    if (now - levelStart_ > kLevelTimeLimit) return fail(levelName_ + " stalled: no win or loss after " +
-                                                         std::to_string(int(kLevelTimeLimit)) + " s");
+    if (now - levelStart_ > kLevelTimeLimit)
+        return fail(levelName_ + " stalled: no win or loss after " + std::to_string(int(kLevelTimeLimit)) +
+                    " s");
     auto* session = GameSession::Instance.get();
     StageController* stage = session ? session->stageController.get() : nullptr;
     ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
@@ -171,7 +174,8 @@ void AutoplayBot::afterFrame() {
         lastStage_ = stage->currentStage;
         screenshot(prefix + "-stage" + std::to_string(lastStage_ + 1));
     }
-    if (winAt_ < 0 && started_ && shooter && !shooter->enabled()) winAt_ = now; // the win switches the gun off
+    if (winAt_ < 0 && started_ && shooter && !shooter->enabled())
+        winAt_ = now; // the win switches the gun off
     if (winAt_ >= 0 && !endShot_ && now - winAt_ > 4.5) {
         endShot_ = true;
         screenshot(prefix + "-end");
@@ -189,7 +193,8 @@ void AutoplayBot::screenshot(const std::string& what) {
 void AutoplayBot::takePendingScreenshot() {
     auto* gfx = world_.system<GraphicsSystem>();
     if (!gfx || pendingShots_.empty()) return; // asked for after the last frame, so that one was drawn
-    for (auto& name : pendingShots_) gfx->screenshot(cmd_.screenshotDir + "/" + name + ".png");
+    for (auto& name : pendingShots_)
+        gfx->screenshot(cmd_.screenshotDir + "/" + name + ".png");
     pendingShots_.clear();
     if (cmd_.headless) gfx->setDrawing(false);
 }

@@ -15,7 +15,7 @@ class World;
 // Plays the game as a person would: taps to start, taps at the nearest armed enemy, taps the score
 // board's continue. Prints one line per level played and stops when enough levels are won.
 class AutoplayBot {
-public:
+  public:
     AutoplayBot(World& world, const CommandLine& cmd);
     void beforeFrame(); // decide and push this frame's taps
     void afterFrame();  // watch the level's outcome; screenshots
@@ -25,7 +25,7 @@ public:
     int levelsWon() const { return won_; }
     int levelsPlayed() const { return int(results_.size()); }
 
-private:
+  private:
     struct Result {
         std::string level;
         bool won = false;

@@ -24,13 +24,20 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             return true;
         };
         std::string v;
-        if (a == "--headless") c.headless = true;
-        else if (a == "--autoplay") c.autoplay = true;
-        else if (a == "--fresh") c.fresh = true;
-        else if (a == "--dump-progress") c.dumpProgress = true;
-        else if (a == "--reset-progress") c.resetProgress = true;
-        else if (a == "--no-tap") c.noTap = true;
-        else if (a == "--help" || a == "-h") c.help = true;
+        if (a == "--headless")
+            c.headless = true;
+        else if (a == "--autoplay")
+            c.autoplay = true;
+        else if (a == "--fresh")
+            c.fresh = true;
+        else if (a == "--dump-progress")
+            c.dumpProgress = true;
+        else if (a == "--reset-progress")
+            c.resetProgress = true;
+        else if (a == "--no-tap")
+            c.noTap = true;
+        else if (a == "--help" || a == "-h")
+            c.help = true;
         else if (a == "--levels") {
             if (!value(v)) return std::nullopt;
             if (!number(v, c.levels) || c.levels < 1) {

@@ -12,15 +12,15 @@ struct CommandLine {
     bool autoplay = false;
     int levels = 1;
     std::optional<uint64_t> seed;
-    std::string profileDir;     // empty: the default profile folder
-    std::string screenshotDir;  // empty: no screenshots
-    std::string assetDir;       // empty: the build's asset folder
-    bool fresh = false;         // empty progress in a temporary profile
+    std::string profileDir;    // empty: the default profile folder
+    std::string screenshotDir; // empty: no screenshots
+    std::string assetDir;      // empty: the build's asset folder
+    bool fresh = false;        // empty progress in a temporary profile
     bool dumpProgress = false;
     bool resetProgress = false;
     bool help = false;
-    int maxAttempts = 0;        // 0: three times the levels asked for, plus five
-    bool noTap = false;         // the bot never taps at enemies (a losing run, for tests)
+    int maxAttempts = 0; // 0: three times the levels asked for, plus five
+    bool noTap = false;  // the bot never taps at enemies (a losing run, for tests)
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

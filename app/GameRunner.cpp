@@ -38,17 +38,20 @@ bool GameRunner::setUp(std::string& error) {
     // Headless runs print their own lines; the log keeps the details.
     if (cmd_.headless) Log::setMinimumEchoLevel(LogLevel::Error);
 
-    seed_ = cmd_.seed ? *cmd_.seed
-                      : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    seed_ = cmd_.seed ? *cmd_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     std::unique_ptr<Clock> clock;
-    if (cmd_.headless) clock = std::make_unique<SimulatedClock>(1.0 / 60.0);
-    else clock = std::make_unique<RealClock>();
+    if (cmd_.headless)
+        clock = std::make_unique<SimulatedClock>(1.0 / 60.0);
+    else
+        clock = std::make_unique<RealClock>();
     world_ = std::make_unique<World>(std::move(clock), seed_);
 
     std::string analyticsError;
     std::shared_ptr<AnalyticsService> analytics = JsonLinesAnalytics::open(profile_->dir(), analyticsError);
-    if (!analytics) Log::warning("analytics are off: " + analyticsError);
-    else world_->setService<AnalyticsService>(analytics);
+    if (!analytics)
+        Log::warning("analytics are off: " + analyticsError);
+    else
+        world_->setService<AnalyticsService>(analytics);
     world_->setService<KeyValueStore>(std::shared_ptr<KeyValueStore>(store_));
     world_->setService<SocialService>(std::make_shared<SocialStandIn>());
 
@@ -92,7 +95,8 @@ int GameRunner::run() {
     if (cmd_.resetProgress) {
         store_->deleteAll();
         if (!store_->save()) {
-            std::fprintf(stderr, "bramble: the progress in %s could not be emptied\n", profile_->dir().c_str());
+            std::fprintf(stderr, "bramble: the progress in %s could not be emptied\n",
+                         profile_->dir().c_str());
             return 1;
         }
         std::printf("The progress in %s is empty.\n", profile_->dir().c_str());
@@ -125,7 +129,8 @@ int GameRunner::runHeadless() {
         // Without the bot nothing would ever happen: play the boot scene for a moment and say so.
         world_->runFor(2.0);
         std::printf("Bramble ran headless for %.1f s of game time in scene %s; add --autoplay to play.\n",
-                    world_->time().time(), world_->activeScene() ? world_->activeScene()->name().c_str() : "-");
+                    world_->time().time(),
+                    world_->activeScene() ? world_->activeScene()->name().c_str() : "-");
         return 0;
     }
     AutoplayBot bot(*world_, cmd_);

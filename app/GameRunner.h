@@ -14,13 +14,13 @@ class SqliteStore;
 // Sets up a world for the game from the command line and plays it: in a window on the wall clock,
 // or headless on simulated time with the bot.
 class GameRunner {
-public:
+  public:
     explicit GameRunner(CommandLine cmd);
     ~GameRunner();
     // Exit code: 0 on a normal end, 1 when the engine or the content failed.
     int run();
 
-private:
+  private:
     bool setUp(std::string& error);
     int runWindow();
     int runHeadless();

@@ -22,7 +22,8 @@ bool Profile::choose(const std::string& asked, bool fresh, std::string& error) {
     if (fresh) {
         std::string pattern = (std::filesystem::temp_directory_path() / "bramble-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
-            error = "cannot make a temporary profile folder in " + std::filesystem::temp_directory_path().string();
+            error = "cannot make a temporary profile folder in " +
+                    std::filesystem::temp_directory_path().string();
             return false;
         }
         dir_ = pattern;
@@ -48,13 +49,17 @@ std::string Profile::dumpJson(const SqliteStore& store) {
     static const char* arrays[] = {"UnlockedVines", "UnlockedFlowers", "UnlockedTrees"};
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (auto& [key, value] : store.values()) {
-        if (auto* i = std::get_if<int>(&value)) out[key] = *i;
-        else if (auto* f = std::get_if<float>(&value)) out[key] = *f;
+        if (auto* i = std::get_if<int>(&value))
+            out[key] = *i;
+        else if (auto* f = std::get_if<float>(&value))
+            out[key] = *f;
         else {
             const auto& text = std::get<std::string>(value);
             bool isArray = std::find(std::begin(arrays), std::end(arrays), key) != std::end(arrays);
-            if (isArray) out[key] = {{"stored", text}, {"decoded", StoredValues::readIntArray(store, key)}};
-            else out[key] = text;
+            if (isArray)
+                out[key] = {{"stored", text}, {"decoded", StoredValues::readIntArray(store, key)}};
+            else
+                out[key] = text;
         }
     }
     return out.dump(2);

@@ -8,7 +8,7 @@ class SqliteStore;
 // The profile folder of a run: the one asked for, the default, or a temporary one (--fresh) that is
 // removed when the run ends.
 class Profile {
-public:
+  public:
     ~Profile();
     // False with a message when no folder can be used.
     bool choose(const std::string& asked, bool fresh, std::string& error);
@@ -18,7 +18,7 @@ public:
     // The stored progress as JSON: every key with its value; int arrays also decoded.
     static std::string dumpJson(const SqliteStore& store);
 
-private:
+  private:
     std::string dir_;
     bool temporary_ = false;
 };

@@ -8,7 +8,9 @@ namespace bramble {
 
 Component::~Component() = default;
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 bool Component::activeAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy() && !destroyRequested_;
@@ -17,7 +19,8 @@ bool Component::activeAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!object_ || !object_->live_ || !object_->activeInHierarchy() || !created_ || destroyRequested_) return;
+    if (!object_ || !object_->live_ || !object_->activeInHierarchy() || !created_ || destroyRequested_)
+        return;
     if (on && !enabledCalled_) {
         enabledCalled_ = true;
         onEnable();

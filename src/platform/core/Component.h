@@ -20,7 +20,7 @@ struct Contact;
 //   onFixedStep each physics step; onUpdate each frame; onContact when a collider starts touching
 //   onApplicationPause / onApplicationQuit; onDestroy once, at the end of the frame it was destroyed
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -53,7 +53,7 @@ public:
     // Designer name of the class, set by the component registry (empty for code-only components).
     virtual const char* typeName() const { return ""; }
 
-protected:
+  protected:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
@@ -65,7 +65,7 @@ protected:
     virtual void onApplicationQuit() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     SceneObject* object_ = nullptr;

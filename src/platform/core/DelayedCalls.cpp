@@ -8,8 +8,8 @@
 namespace bramble {
 
 void DelayedCalls::add(Component& owner, std::string name, float delay, std::function<void()> fn) {
-    calls_.push_back({owner.handle(), &owner, std::move(name), time_.time() + delay, time_.frameCount(),
-                      std::move(fn)});
+    calls_.push_back(
+        {owner.handle(), &owner, std::move(name), time_.time() + delay, time_.frameCount(), std::move(fn)});
 }
 
 void DelayedCalls::cancel(const Component& owner, std::string_view name) {

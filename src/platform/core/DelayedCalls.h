@@ -14,7 +14,7 @@ class Time;
 // Named operations called after a delay in game time (Component::invokeLater). Calls whose component
 // is gone are dropped.
 class DelayedCalls final : public WorldSystem {
-public:
+  public:
     explicit DelayedCalls(const Time& time) : time_(time) {}
     void add(Component& owner, std::string name, float delay, std::function<void()> fn);
     void cancel(const Component& owner, std::string_view name);
@@ -22,7 +22,7 @@ public:
     bool pending(const Component& owner, std::string_view name) const;
     void runDue(); // the routines step of the frame
 
-private:
+  private:
     struct Call {
         Handle<Component> owner;
         const Component* ownerPtr;

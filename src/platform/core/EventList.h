@@ -11,14 +11,14 @@ class Component;
 // Parameterless listeners bound to components. Raising calls them in the order added and skips
 // listeners whose component is gone (they stay in the list; level scenes come and go).
 class EventList {
-public:
+  public:
     void add(Component& owner, std::function<void()> fn);
     void raise();
     size_t size() const { return listeners_.size(); }
     size_t liveCount() const;
     void clear() { listeners_.clear(); }
 
-private:
+  private:
     struct Listener {
         Handle<Component> owner;
         std::function<void()> fn;

@@ -11,13 +11,13 @@ struct LifeToken {
 // A weak reference that reads as empty once its target is gone. Keep these across frames, never raw
 // pointers. Handles to a base type can be made from handles to a derived type.
 template <class T> class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target, std::shared_ptr<LifeToken> token) : target_(target), token_(std::move(token)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : target_(other.target_), token_(other.token_) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : target_(other.target_), token_(other.token_) {}
 
     T* get() const {
         auto t = token_.lock();
@@ -35,7 +35,7 @@ public:
     template <class U> bool operator==(const Handle<U>& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-private:
+  private:
     template <class U> friend class Handle;
     T* target_ = nullptr;
     std::weak_ptr<LifeToken> token_;
@@ -43,18 +43,18 @@ private:
 
 // Base of anything handles may point at.
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<LifeToken>()) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
     virtual ~Lifetime() { token_->alive = false; }
     bool alive() const { return token_->alive; }
 
-protected:
+  protected:
     template <class T> Handle<T> makeHandle(T* self) const { return Handle<T>(self, token_); }
     void markDead() { token_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 

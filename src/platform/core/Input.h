@@ -10,9 +10,9 @@ namespace bramble {
 // The primary pointer (a touch, or the left mouse button). Positions are window pixels with the
 // origin at the bottom-left corner, y up. Fed by the window's events or by a script.
 class Input final : public WorldSystem {
-public:
-    bool pointerDown() const { return down_; }   // went down this frame
-    bool pointerUp() const { return up_; }       // went up this frame
+  public:
+    bool pointerDown() const { return down_; } // went down this frame
+    bool pointerUp() const { return up_; }     // went up this frame
     bool pointerHeld() const { return held_; }
     glm::vec2 pointerPosition() const { return position_; }
 
@@ -32,7 +32,7 @@ public:
 
     void beginFrame() override;
 
-private:
+  private:
     enum class Kind { Down, Up, Move };
     struct Event {
         Kind kind;

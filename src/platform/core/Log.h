@@ -14,7 +14,7 @@ struct LogLine {
 
 // The engine's log: stderr, optionally a file, and a capture that tests read.
 class Log {
-public:
+  public:
     static void info(std::string_view text) { write(LogLevel::Info, text); }
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -27,18 +27,18 @@ public:
 
 // While one lives, every line is also kept here.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     const std::vector<LogLine>& lines() const { return lines_; }
-    bool contains(std::string_view text) const;          // a line equal to text
+    bool contains(std::string_view text) const; // a line equal to text
     int count(std::string_view text) const;
     bool containsSubstring(std::string_view text) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogLine> lines_;
     LogCapture* previous_;

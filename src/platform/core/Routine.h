@@ -14,7 +14,7 @@ class RoutineScheduler;
 //   Routine Blink() { co_await waitSeconds(0.5f); ...; co_await Other(); }
 // Started by a component (Component::startRoutine), which is its runner; the first segment runs at once.
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -58,7 +58,7 @@ public:
     NestedAwaiter operator co_await() & { return {h_}; }
     NestedAwaiter operator co_await() && { return {h_}; }
 
-private:
+  private:
     friend class RoutineScheduler;
     Handle release() { return std::exchange(h_, {}); }
     void reset() {
@@ -87,13 +87,25 @@ struct WaitAwaiter {
 };
 
 // Seconds of game time (scaled); resumes on the first frame at or after the moment.
-inline WaitAwaiter waitSeconds(double s) { return {WaitKind::GameTime, s, {}}; }
+inline WaitAwaiter waitSeconds(double s) {
+    return {WaitKind::GameTime, s, {}};
+}
 // Seconds of real time, unaffected by the time scale (also at scale 0).
-inline WaitAwaiter waitRealSeconds(double s) { return {WaitKind::RealTime, s, {}}; }
-inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-inline WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-inline WaitAwaiter nextPhysicsStep() { return {WaitKind::PhysicsStep, 0, {}}; }
+inline WaitAwaiter waitRealSeconds(double s) {
+    return {WaitKind::RealTime, s, {}};
+}
+inline WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+inline WaitAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
+inline WaitAwaiter nextPhysicsStep() {
+    return {WaitKind::PhysicsStep, 0, {}};
+}
 // Checked once per frame (from the next frame on) until it holds.
-inline WaitAwaiter waitUntil(std::function<bool()> c) { return {WaitKind::Condition, 0, std::move(c)}; }
+inline WaitAwaiter waitUntil(std::function<bool()> c) {
+    return {WaitKind::Condition, 0, std::move(c)};
+}
 
 } // namespace bramble

@@ -127,19 +127,24 @@ bool RoutineScheduler::isRunning(RoutineHandle h) const {
 }
 
 size_t RoutineScheduler::liveCount() const {
-    return size_t(std::count_if(records_.begin(), records_.end(),
-                                [](auto& r) { return !r->stopped && !r->done; }));
+    return size_t(
+        std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->stopped && !r->done; }));
 }
 
 bool RoutineScheduler::due(const RoutineRecord& r) const {
     if (r.stopped || r.done || r.running) return false;
     uint64_t frame = time_.frameCount();
     switch (r.wait) {
-    case WaitKind::GameTime: return frame > r.sinceFrame && time_.time() + kTimeEpsilon >= r.until;
-    case WaitKind::RealTime: return frame > r.sinceFrame && time_.realTime() + kTimeEpsilon >= r.until;
-    case WaitKind::NextFrame: return frame > r.sinceFrame;
-    case WaitKind::Condition: return frame > r.sinceFrame && (!r.condition || r.condition());
-    default: return false;
+    case WaitKind::GameTime:
+        return frame > r.sinceFrame && time_.time() + kTimeEpsilon >= r.until;
+    case WaitKind::RealTime:
+        return frame > r.sinceFrame && time_.realTime() + kTimeEpsilon >= r.until;
+    case WaitKind::NextFrame:
+        return frame > r.sinceFrame;
+    case WaitKind::Condition:
+        return frame > r.sinceFrame && (!r.condition || r.condition());
+    default:
+        return false;
     }
 }
 
@@ -171,7 +176,8 @@ void RoutineScheduler::resumeAfterPhysicsStep() {
     size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
         auto& r = *records_[i];
-        if (!r.stopped && !r.done && !r.running && r.wait == WaitKind::PhysicsStep && physicsSteps_ > r.sinceStep)
+        if (!r.stopped && !r.done && !r.running && r.wait == WaitKind::PhysicsStep &&
+            physicsSteps_ > r.sinceStep)
             resume(r);
     }
     --iterating_;

@@ -29,7 +29,7 @@ struct RoutineRecord {
 
 // Owns every live routine of a world and resumes each at the frame phase its wait names.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Time& time) : time_(time) {}
     ~RoutineScheduler();
 
@@ -46,7 +46,7 @@ public:
     const Time& time() const { return time_; }
     uint64_t physicsSteps() const { return physicsSteps_; }
 
-private:
+  private:
     friend struct WaitAwaiter;
     bool due(const RoutineRecord& r) const;
     void setWait(RoutineRecord& r, WaitKind kind);

@@ -57,7 +57,8 @@ void SceneObject::markTransformDirty() {
         // Children may still be clean if they were read after us; walk them anyway.
     }
     worldDirty_ = true;
-    for (auto* ch : children_) ch->markTransformDirty();
+    for (auto* ch : children_)
+        ch->markTransformDirty();
 }
 
 void SceneObject::setLocalPosition(const glm::vec3& p) {
@@ -83,7 +84,9 @@ glm::mat4 SceneObject::localToWorld() const {
     return worldMatrix_;
 }
 
-glm::vec3 SceneObject::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 SceneObject::position() const {
+    return glm::vec3(localToWorld()[3]);
+}
 
 glm::quat SceneObject::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
@@ -137,7 +140,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
             // Joining another scene's tree: the whole subtree moves with it.
             std::function<void(SceneObject*)> move = [&](SceneObject* o) {
                 o->scene_ = parent->scene_;
-                for (auto* c : o->children_) move(c);
+                for (auto* c : o->children_)
+                    move(c);
             };
             move(this);
         }
@@ -175,7 +179,9 @@ void SceneObject::setSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void SceneObject::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void SceneObject::setAsLastSibling() {
+    setSiblingIndex(1 << 30);
+}
 
 SceneObject* SceneObject::find(std::string_view path) const {
     const SceneObject* cur = this;
@@ -196,7 +202,8 @@ SceneObject* SceneObject::find(std::string_view path) const {
 
 SceneObject* SceneObject::root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -221,8 +228,12 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
-void SceneObject::destroy() { world_->requestDestroy(*this); }
+void SceneObject::destroy() {
+    world_->requestDestroy(*this);
+}
 
-void SceneObject::keepAcrossLoads() { world_->keepAcrossLoads(*this); }
+void SceneObject::keepAcrossLoads() {
+    world_->keepAcrossLoads(*this);
+}
 
 } // namespace bramble

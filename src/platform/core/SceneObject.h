@@ -18,7 +18,7 @@ class World;
 // An object of a scene: name, tag, layer, active flag, a transform in a hierarchy, and components.
 // Created through World/Scene (never on its own); destroyed at the end of the frame it is asked to be.
 class SceneObject : public Lifetime {
-public:
+  public:
     SceneObject(World& world, std::string name);
     ~SceneObject() override;
 
@@ -86,17 +86,18 @@ public:
     template <class T> T* getComponentInParent() const;
 
     // Lifetime.
-    void destroy();                       // at the end of the frame
+    void destroy(); // at the end of the frame
     bool destroyRequested() const { return destroyRequested_; }
-    void keepAcrossLoads();               // survives scene loads (moves to the persistent scene)
+    void keepAcrossLoads(); // survives scene loads (moves to the persistent scene)
 
-private:
+  private:
     friend class World;
     friend class Scene;
     friend class Component;
     void refreshActiveInHierarchy(bool parentActive);
     void markTransformDirty();
-    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     World* world_;
     Scene* scene_ = nullptr;

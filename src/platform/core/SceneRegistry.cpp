@@ -25,7 +25,8 @@ std::optional<std::string> SceneRegistry::loadList(const std::string& file) {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
             !s["path"].is_string())
             return file + ": scene " + std::to_string(entries.size()) + " needs a \"name\" and a \"path\"";
-        entries.push_back({int(entries.size()), s["name"], (dir / s["path"].get<std::string>()).string(), {}});
+        entries.push_back(
+            {int(entries.size()), s["name"], (dir / s["path"].get<std::string>()).string(), {}});
     }
     entries_ = std::move(entries);
     return std::nullopt;

@@ -13,11 +13,11 @@ using SceneBuilder = std::function<bool(Scene& scene, std::string& error)>;
 
 // The scenes the game can load, by index and name (index 0 is the boot scene).
 class SceneRegistry {
-public:
+  public:
     struct Entry {
         int index = 0;
         std::string name;
-        std::string path;    // a scene file, built by the world's file loader
+        std::string path;     // a scene file, built by the world's file loader
         SceneBuilder builder; // or code that builds it (tests)
     };
 
@@ -32,7 +32,7 @@ public:
     const Entry* byIndex(int index) const;
     int count() const { return int(entries_.size()); }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

@@ -19,7 +19,17 @@ class SceneObject;
 
 // What a designer setting holds; the scene loader converts file values by this.
 enum class FieldKind {
-    Bool, Int, Float, Text, Vec2, Vec3, Vec4, Color, Quat, Enum, LayerMask,
+    Bool,
+    Int,
+    Float,
+    Text,
+    Vec2,
+    Vec3,
+    Vec4,
+    Color,
+    Quat,
+    Enum,
+    LayerMask,
     ObjectRef,    // Handle<SceneObject>: an object of the same file
     ComponentRef, // Handle<T>: a component of an object of the same file
     TemplateRef,  // TemplateRef: a template by name
@@ -30,13 +40,13 @@ enum class FieldKind {
 
 struct FieldType {
     FieldKind kind = FieldKind::Int;
-    std::type_index target = typeid(void); // the class a ComponentRef or AssetRef names
-    std::vector<std::string> enumNames;    // Enum: names in value order (value = index)
+    std::type_index target = typeid(void);    // the class a ComponentRef or AssetRef names
+    std::vector<std::string> enumNames;       // Enum: names in value order (value = index)
     std::shared_ptr<const FieldType> element; // List
     // Type-erased operations on a field of this type (set by FieldTraits).
     void (*setEnum)(void* field, int value) = nullptr;
     int (*getEnum)(const void* field) = nullptr;
-    bool (*assignComponent)(void* field, Component* c) = nullptr;             // false: wrong class
+    bool (*assignComponent)(void* field, Component* c) = nullptr;                    // false: wrong class
     bool (*assignAsset)(void* field, const std::shared_ptr<DataAsset>& a) = nullptr; // false: wrong class
     // Whether a reference of this type may hold `c` / `a` (loaders check files before building).
     bool (*acceptsComponent)(const Component* c) = nullptr;
@@ -61,9 +71,9 @@ struct FieldInfo {
 
 template <class M, class = void> struct FieldTraits; // specialised below for every supported type
 
-#define BRAMBLE_SIMPLE_FIELD(Type, Kind)                                                                       \
-    template <> struct FieldTraits<Type> {                                                                     \
-        static FieldType type() { return makeFieldType(FieldKind::Kind); }                                         \
+#define BRAMBLE_SIMPLE_FIELD(Type, Kind)                                                                     \
+    template <> struct FieldTraits<Type> {                                                                   \
+        static FieldType type() { return makeFieldType(FieldKind::Kind); }                                   \
     };
 BRAMBLE_SIMPLE_FIELD(bool, Bool)
 BRAMBLE_SIMPLE_FIELD(int, Int)
@@ -83,8 +93,7 @@ template <> struct FieldTraits<Handle<SceneObject>> {
     static FieldType type() { return makeFieldType(FieldKind::ObjectRef); }
 };
 
-template <class T>
-struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T> struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static FieldType type() {
         FieldType t = makeFieldType(FieldKind::ComponentRef, typeid(T));
         t.assignComponent = [](void* f, Component* c) {
@@ -98,8 +107,7 @@ struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>
     }
 };
 
-template <class T>
-struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
+template <class T> struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static FieldType type() {
         FieldType t = makeFieldType(FieldKind::AssetRef, typeid(T));
         t.assignAsset = [](void* f, const std::shared_ptr<DataAsset>& a) {
@@ -126,7 +134,7 @@ template <class E> struct FieldTraits<std::vector<E>> {
 
 // Collects the designer settings of class T: Settings<T>& s; s.add("speed", &T::speed);
 template <class T> class Settings {
-public:
+  public:
     template <class M> Settings& add(std::string name, M T::*m) {
         fields_.push_back({std::move(name), FieldTraits<M>::type(),
                            [m](void* self) -> void* { return &(static_cast<T*>(self)->*m); }});
@@ -134,8 +142,7 @@ public:
     }
     // An enum setting, with the names of its values in order.
     template <class E>
-        requires std::is_enum_v<E>
-    Settings& add(std::string name, E T::*m, std::vector<std::string> names) {
+    requires std::is_enum_v<E> Settings& add(std::string name, E T::*m, std::vector<std::string> names) {
         FieldType t = makeFieldType(FieldKind::Enum);
         t.enumNames = std::move(names);
         t.setEnum = [](void* f, int v) { *static_cast<E*>(f) = static_cast<E>(v); };
@@ -146,7 +153,7 @@ public:
     }
     std::vector<FieldInfo>& fields() { return fields_; }
 
-private:
+  private:
     std::vector<FieldInfo> fields_;
 };
 

@@ -7,26 +7,26 @@ namespace bramble {
 
 // Where frame deltas come from: the wall clock in a window, a fixed step in tests and headless runs.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double nextFrameDelta() = 0; // real seconds since the previous frame
 };
 
 class SimulatedClock final : public Clock {
-public:
+  public:
     explicit SimulatedClock(double delta = 1.0 / 60.0) : delta_(delta) {}
     double nextFrameDelta() override { return delta_; }
     void setDelta(double d) { delta_ = d; }
 
-private:
+  private:
     double delta_;
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     double nextFrameDelta() override;
 
-private:
+  private:
     std::chrono::steady_clock::time_point last_{};
     bool started_ = false;
 };
@@ -34,12 +34,12 @@ private:
 // The world's time. Game time is real time times the time scale; physics steps are fixed steps of
 // game time, as many per frame as the scaled time needs.
 class Time {
-public:
+  public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
-    float deltaTime() const { return deltaTime_; }          // game seconds of this frame
+    float deltaTime() const { return deltaTime_; }         // game seconds of this frame
     float unscaledDeltaTime() const { return realDelta_; } // real seconds of this frame
-    double time() const { return gameTime_; }             // game seconds since the world began
+    double time() const { return gameTime_; }              // game seconds since the world began
     double realTime() const { return realTime_; }
     float fixedDeltaTime() const { return fixedDelta_; }
     void setFixedDeltaTime(float d) { fixedDelta_ = d < 0 ? 0 : d; }
@@ -52,7 +52,7 @@ public:
     // Called by the world at the start of each frame; returns how many physics steps are due.
     int advance(double realDelta);
 
-private:
+  private:
     float timeScale_ = 1;
     float deltaTime_ = 0;
     float realDelta_ = 0;

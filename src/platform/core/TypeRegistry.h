@@ -22,12 +22,14 @@ struct TypeInfo {
 };
 
 template <class T>
-concept DeclaresSettings = requires(Settings<T>& s) { T::declareSettings(s); };
+concept DeclaresSettings = requires(Settings<T>& s) {
+    T::declareSettings(s);
+};
 
 // Every class that scene, template and data files may name. Modules register their classes once at
 // start-up (see registerPlatformTypes and registerGameTypes).
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& global();
 
     template <class T> void registerComponent(std::string name) {
@@ -60,14 +62,16 @@ public:
     const TypeInfo* find(std::string_view name) const;
     const std::map<std::string, TypeInfo, std::less<>>& all() const { return types_; }
 
-private:
+  private:
     void put(TypeInfo info) { types_[info.name] = std::move(info); }
     std::map<std::string, TypeInfo, std::less<>> types_;
 };
 
 // Names a component class for files and logs. Put inside the class body.
-#define BRAMBLE_COMPONENT(Name)                                                                                \
-public:                                                                                                        \
-    const char* typeName() const override { return #Name; }
+#define BRAMBLE_COMPONENT(Name)                                                                              \
+  public:                                                                                                    \
+    const char* typeName() const override {                                                                  \
+        return #Name;                                                                                        \
+    }
 
 } // namespace bramble

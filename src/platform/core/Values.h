@@ -38,7 +38,7 @@ using MaterialRef = std::shared_ptr<Material>;
 
 // Base of the designer-made data objects (vine styles, bonus plants) kept in assets/data/.
 class DataAsset {
-public:
+  public:
     virtual ~DataAsset() = default;
     std::string assetName;
 };

@@ -22,7 +22,8 @@ World::World(std::unique_ptr<Clock> clock, uint64_t seed)
 World::~World() {
     // Tear everything down with hooks, scenes first, so that components can still reach services.
     for (auto* s : scenes())
-        for (auto* r : std::vector<SceneObject*>(s->roots())) r->destroy();
+        for (auto* r : std::vector<SceneObject*>(s->roots()))
+            r->destroy();
     runDestructions();
     held_.clear();
     objects_.clear();
@@ -30,7 +31,8 @@ World::~World() {
 
 std::vector<Scene*> World::scenes() const {
     std::vector<Scene*> out;
-    for (auto& s : scenes_) out.push_back(s.get());
+    for (auto& s : scenes_)
+        out.push_back(s.get());
     out.push_back(persistent_);
     return out;
 }
@@ -98,7 +100,8 @@ void World::adopt(std::unique_ptr<SceneObject> obj) {
 void World::makeLive(SceneObject& root) {
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         o.live_ = true;
-        for (auto* c : o.children_) mark(*c);
+        for (auto* c : o.children_)
+            mark(*c);
     };
     mark(root);
     root.refreshActiveInHierarchy(root.parent_ ? root.parent_->activeInHierarchy_ : true);
@@ -141,19 +144,24 @@ template <class F> void World::forEachLiveComponent(F&& f) {
 
 void World::step() {
     int physicsSteps = time_.advance(clock_->nextFrameDelta());
-    for (auto& s : systems_) s->beginFrame();
+    for (auto& s : systems_)
+        s->beginFrame();
     for (int i = 0; i < physicsSteps; ++i) {
         forEachLiveComponent([](Component& c) { c.onFixedStep(); });
-        for (auto& s : systems_) s->simulate(time_.fixedDeltaTime());
+        for (auto& s : systems_)
+            s->simulate(time_.fixedDeltaTime());
         routines_.resumeAfterPhysicsStep();
     }
     runPendingStarts();
     forEachLiveComponent([](Component& c) { c.onUpdate(); });
     routines_.resumeDue();
     if (auto* d = system<DelayedCalls>()) d->runDue();
-    for (auto& s : systems_) s->afterRoutines();
-    for (auto& s : systems_) s->lateUpdate();
-    for (auto& s : systems_) s->render();
+    for (auto& s : systems_)
+        s->afterRoutines();
+    for (auto& s : systems_)
+        s->lateUpdate();
+    for (auto& s : systems_)
+        s->render();
     routines_.resumeAtEndOfFrame();
     runDestructions();
     runPendingLoad();
@@ -162,7 +170,8 @@ void World::step() {
 void World::runFor(double gameSeconds) {
     double end = time_.time() + gameSeconds - 1e-9;
     int guard = 0;
-    while (time_.time() < end && guard++ < 10'000'000) step();
+    while (time_.time() < end && guard++ < 10'000'000)
+        step();
 }
 
 void World::sendApplicationPause(bool paused) {
@@ -184,7 +193,8 @@ void World::requestDestroy(SceneObject& obj) {
     if (obj.destroyRequested_) return;
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         o.destroyRequested_ = true;
-        for (auto* c : o.children_) mark(*c);
+        for (auto* c : o.children_)
+            mark(*c);
     };
     mark(obj);
     pendingDestroyObjects_.push_back(obj.handle());
@@ -210,16 +220,20 @@ void World::teardown(Component& c) {
 }
 
 void World::teardown(SceneObject& obj) {
-    for (auto* ch : std::vector<SceneObject*>(obj.children_)) teardown(*ch);
-    for (auto& c : obj.components_) teardown(*c);
+    for (auto* ch : std::vector<SceneObject*>(obj.children_))
+        teardown(*ch);
+    for (auto& c : obj.components_)
+        teardown(*c);
 }
 
 void World::destroyNow(SceneObject& obj, bool detach) {
     // Free children first, then the object; handles die with them. Children need no unlinking from a
     // list that goes with their parent.
-    for (auto* ch : obj.children_) destroyNow(*ch, false);
+    for (auto* ch : obj.children_)
+        destroyNow(*ch, false);
     obj.children_.clear();
-    for (auto& c : obj.components_) c->markDead();
+    for (auto& c : obj.components_)
+        c->markDead();
     obj.markDead();
     if (detach) std::erase(obj.parent_ ? obj.parent_->children_ : obj.scene_->roots_, &obj);
     size_t slot = obj.slot_;
@@ -257,14 +271,16 @@ void World::runDestructions() {
                 lists.push_back(o->parent_ ? &o->parent_->children_ : &o->scene_->roots_);
         std::sort(lists.begin(), lists.end());
         lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-        for (auto* list : lists) std::erase_if(*list, [&](SceneObject* o) { return batch.count(o) > 0; });
+        for (auto* list : lists)
+            std::erase_if(*list, [&](SceneObject* o) { return batch.count(o) > 0; });
         for (auto& h : objs)
             if (SceneObject* o = h.get()) destroyNow(*o, false);
     }
     size_t before = components_.size();
     std::erase(components_, nullptr);
     if (components_.size() != before)
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+        for (size_t i = 0; i < components_.size(); ++i)
+            components_[i]->slot_ = i;
 }
 
 void World::keepAcrossLoads(SceneObject& obj) {
@@ -273,7 +289,8 @@ void World::keepAcrossLoads(SceneObject& obj) {
     std::erase(root->scene_->roots_, root);
     std::function<void(SceneObject*)> move = [&](SceneObject* o) {
         o->scene_ = persistent_;
-        for (auto* c : o->children_) move(c);
+        for (auto* c : o->children_)
+            move(c);
     };
     move(root);
     persistent_->roots_.push_back(root);
@@ -318,22 +335,27 @@ void World::loadScene(int index) {
 bool World::buildScene(Scene& scene, const SceneRegistry::Entry& e, std::string& error) {
     ++staging_;
     bool ok = false;
-    if (e.builder) ok = e.builder(scene, error);
-    else if (fileLoader_) ok = fileLoader_(scene, e.path, error);
-    else error = "no scene file loader is set";
+    if (e.builder)
+        ok = e.builder(scene, error);
+    else if (fileLoader_)
+        ok = fileLoader_(scene, e.path, error);
+    else
+        error = "no scene file loader is set";
     --staging_;
     return ok;
 }
 
 void World::dropUnbuilt(Scene& scene) {
     // Objects that never went live are freed without hooks.
-    for (auto* r : std::vector<SceneObject*>(scene.roots_)) destroyNow(*r);
+    for (auto* r : std::vector<SceneObject*>(scene.roots_))
+        destroyNow(*r);
 }
 
 void World::activate(std::unique_ptr<Scene> scene) {
     // Replace every scene but the persistent one.
     for (auto& s : scenes_)
-        for (auto* r : std::vector<SceneObject*>(s->roots_)) r->destroy();
+        for (auto* r : std::vector<SceneObject*>(s->roots_))
+            r->destroy();
     runDestructions();
     scenes_.clear();
     Scene* raw = scene.get();
@@ -344,7 +366,8 @@ void World::activate(std::unique_ptr<Scene> scene) {
     // Creation hooks for every object of the scene run now; their starts come next frame, together.
     for (auto* r : std::vector<SceneObject*>(raw->roots_))
         if (r->scene_ == raw) makeLive(*r);
-    for (auto& s : systems_) s->sceneActivated(*raw);
+    for (auto& s : systems_)
+        s->sceneActivated(*raw);
 }
 
 void World::runPendingLoad() {
@@ -352,9 +375,12 @@ void World::runPendingLoad() {
     for (auto& [scene, op] : pendingUnloads_) {
         for (auto& s : scenes_)
             if (s.get() == scene)
-                for (auto* r : std::vector<SceneObject*>(s->roots_)) r->destroy();
+                for (auto* r : std::vector<SceneObject*>(s->roots_))
+                    r->destroy();
         runDestructions();
-        std::erase_if(scenes_, [target = scene](auto& s) { return s.get() == target; }); // clang 14: no captured bindings
+        std::erase_if(scenes_, [target = scene](auto& s) {
+            return s.get() == target;
+        }); // clang 14: no captured bindings
         if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
         op->isDone = true;
     }

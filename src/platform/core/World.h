@@ -34,7 +34,7 @@ struct AsyncSceneUnload {
 // Everything one running game has: its scenes and objects, time, routines, systems and services.
 // One frame is World::step(); docs/frame.md gives the order of its phases.
 class World {
-public:
+  public:
     explicit World(std::unique_ptr<Clock> clock = std::make_unique<SimulatedClock>(), uint64_t seed = 1);
     ~World();
     World(const World&) = delete;
@@ -85,7 +85,8 @@ public:
     // Frames.
     void step();
     void steps(int frames) {
-        for (int i = 0; i < frames; ++i) step();
+        for (int i = 0; i < frames; ++i)
+            step();
     }
     void runFor(double gameSeconds); // steps until this much game time has passed
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
@@ -105,7 +106,7 @@ public:
     void adopt(std::unique_ptr<SceneObject> obj);
     bool staging() const { return staging_ > 0; } // objects being built stay unlive until placed
 
-private:
+  private:
     void runPendingStarts();
     void runDestructions();
     void teardown(SceneObject& obj);
