@@ -1,0 +1,313 @@
+#include "support/LevelRig.h"
+
+#include "enemies/EnemyController.h"
+#include "game/GameSession.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "shooting/ProjectileShooter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace bramble {
+namespace {
+
+using testing::LevelRig;
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kTol = kFrame + 1e-6;
+constexpr int kGroundLayer = 1;
+const glm::vec3 kTreeScale{0.5f, 0.6f, 0.5f};
+
+struct TreeMark : Component {};
+
+struct EnemySpec {
+    glm::vec3 position{0, 0, 5};
+    float spineHeight = 0.5f; // the body part that stands for the enemy
+    float health = 100;
+    bool boss = false;
+    int ticks = 20;
+    bool hat = false;       // a hat with a collider and a body, after the spine
+    bool extraBody = false; // one more body than colliders
+};
+
+// A floor on the ground layer (top at y = 0), a ceiling 4 units up, the shooter with its vine holder,
+// the tomb tree catalogue, and enemies of a spine body (no gravity, so it stays where it is put),
+// an optional hat, and a body renderer.
+class Deaths : public ::testing::Test {
+  protected:
+    void open(std::vector<EnemySpec> specs) {
+        rig.session().tombGO = {treeTemplate};
+        rig.session().tombTreeID = 0;
+        rig.openLevel("Level_D" + std::to_string(opened++), [this, specs](Scene& s) {
+            SceneObject* floor = s.createObject("Floor");
+            floor->setLayer(kGroundLayer);
+            floor->setPosition({0, -0.5f, 0});
+            floor->addComponent<BoxCollider>()->size = {40, 1, 40};
+            SceneObject* ceiling = s.createObject("Ceiling");
+            ceiling->setLayer(kGroundLayer);
+            ceiling->setPosition({0, 4.5f, 0});
+            ceiling->addComponent<BoxCollider>()->size = {40, 1, 40};
+            SceneObject* holder = s.createObject("VineHolder");
+            s.createObject("Shooter")->addComponent<ProjectileShooter>()->vineHolder = holder->handle();
+            for (const EnemySpec& e : specs)
+                build(s, e);
+        });
+        all = rig.world().findComponents<EnemyController>();
+        holder = rig.world().findObject("VineHolder");
+        ASSERT_EQ(all.size(), specs.size());
+    }
+    void build(Scene& s, const EnemySpec& spec) {
+        SceneObject* obj = s.createObject("Enemy");
+        obj->setPosition(spec.position);
+        auto* body = addPart(s, obj, "Spine", {0, spec.spineHeight, 0}, "Ragdoll");
+        if (spec.hat) addPart(s, obj, "Hat", {0, spec.spineHeight + 0.4f, 0}, "Untagged");
+        if (spec.extraBody) {
+            SceneObject* loose = s.createObject("Loose", obj);
+            loose->addComponent<PhysicsBody>()->useGravity = false;
+        }
+        auto* r = s.createObject("Body", obj)->addComponent<MeshRenderer>();
+        r->setSharedMaterial(baseMat);
+        auto* e = obj->addComponent<EnemyController>();
+        e->health = spec.health;
+        e->isBoss = spec.boss;
+        e->ticks = spec.ticks;
+        e->vineGrabRB = body->handle<PhysicsBody>();
+        e->tombGrowLayer = LayerMask::of(kGroundLayer);
+        e->bodyRenderer = r->handle<MeshRenderer>();
+        e->baseBodyMat = baseMat;
+        e->attackedBodyMat = hurtMat;
+        e->deadBodyMat = deadMat;
+        if (spec.hat) {
+            SceneObject* hat = obj->find("Hat");
+            e->hat = hat->handle();
+            e->hatCol = hat->getComponent<Collider>()->handle<Collider>();
+        }
+    }
+    static PhysicsBody* addPart(Scene& s, SceneObject* parent, const char* name, glm::vec3 at,
+                                const char* tag) {
+        SceneObject* part = s.createObject(name, parent);
+        part->tag = tag;
+        part->setLocalPosition(at);
+        part->addComponent<BoxCollider>()->size = glm::vec3(0.3f);
+        auto* b = part->addComponent<PhysicsBody>();
+        b->useGravity = false;
+        return b;
+    }
+    EnemyController& enemy(size_t i = 0) { return *all.at(i); }
+    const MaterialRef& bodyMaterial(EnemyController& e) { return e.bodyRenderer->sharedMaterial(); }
+    std::vector<SceneObject*> trees() {
+        std::vector<SceneObject*> out;
+        for (TreeMark* t : rig.world().findComponents<TreeMark>(true))
+            out.push_back(&t->object());
+        return out;
+    }
+    // Runs until `seconds` after `from` (a time taken with rig.now()).
+    void runTo(double from, double seconds) {
+        while (rig.now() - from < seconds - 1e-9)
+            rig.frames(1);
+    }
+
+    LevelRig rig;
+    int opened = 0;
+    std::vector<EnemyController*> all;
+    SceneObject* holder = nullptr;
+    MaterialRef baseMat = std::make_shared<Material>("Lit", "Enemy");
+    MaterialRef hurtMat = std::make_shared<Material>("Lit", "EnemyHurt");
+    MaterialRef deadMat = std::make_shared<Material>("Lit", "EnemyDead");
+    TemplateRef treeTemplate = std::make_shared<CodeTemplate>("Tomb", [](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.createObject("Tomb", parent);
+        o->setLocalScale(kTreeScale);
+        o->addComponent<TreeMark>();
+        return o;
+    });
+};
+
+TEST_F(Deaths, CreepDamageTakesALumpThenTicksAndAddsUpOverVines) {
+    struct Case {
+        const char* what;
+        std::vector<double> vinesAt;
+        int ticks;
+        bool boss;
+        float total;
+        // (time since the first vine, hurt material expected)
+        std::vector<std::pair<double, bool>> looks;
+    };
+    const std::vector<Case> cases = {
+        {"one vine", {0}, 20, false, 3, {{0, true}, {1.0, true}, {1.95, true}, {2.0 + kTol, false}}},
+        {"two vines 0.5 s apart", {0, 0.5}, 20, false, 6, {{1.0, true}, {2.0 + kTol, false}, {2.45, false}}},
+        {"no ticks", {0}, 0, false, 1, {{0, false}}},
+        {"a boss", {0}, 20, true, 3, {{0, false}, {1.0, false}, {2.5, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open({{.boss = c.boss, .ticks = c.ticks}});
+        EnemyController& e = enemy();
+        double start = rig.now();
+        size_t nextVine = 0, nextLook = 0;
+        while (rig.now() - start < 3.5) {
+            double t = rig.now() - start;
+            while (nextVine < c.vinesAt.size() && c.vinesAt[nextVine] <= t + 1e-9) {
+                e.ApplyVineCreepDagame();
+                if (nextVine == 0 && c.ticks > 0) {
+                    EXPECT_NEAR(e.health, 100 - 1.1f, 1e-4f) << "the impact and the first tick at once";
+                }
+                ++nextVine;
+            }
+            while (nextLook < c.looks.size() && c.looks[nextLook].first <= t + 1e-9) {
+                EXPECT_EQ(bodyMaterial(e), c.looks[nextLook].second ? hurtMat : baseMat) << "at " << t;
+                ++nextLook;
+            }
+            rig.frames(1);
+        }
+        EXPECT_EQ(nextLook, c.looks.size());
+        EXPECT_NEAR(e.health, 100 - c.total, 1e-3f);
+        EXPECT_FALSE(e.isDead);
+    }
+}
+
+TEST_F(Deaths, CreepDamageKillsThroughTheHealthTestAndLeavesTheDeadMaterial) {
+    open({{.health = 2.05f}});
+    EnemyController& e = enemy();
+    e.ApplyVineCreepDagame();
+    // 1.1 at once, then 0.1 a tick: below zero with the tenth tick after the first, at 1 s.
+    EXPECT_NEAR(rig.runUntil([&] { return e.isDead; }, 3), 1.0, 2 * kTol);
+    EXPECT_EQ(bodyMaterial(e), deadMat) << "the creep doesn't put the base material back after death";
+    rig.run(1.5);
+    EXPECT_EQ(bodyMaterial(e), deadMat);
+}
+
+TEST_F(Deaths, ADeadEnemyTakesNoVineDamageAndNoBomb) {
+    open({{}});
+    EnemyController& e = enemy();
+    e.Kill(false, true);
+    e.ApplyVineCreepDagame();
+    e.BombHit();
+    rig.run(2.5);
+    EXPECT_FLOAT_EQ(e.health, 100);
+    EXPECT_EQ(bodyMaterial(e), deadMat);
+    EXPECT_EQ(rig.headless().log().count("KILL"), 1);
+}
+
+TEST_F(Deaths, ABombDoomsTheEnemyASecondLaterOnceHoweverManyPartsWereCaught) {
+    for (bool boss : {false, true}) {
+        SCOPED_TRACE(boss ? "a boss" : "an enemy");
+        rig.headless().log().clear();
+        open({{.boss = boss}});
+        EnemyController& e = enemy();
+        for (int part = 0; part < 3; ++part)
+            e.BombHit();
+        EXPECT_EQ(bodyMaterial(e), hurtMat) << "blasted, a boss too";
+        EXPECT_NEAR(rig.runUntil([&] { return e.isDead; }, 2), 1.0, kTol);
+        rig.run(0.5);
+        EXPECT_EQ(rig.headless().log().count("KILL"), 1);
+    }
+}
+
+TEST_F(Deaths, TheTombTreeGrowsFromTheFloorOrHangsFromTheCeilingAndTheBodySinksIntoIt) {
+    struct Case {
+        const char* what;
+        bool vined; // pulled up by a ceiling grabber
+        float spineHeight;
+        bool boss;
+        float surfaceY;
+    };
+    for (const Case& c : {Case{"on the ground", false, 0.5f, false, 0}, Case{"a boss", false, 0.5f, true, 0},
+                          Case{"hanging", true, 3.4f, false, 4}}) {
+        SCOPED_TRACE(c.what);
+        rig.headless().log().clear();
+        open({{.position = {2, 0, 5}, .spineHeight = c.spineHeight, .boss = c.boss}});
+        EnemyController& e = enemy();
+        SceneObject* spine = &e.vineGrabRB->object();
+        glm::vec3 spineAt = spine->position();
+        double start = rig.now();
+        e.Kill(c.vined, false);
+        e.Kill(false, false); // a second death changes nothing
+        runTo(start, 1.0 - kFrame);
+        EXPECT_TRUE(trees().empty()) << "not before a second has passed";
+        EXPECT_FALSE(e.vineGrabRB->isKinematic);
+        runTo(start, 1.0 + kTol);
+        ASSERT_EQ(trees().size(), 1u);
+        EXPECT_EQ(rig.headless().log().count("Grow tree"), 1);
+        SceneObject* tree = trees().front();
+        EXPECT_EQ(tree->parent(), holder);
+        EXPECT_NEAR(glm::distance(tree->position(), glm::vec3(2, c.surfaceY, 5)), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::dot(tree->up(), glm::vec3(0, c.vined ? -1 : 1, 0)), 1.0f, 1e-4f);
+        EXPECT_TRUE(e.vineGrabRB->isKinematic) << "frozen";
+        EXPECT_FALSE(spine->getComponent<Collider>()->enabled());
+
+        runTo(start, 2.0 + kTol);
+        float k = tree->localScale().y / kTreeScale.y;
+        if (c.boss) {
+            EXPECT_NEAR(k, 3.0f, 1e-4f);
+        } else {
+            EXPECT_GE(k, 1.0f - 1e-4f);
+            EXPECT_LE(k, 1.5f + 1e-4f);
+        }
+        EXPECT_NEAR(tree->localScale().x / kTreeScale.x, k, 1e-4f) << "the template's proportions kept";
+        runTo(start, 3.0 + kTol);
+        EXPECT_EQ(e.object().localScale(), glm::vec3(0));
+        glm::vec3 sunk = spineAt + glm::vec3(0, c.vined ? 1 : -1, 0);
+        EXPECT_NEAR(glm::distance(e.object().position(), sunk), 0.0f, 1e-4f);
+        EXPECT_TRUE(e.object().activeSelf()) << "the object stays, at zero size";
+        EXPECT_EQ(trees().size(), 1u);
+    }
+}
+
+TEST_F(Deaths, NoTreeGrowsWhereTheRayFindsNoSurfaceAndAnEatenEnemyGetsNone) {
+    struct Case {
+        const char* what;
+        float spineHeight;
+        bool eaten;
+    };
+    for (const Case& c : {Case{"more than a unit above the floor", 1.2f, false}, Case{"eaten", 0.5f, true}}) {
+        SCOPED_TRACE(c.what);
+        rig.headless().log().clear();
+        open({{.spineHeight = c.spineHeight}});
+        EnemyController& e = enemy();
+        e.Kill(false, c.eaten);
+        rig.run(3.5);
+        EXPECT_TRUE(e.isDead);
+        EXPECT_TRUE(trees().empty());
+        EXPECT_FALSE(rig.headless().log().contains("Grow tree"));
+        EXPECT_EQ(e.object().localScale(), glm::vec3(1)) << "visible, at full size";
+        // Frozen with its colliders off when buried without a tree; untouched when eaten.
+        EXPECT_EQ(e.vineGrabRB->isKinematic, !c.eaten);
+        EXPECT_EQ(e.vineGrabRB->object().getComponent<Collider>()->enabled(), c.eaten);
+    }
+}
+
+TEST_F(Deaths, ADroppedHatKeepsItsColliderAndBodyThroughTheBurial) {
+    open({{.hat = true}});
+    EnemyController& e = enemy();
+    e.DropHat();
+    SceneObject* hat = e.hat.get();
+    ASSERT_TRUE(hat && hat->compareTag("Droppable"));
+    ASSERT_EQ(e.colliders.size(), 2u);
+    ASSERT_EQ(e.rigidbodies.size(), 2u);
+    e.Kill(false, false);
+    rig.run(1.1);
+    EXPECT_TRUE(e.rigidbodies[0]->isKinematic);
+    EXPECT_FALSE(e.colliders[0]->enabled());
+    EXPECT_FALSE(e.rigidbodies[1]->isKinematic) << "the hat's body";
+    EXPECT_TRUE(e.colliders[1]->enabled()) << "the hat's collider";
+    EXPECT_EQ(trees().size(), 1u);
+}
+
+TEST_F(Deaths, ATemplateWithMoreBodiesThanCollidersFreezesOnlyThePairsItHas) {
+    open({{.extraBody = true}});
+    EnemyController& e = enemy();
+    ASSERT_EQ(e.colliders.size(), 1u);
+    ASSERT_EQ(e.rigidbodies.size(), 2u);
+    e.Kill(false, false);
+    rig.run(1.1);
+    EXPECT_TRUE(e.rigidbodies[0]->isKinematic);
+    EXPECT_FALSE(e.rigidbodies[1]->isKinematic);
+    EXPECT_EQ(trees().size(), 1u);
+}
+
+} // namespace
+} // namespace bramble

@@ -1,0 +1,149 @@
+#include "support/HeadlessWorld.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "shooting/CrystalTree.h"
+#include "shooting/TombTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace bramble {
+namespace {
+
+using testing::HeadlessWorld;
+
+constexpr double kFrame = 1.0 / 60;
+const glm::vec3 kCrystalScale{0.2f, 0.6f, 0.2f};
+
+struct CrystalMark : Component {};
+
+// A crystal: a marked root with its tip as first child, one unit up.
+SceneObject* crystal(Scene& s, SceneObject* parent, const std::string& name, glm::vec3 scale) {
+    SceneObject* o = s.createObject(name, parent);
+    o->setLocalScale(scale);
+    o->addComponent<CrystalMark>();
+    s.createObject(name + " tip", o)->setLocalPosition({0, 1, 0});
+    return o;
+}
+
+class Crystals : public ::testing::Test {
+  protected:
+    CrystalTree* plant(int budget) {
+        SceneObject* root = hw.object("Cluster");
+        root->setPosition({1, 0, 3});
+        SceneObject* first = hw.object("First", root);
+        first->setLocalScale(glm::vec3(0.3f));
+        hw.object("First tip", first)->setLocalPosition({0, 1, 0});
+        auto* tree = root->addComponent<CrystalTree>();
+        tree->startCrystal = first->handle();
+        tree->crystalPiece = piece;
+        tree->numberOfCrystals = budget;
+        return tree;
+    }
+    // The grown crystals in the order they were made (each is the tree's newest child).
+    std::vector<SceneObject*> grown(CrystalTree& tree) {
+        std::vector<SceneObject*> out;
+        for (SceneObject* c : tree.object().children())
+            if (c->getComponent<CrystalMark>()) out.push_back(c);
+        return out;
+    }
+
+    HeadlessWorld hw;
+    TemplateRef piece = std::make_shared<CodeTemplate>("Crystal", [](Scene& s, SceneObject* parent) {
+        return crystal(s, parent, "Crystal", kCrystalScale);
+    });
+};
+
+TEST_F(Crystals, TheDefaultsGrowEighteenCrystalsInThreeShrinkingGenerations) {
+    CrystalTree* tree = plant(15);
+    hw.frames(1);
+    EXPECT_EQ(tree->defaultScale, kCrystalScale) << "read from the template";
+    hw.run(1.0 - kFrame);
+    EXPECT_TRUE(grown(*tree).empty()) << "it waits a second";
+    hw.run(2.0);
+    std::vector<SceneObject*> crystals = grown(*tree);
+    ASSERT_EQ(crystals.size(), 18u);
+    EXPECT_EQ(tree->numberOfCrystals, -3);
+    // Sizes by call: the first from the start crystal, three from the first generation, then two.
+    const int calls[18] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5};
+    for (size_t i = 0; i < crystals.size(); ++i) {
+        glm::vec3 want = kCrystalScale * std::pow(0.95f, float(calls[i]));
+        EXPECT_NEAR(glm::distance(crystals[i]->localScale(), want), 0.0f, 1e-5f) << "crystal " << i;
+    }
+    // Each sprouts from its parent's tip: the second generation from the first three, the third
+    // from the first two of the second.
+    const size_t parents[18] = {99, 99, 99, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+    for (size_t i = 3; i < crystals.size(); ++i) {
+        glm::vec3 tip = crystals[parents[i]]->child(0)->position();
+        EXPECT_NEAR(glm::distance(crystals[i]->position(), tip), 0.0f, 1e-4f) << "crystal " << i;
+    }
+    glm::vec3 firstTip = tree->startCrystal->child(0)->position();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(glm::distance(crystals[i]->position(), firstTip), 0.0f, 1e-4f);
+    EXPECT_TRUE(hw.log().contains("First tip"));
+}
+
+TEST_F(Crystals, GenerationsPopUpAFifthOfASecondApartUntilTheBudgetIsSpent) {
+    struct Case {
+        int budget;
+        std::vector<size_t> byGeneration; // crystals standing after each 0.2 s
+    };
+    for (const Case& c :
+         {Case{15, {3, 12, 18, 18}}, Case{0, {3, 3, 3}}, Case{-5, {3, 3}}, Case{3, {3, 6, 6}}}) {
+        SCOPED_TRACE(::testing::Message() << "budget " << c.budget);
+        CrystalTree* tree = plant(c.budget);
+        hw.run(1.0 + kFrame);
+        for (size_t g = 0; g < c.byGeneration.size(); ++g) {
+            EXPECT_EQ(grown(*tree).size(), c.byGeneration[g]) << "generation " << g;
+            hw.run(0.2);
+        }
+        tree->object().destroy();
+        hw.frames(1);
+    }
+}
+
+TEST(TombTrees, TheFoliageSweepsTheRainbowAndBackWithTheSecondRendererDarker) {
+    struct Case {
+        double t;
+        float hue;
+    };
+    for (Case c : {Case{0, 0}, Case{0.25, 0.25f}, Case{1, 1}, Case{1.5, 0.5f}, Case{2, 0}, Case{2.75, 0.75f},
+                   Case{-0.5, 0.5f}}) {
+        EXPECT_NEAR(TombTree::hueAt(c.t), c.hue, 1e-6f) << "t = " << c.t;
+    }
+
+    HeadlessWorld hw;
+    auto shared = std::make_shared<Material>("Lit", "TreeFoliage");
+    shared->setColor(Color(0.1f, 0.2f, 0.3f));
+    SceneObject* tree = hw.object("Tree");
+    auto* tomb = tree->addComponent<TombTree>();
+    tomb->speed = 0.5f;
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 3; ++i) {
+        auto* r = hw.object("Crown " + std::to_string(i), tree)->addComponent<MeshRenderer>();
+        r->setSharedMaterial(shared);
+        tomb->foliage.push_back(r->handle<MeshRenderer>());
+        renderers.push_back(r);
+    }
+    for (int frame = 0; frame < 150; frame += 37) {
+        hw.frames(37);
+        Color hue = Color::fromHSV(TombTree::hueAt(hw->time().time() * 0.5), 1, 1);
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "renderer " << i << " at " << hw->time().time());
+            float f = i == 1 ? 0.6f : 2.0f;
+            ASSERT_TRUE(renderers[i]->hasOwnMaterial());
+            Color c = renderers[i]->material()->color();
+            EXPECT_NEAR(c.r, hue.r * f, 1e-4f);
+            EXPECT_NEAR(c.g, hue.g * f, 1e-4f);
+            EXPECT_NEAR(c.b, hue.b * f, 1e-4f);
+            EXPECT_NEAR(c.a, f, 1e-4f) << "alpha is scaled too";
+        }
+    }
+    EXPECT_EQ(shared->color(), Color(0.1f, 0.2f, 0.3f)) << "the shared material keeps its colour";
+}
+
+} // namespace
+} // namespace bramble
