@@ -60,11 +60,7 @@ void UI_Manager::declareSettings(Settings<UI_Manager>& s) {
         .add("levelNumber", &UI_Manager::levelNumber)
         .add("ADCanvas", &UI_Manager::ADCanvas)
         .add("bonusPlantImg", &UI_Manager::bonusPlantImg)
-        .add("FoliageBonusSO", &UI_Manager::FoliageBonusSO)
-        .add("addedCash", &UI_Manager::addedCash)
-        .add("newCash", &UI_Manager::newCash)
-        .add("bonusFinished", &UI_Manager::bonusFinished)
-        .add("bonusAD", &UI_Manager::bonusAD);
+        .add("FoliageBonusSO", &UI_Manager::FoliageBonusSO);
 }
 
 // ---- Creation, start, per frame ----
