@@ -2,11 +2,13 @@
 #include "platform/Platform.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/RagdollPuppet.h"
 #include "platform/physics/WalkControl.h"
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 using namespace bramble;
 
@@ -52,8 +54,28 @@ void BM_StepFallingRagdolls(benchmark::State& state) {
     auto world = makeLevel(int(state.range(0)), true);
     for (auto _ : state)
         world->step();
+    int awake = 0;
+    for (auto* puppet : world->findComponents<RagdollPuppet>())
+        for (auto& l : puppet->limbs())
+            awake += !l.body->isSleeping();
+    state.counters["awake_bodies"] = awake;
 }
 BENCHMARK(BM_StepFallingRagdolls)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The same ten once they lie still (Bullet puts them to sleep).
+void BM_StepRestingRagdolls(benchmark::State& state) {
+    auto world = makeLevel(int(state.range(0)), true);
+    world->steps(500);
+    for (auto _ : state)
+        world->step();
+    int awake = 0;
+    for (auto* puppet : world->findComponents<RagdollPuppet>())
+        for (auto& l : puppet->limbs())
+            awake += !l.body->isSleeping();
+    state.counters["awake_bodies"] = awake;
+    state.counters["manifolds"] = PhysicsSystem::of(*world)->native()->getDispatcher()->getNumManifolds();
+}
+BENCHMARK(BM_StepRestingRagdolls)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

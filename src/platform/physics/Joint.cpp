@@ -67,7 +67,12 @@ void Joint::prepareStep(PhysicsSystem& system, float) {
     if (constraint_ && (builtA_ != ra || builtB_ != rb || !ra)) release(system);
     if (connectedLost_) return;
     if (!anchorResolved_ && ra && (!b || rb)) resolveConnectedAnchor();
-    if (constraint_ || !ra || (b && !rb)) return;
+    if (constraint_) {
+        // Between two kinematic bodies (a puppet holding its pose) there is nothing to solve.
+        constraint_->setEnabled(!(a->isKinematic && (!b || b->isKinematic)));
+        return;
+    }
+    if (!ra || (b && !rb)) return;
     constraint_ = makeConstraint(*a, rb ? b : nullptr);
     if (!constraint_) return;
     system.native()->addConstraint(constraint_.get(), !enableCollision);

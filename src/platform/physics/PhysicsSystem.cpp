@@ -88,10 +88,26 @@ struct BodyEntry {
     uint64_t sweptStep = 0;
 };
 
+// Layers decide which pairs are looked at; besides, two bodies that can't move (static or
+// kinematic) need no contacts, unless one is a trigger and the other a kinematic body.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject()) return true;
+        bool aTrigger = !a->hasContactResponse(), bTrigger = !b->hasContactResponse();
+        return (aTrigger && b->isKinematicObject()) || (bTrigger && a->isKinematicObject());
+    }
+};
+
 struct PhysicsSystem::Impl {
-    explicit Impl(PhysicsLayers& l) : layers(l) {}
+    explicit Impl(PhysicsLayers& l) : layers(l) { dyn.getPairCache()->setOverlapFilterCallback(&pairFilter); }
 
     PhysicsLayers& layers;
+    PairFilter pairFilter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -159,6 +175,8 @@ struct PhysicsSystem::Impl {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         e.standalone->setCollisionFlags(flags);
+        // Never "awake": Bullet then skips its pairs with sleeping bodies.
+        e.standalone->forceActivationState(ISLAND_SLEEPING);
         e.standalone->setFriction(c.friction);
         e.standalone->setRestitution(c.bounciness);
         e.layer = c.object().layer();

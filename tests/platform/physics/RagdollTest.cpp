@@ -11,11 +11,12 @@ namespace {
 class RagdollTest : public PhysicsTest {
   protected:
     void SetUp() override {
-        box("floor", {0, -0.5f, 0}, {20, 1, 20});
+        floorLog = box("floor", {0, -0.5f, 0}, {20, 1, 20})->addComponent<ContactLog>();
         SceneObject* enemy = hw.object("enemy");
         puppet = enemy->addComponent<RagdollPuppet>();
     }
     RagdollPuppet* puppet = nullptr;
+    ContactLog* floorLog = nullptr;
 
     // Largest gap between a limb's joint anchor and where its parent holds it.
     float worstJointGap() const {
@@ -46,6 +47,7 @@ TEST_F(RagdollTest, BuildsNamedLimbsThatStandInThePose) {
     hw.run(1.0);
     EXPECT_TRUE(puppet->isAlive());
     EXPECT_EQ(puppet->pose(), PuppetPose::Idle);
+    EXPECT_TRUE(floorLog->contacts.empty()); // held limbs standing on the floor don't touch it
     EXPECT_NEAR(puppet->limb(LimbId::Pelvis)->position().y, 0.95f, 0.05f);
     float top =
         puppet->limb(LimbId::Head)->position().y + puppet->limbs()[size_t(LimbId::Head)].collider->height / 2;
@@ -75,6 +77,7 @@ TEST_F(RagdollTest, AKilledRagdollComesToRestOnTheFloor) {
     EXPECT_GT(lowest, -0.03f) << "sank through the floor";
     EXPECT_LT(fastest, 0.1f) << "jitters";
     EXPECT_LT(worstJointGap(), 0.05f) << "came apart";
+    EXPECT_FALSE(floorLog->contacts.empty()); // limp limbs do
     // Still at rest a second later: no slow creep or explosion.
     glm::vec3 pelvis = puppet->limb(LimbId::Pelvis)->position();
     hw.run(1.0);
