@@ -1,0 +1,174 @@
+// The five level scenes as the game reads them: each loads through the real loader after the boot
+// scene and holds a playable road of stages.
+//
+// BRAMBLE_LEVEL_SHOTS=<dir> also writes a picture of every stage of every level there
+// (docs/images/levels/ is refreshed this way).
+#include "enemies/EnemyController.h"
+#include "game/GameModule.h"
+#include "game/GameSession.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Navigation.h"
+#include "platform/physics/RagdollPuppet.h"
+#include "platform/physics/WalkControl.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DollyCart.h"
+#include "platform/render/DollyTrack.h"
+#include "platform/render/GraphicsSystem.h"
+#include "stage/StageController.h"
+#include "support/HeadlessWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace bramble::testing {
+namespace {
+
+constexpr int kLevels = 5;
+
+std::string levelName(int n) {
+    return "Level_" + std::to_string(n);
+}
+
+// A world on the game's scene list with the boot scene's game state, then the level itself.
+struct LevelWorld {
+    explicit LevelWorld(int level, PlatformOptions options = {}) : h(options) {
+        registerGameTypes(TypeRegistry::global());
+        ok = h.useGameScenes();
+        h->loadScene(0);
+        h.frames(2);
+        h->loadScene(levelName(level));
+        h.frames(3);
+        stage =
+            h->findComponents<StageController>().empty() ? nullptr : h->findComponents<StageController>()[0];
+    }
+    HeadlessWorld h;
+    bool ok = false;
+    StageController* stage = nullptr;
+};
+
+// The camera's position when it stands at stage s.
+float stagePathPosition(const StageController& sc, int s) {
+    return s == 0 ? 0.0f : sc.stagePathPositions[size_t(s - 1)];
+}
+
+float flat(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// Every level: its road of stages, its enemies and their way to the camera.
+TEST(Levels, LoadWithAPlayableRoadOfStages) {
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE(levelName(level));
+        LevelWorld lw(level);
+        ASSERT_TRUE(lw.ok);
+        ASSERT_EQ(lw.h->lastLoadError(), "");
+        ASSERT_NE(lw.h->activeScene(), nullptr);
+        EXPECT_EQ(lw.h->activeScene()->name(), levelName(level));
+
+        // The level's five main parts registered themselves.
+        GameSession* gs = GameSession::Instance.get();
+        ASSERT_NE(gs, nullptr);
+        ASSERT_NE(lw.stage, nullptr);
+        EXPECT_EQ(gs->stageController.get(), lw.stage);
+        EXPECT_TRUE(gs->shooter && gs->uiManager && gs->timeManager && gs->playerCtrl);
+        EXPECT_EQ(lw.h->findComponents<StageController>().size(), 1u);
+        ASSERT_TRUE(lw.stage->winFX);
+        EXPECT_FALSE(lw.stage->winFX->activeSelf());
+
+        // Stages and where the camera stands for each, on the track.
+        StageController& sc = *lw.stage;
+        const int stages = int(sc.stageEnemies.size());
+        EXPECT_GE(stages, 2);
+        EXPECT_LE(stages, 4);
+        ASSERT_EQ(int(sc.stagePathPositions.size()), stages - 1);
+        DollyCart* cart = sc.dolly.get();
+        ASSERT_TRUE(cart && cart->track);
+        DollyTrack& track = *cart->track;
+        for (int s = 1; s < stages; ++s) {
+            EXPECT_GT(stagePathPosition(sc, s), stagePathPosition(sc, s - 1));
+            EXPECT_LE(stagePathPosition(sc, s), track.maxPosition());
+        }
+
+        Scene& scene = *lw.h->activeScene();
+        NavMesh* nav = Navigation::of(lw.h.world())->meshFor(scene);
+        ASSERT_NE(nav, nullptr);
+        const bool bossLevel = level == 3 || level == 5;
+        const int ground = lw.h->service<AssetDatabase>()->layerByName("Ground");
+        ASSERT_GE(ground, 0);
+        for (int s = 0; s < stages; ++s) {
+            SCOPED_TRACE("stage " + std::to_string(s));
+            SceneObject* root = sc.stageEnemies[size_t(s)].get();
+            ASSERT_NE(root, nullptr);
+            EXPECT_TRUE(root->activeInHierarchy());
+            auto enemies = root->getComponentsInChildren<EnemyController>();
+            EXPECT_GE(enemies.size(), 2u);
+            EXPECT_LE(enemies.size(), 6u);
+            int bosses = 0;
+            const glm::vec3 eye = track.position(stagePathPosition(sc, s));
+            for (EnemyController* e : enemies) {
+                SCOPED_TRACE(e->object().name);
+                bosses += e->isBoss ? 1 : 0;
+                EXPECT_TRUE(e->tombGrowLayer.contains(ground));
+                WalkControl* walk = e->controlAI.get();
+                ASSERT_NE(walk, nullptr);
+                EXPECT_FALSE(walk->enabled()); // waits for its stage
+                EXPECT_GE(walk->speed, 1.2f);
+                EXPECT_LE(walk->speed, 2.5f);
+                EXPECT_GE(walk->stoppingDistance, 3.0f);
+                EXPECT_LE(walk->stoppingDistance, 6.0f);
+                glm::vec3 at = e->object().position();
+                float d = flat(at, eye);
+                EXPECT_GE(d, 12.0f);
+                EXPECT_LE(d, 25.0f);
+                // A whole path over the navigation mesh to the camera's stop.
+                bool partial = true;
+                auto path = nav->findPath(at, eye, &partial);
+                ASSERT_GE(path.size(), 2u);
+                EXPECT_FALSE(partial);
+                EXPECT_LT(flat(path.back(), eye), 0.5f);
+                EXPECT_LT(std::abs(path.front().y - at.y), 0.5f) << "starts off the floor";
+            }
+            EXPECT_EQ(bosses, bossLevel && s == stages - 1 ? 1 : 0);
+        }
+    }
+}
+
+TEST(LevelShots, EveryStageOfEveryLevel) {
+    const char* dir = std::getenv("BRAMBLE_LEVEL_SHOTS");
+    if (!dir || !*dir) GTEST_SKIP() << "set BRAMBLE_LEVEL_SHOTS to a folder to write the pictures";
+    std::filesystem::create_directories(dir);
+    PlatformOptions options;
+    options.graphics = true;
+    options.width = 540;
+    options.height = 960;
+    for (int level = 1; level <= kLevels; ++level) {
+        LevelWorld lw(level, options);
+        if (!lw.h->lastLoadError().empty() || !lw.stage) {
+            ADD_FAILURE() << levelName(level) << ": " << lw.h->lastLoadError();
+            continue;
+        }
+        auto* graphics = lw.h->system<GraphicsSystem>();
+        ASSERT_TRUE(graphics && graphics->context());
+        DollyCart* cart = lw.stage->dolly.get();
+        ASSERT_NE(cart, nullptr);
+        for (int s = 0; s < int(lw.stage->stageEnemies.size()); ++s) {
+            // Past the first stage the start screen is gone.
+            // Past the first stage the start screen is gone, and so is the stage before.
+            if (s == 1)
+                if (SceneObject* start = lw.h->findObject("LevelStartCanv")) start->setActive(false);
+            if (s > 0) lw.stage->stageEnemies[size_t(s - 1)]->setActive(false);
+            cart->pathPosition = stagePathPosition(*lw.stage, s);
+            lw.h.frames(2);
+            std::string path =
+                std::string(dir) + "/" + levelName(level) + "_stage" + std::to_string(s + 1) + ".png";
+            EXPECT_TRUE(graphics->screenshot(path)) << path;
+        }
+    }
+}
+
+} // namespace
+} // namespace bramble::testing
