@@ -18,7 +18,7 @@ namespace {
 
 // The bind pose of a 1.8 m figure standing at the origin facing +Z, arms hanging. Limb axes stay
 // those of the puppet; limits are degrees about the limb's X (bend), Y (twist) and Z (sideways).
-struct LimbSpec {
+struct LimbDef {
     LimbId id;
     const char* name;
     int parent;
@@ -28,7 +28,7 @@ struct LimbSpec {
     glm::vec3 low, high;
 };
 
-const LimbSpec kSpecs[] = {
+const LimbDef kLimbDefs[] = {
     {LimbId::Pelvis, "Pelvis", -1, {0, 0.88f, 0}, {0, 1.02f, 0}, 0.07f, 0.15f, {}, {}},
     {LimbId::Spine, "Spine", 0, {0, 1.05f, 0}, {0, 1.38f, 0}, 0.07f, 0.25f, {-20, -20, -15}, {30, 20, 15}},
     {LimbId::Head, "Head", 1, {0, 1.52f, 0}, {0, 1.66f, 0}, 0.07f, 0.08f, {-30, -40, -20}, {30, 40, 20}},
@@ -106,7 +106,7 @@ const LimbSpec kSpecs[] = {
      {140, 5, 5}},
 };
 constexpr int kLimbs = int(LimbId::Count);
-static_assert(std::size(kSpecs) == size_t(kLimbs));
+static_assert(std::size(kLimbDefs) == size_t(kLimbs));
 
 SceneObject* findDescendant(SceneObject& o, std::string_view name) {
     for (auto* c : o.children()) {
@@ -134,7 +134,7 @@ float approach(float v, float target, float rate) {
 } // namespace
 
 const char* RagdollPuppet::limbName(LimbId id) {
-    return kSpecs[size_t(id)].name;
+    return kLimbDefs[size_t(id)].name;
 }
 
 void RagdollPuppet::declareSettings(Settings<RagdollPuppet>& s) {
@@ -169,12 +169,12 @@ void RagdollPuppet::build() {
     state_.assign(size_t(kLimbs), {});
     float k = height / 1.8f;
     float shares = 0;
-    for (auto& s : kSpecs)
+    for (auto& s : kLimbDefs)
         shares += s.massShare;
     SceneObject& root = object();
     int layer = limbLayer >= 0 && limbLayer < 32 ? limbLayer : root.layer();
     for (int i = 0; i < kLimbs; ++i) {
-        const LimbSpec& s = kSpecs[i];
+        const LimbDef& s = kLimbDefs[i];
         SceneObject* o = findDescendant(root, s.name);
         if (!o) o = world().createObject(s.name, &root);
         o->setLayer(layer);
@@ -222,9 +222,9 @@ void RagdollPuppet::build() {
 
 std::vector<int> RagdollPuppet::chainFrom(int limb) const {
     std::vector<int> chain{limb};
-    // Specs list parents before children, so one pass finds every descendant.
+    // The table lists parents before children, so one pass finds every descendant.
     for (int i = limb + 1; i < kLimbs; ++i)
-        if (std::find(chain.begin(), chain.end(), kSpecs[i].parent) != chain.end()) chain.push_back(i);
+        if (std::find(chain.begin(), chain.end(), kLimbDefs[i].parent) != chain.end()) chain.push_back(i);
     return chain;
 }
 
@@ -330,19 +330,20 @@ void RagdollPuppet::applyPose(float step) {
     std::array<glm::vec3, kLimbs> start;
     glm::quat toWorld = root.rotation();
     for (int i = 0; i < kLimbs; ++i) {
-        const LimbSpec& spec = kSpecs[i];
-        int par = spec.parent;
+        const LimbDef& def = kLimbDefs[i];
+        int par = def.parent;
         if (par < 0) {
             rot[size_t(i)] = q[size_t(i)];
-            start[size_t(i)] = spec.start * k + glm::vec3(0, 0.025f * w * std::abs(c), 0);
+            start[size_t(i)] = def.start * k + glm::vec3(0, 0.025f * w * std::abs(c), 0);
         } else {
             rot[size_t(i)] = rot[size_t(par)] * q[size_t(i)];
-            start[size_t(i)] = start[size_t(par)] + rot[size_t(par)] * ((spec.start - kSpecs[par].start) * k);
+            start[size_t(i)] =
+                start[size_t(par)] + rot[size_t(par)] * ((def.start - kLimbDefs[par].start) * k);
         }
         auto& st = state_[size_t(i)];
         SceneObject* o = limbs_[size_t(i)].object.get();
         if (!o || st.hold == Hold::Loose) continue;
-        glm::vec3 pos = start[size_t(i)] + rot[size_t(i)] * ((spec.end - spec.start) * 0.5f * k);
+        glm::vec3 pos = start[size_t(i)] + rot[size_t(i)] * ((def.end - def.start) * 0.5f * k);
         glm::quat r = rot[size_t(i)];
         if (st.hold == Hold::Blending) {
             float u =
