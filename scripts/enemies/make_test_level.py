@@ -39,7 +39,7 @@ def level():
          "children": [{"id": "camera", "name": "Camera", "tag": "MainCamera", "rotation": [7, 0, 0],
                        "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 150}}],
                        "children": [{"id": "gun", "template": "SeedGun", "name": "SeedGun",
-                                     "position": [0.2, -0.27, 0.55]}]}]},
+                                     "position": [0.11, -0.2, 0.5]}]}]},
         {"id": "vines", "name": "VineHolder"},
         {"id": "winFX", "name": "WinFX", "active": False, "position": [0, 0.6, STOP1 + 5], "rotation": [-70, 0, 0],
          "components": [{"type": "ParticleSystem", "fields": {
