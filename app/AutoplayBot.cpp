@@ -176,7 +176,8 @@ void AutoplayBot::afterFrame() {
     }
     if (winAt_ < 0 && started_ && shooter && !shooter->enabled())
         winAt_ = now; // the win switches the gun off
-    if (winAt_ >= 0 && !endShot_ && now - winAt_ > 4.5) {
+    // The level end's picture: once the score board offers to continue.
+    if (winAt_ >= 0 && !endShot_ && continueButton()) {
         endShot_ = true;
         screenshot(prefix + "-end");
     }
