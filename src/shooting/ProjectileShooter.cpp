@@ -37,10 +37,12 @@ void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
 void ProjectileShooter::onStart() {
     // A scene can't name objects inside a placed gun template: take its muzzle and effect by name.
     if (SceneObject* gun = pistol.get()) {
+        pistolRest = gun->localPosition();
         if (!shootPoint)
             if (SceneObject* muzzle = gun->find("Muzzle")) shootPoint = muzzle->handle();
         if (!shootFX)
-            if (auto* fx = gun->getComponentInChildren<ParticleSystem>(true)) shootFX = fx->handle<ParticleSystem>();
+            if (auto* fx = gun->getComponentInChildren<ParticleSystem>(true))
+                shootFX = fx->handle<ParticleSystem>();
     }
     UpdatePlants();
     if (GameSession* gs = GameSession::Instance.get()) gs->shooter = handle<ProjectileShooter>();
@@ -91,12 +93,16 @@ void ProjectileShooter::Shoot() {
 }
 
 Routine ProjectileShooter::ShootSequence(RaycastHit hit) {
+    // The struck collider may be gone by the launch; its tag is read then, through a handle.
+    Handle<SceneObject> struck = hit.collider ? hit.collider->object().handle() : Handle<SceneObject>();
     co_await endOfFrame();
     co_await waitSeconds(0.075);
 
+    // The kick: 0.2 back along the gun's own axis from where it rests, and back again. (Measured from
+    // the rest place, so a gun held away from its parent's origin kicks in place.)
     if (SceneObject* gun = pistol.get())
         if (TweenSystem* tweens = TweenSystem::of(world()))
-            tweens->moveLocal(*gun, gun->localRotation() * glm::vec3(0, 0, -0.2f), 0.1f)
+            tweens->moveLocal(*gun, pistolRest + gun->localRotation() * glm::vec3(0, 0, -kRecoil), 0.1f)
                 .setEase(Ease::Flash)
                 .setLoops(2, LoopType::Yoyo);
 
@@ -110,7 +116,7 @@ Routine ProjectileShooter::ShootSequence(RaycastHit hit) {
             glm::vec3 to = hit.point - seed->position();
             glm::vec3 dir = glm::length(to) > 0 ? glm::normalize(to) : glm::vec3(0, 0, 1);
             float speed = shootVelocity;
-            if (hit.collider && hit.collider->object().compareTag("Bridge")) speed *= kBridgeVelocityMult;
+            if (struck && struck->compareTag("Bridge")) speed *= kBridgeVelocityMult;
             body->setVelocity(dir * speed);
         }
 

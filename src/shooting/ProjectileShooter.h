@@ -17,7 +17,7 @@ namespace bramble {
 // It also holds the active vine style and the settings that vine growth reads.
 class ProjectileShooter : public Component {
     BRAMBLE_COMPONENT(ProjectileShooter)
-public:
+  public:
     TemplateRef projectile;
     Handle<SceneObject> shootPoint; // the muzzle
     Handle<ParticleSystem> shootFX;
@@ -44,6 +44,7 @@ public:
     // Longest aiming ray, and the extra push for a shot at a bridge point.
     static constexpr float kAimDistance = 100.0f;
     static constexpr float kBridgeVelocityMult = 1.5f;
+    static constexpr float kRecoil = 0.2f; // how far the gun kicks back
 
     static void declareSettings(Settings<ProjectileShooter>& s);
 
@@ -70,9 +71,12 @@ public:
     void ClearPoint(SceneObject& pointObj);
     // End of vine growth
 
-protected:
+  protected:
     void onStart() override;
     void onUpdate() override;
+
+  private:
+    glm::vec3 pistolRest{0}; // the gun's local position when the level started
 };
 
 } // namespace bramble

@@ -111,12 +111,17 @@ TEST_F(Shooter, TheGunTurnsThreeQuartersToTheTargetAndKicksBack) {
     input().tap(screenPointOf(aim));
     rig.frames(5);
     EXPECT_GT(std::abs(glm::dot(gun->rotation(), expect)), 0.99999f);
-    bool kicked = false;
-    for (int i = 0; i < 12 && !kicked; ++i) {
+    // The kick goes straight back along the gun's own axis from where it rests, and returns.
+    glm::vec3 back = gun->localRotation() * glm::vec3(0, 0, -1);
+    float farthest = 0;
+    for (int i = 0; i < 20; ++i) {
         rig.frames(1);
-        kicked = glm::distance(gun->localPosition(), rest) > 0.05f;
+        glm::vec3 off = gun->localPosition() - rest;
+        farthest = std::max(farthest, glm::length(off));
+        if (glm::length(off) > 0.01f) EXPECT_GT(glm::dot(glm::normalize(off), back), 0.999f);
     }
-    EXPECT_TRUE(kicked);
+    EXPECT_GT(farthest, 0.1f);
+    EXPECT_LE(farthest, 0.2f * 1.25f) << "the flash ease overshoots a little, never flies off";
     rig.run(0.4);
     EXPECT_NEAR(glm::distance(gun->localPosition(), rest), 0.0f, 1e-4f) << "back at rest after the yoyo";
 }
@@ -125,16 +130,14 @@ TEST_F(Shooter, UpdatePlantsTakesTheActiveStyleAndFlower) {
     GameSession& gs = rig.session();
     auto makeStyle = [](const char* name) {
         auto s = std::make_shared<VineScriptableObj>();
-        s->vineGO = std::make_shared<CodeTemplate>(name, [](Scene& sc, SceneObject* p) {
-            return sc.createObject("Point", p);
-        });
+        s->vineGO = std::make_shared<CodeTemplate>(
+            name, [](Scene& sc, SceneObject* p) { return sc.createObject("Point", p); });
         s->leavesGO = {s->vineGO};
         return s;
     };
     gs.vineSO = {makeStyle("A"), makeStyle("B")};
-    TemplateRef rose = std::make_shared<CodeTemplate>("Rose", [](Scene& sc, SceneObject* p) {
-        return sc.createObject("Rose", p);
-    });
+    TemplateRef rose = std::make_shared<CodeTemplate>(
+        "Rose", [](Scene& sc, SceneObject* p) { return sc.createObject("Rose", p); });
     gs.flowerGO = {nullptr, rose};
     gs.vineID = 1;
     gs.flowerID = 1;
