@@ -1,0 +1,317 @@
+// One frame of the game at its busiest: 14 vines growing at once (up to 211 points each, every point a
+// template copy with its own tween sequence and ray cast, leaves and flowers sprouting) while 10
+// ragdoll enemies walk. Reports the CPU time of the whole world update against a 60 fps frame, and
+// the draw calls when the same scene is rendered offscreen.
+//
+//   bench_game_vines                          the benchmarks
+//   bench_game_vines --screenshots=DIR        writes vine-corner.png, vine-enemy.png, vine-styles.png
+//                                             and tomb-tree.png into DIR instead
+#include "enemies/EnemyController.h"
+#include "game/GameModule.h"
+#include "game/VineScriptableObj.h"
+#include "platform/Platform.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/WalkControl.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/Environment.h"
+#include "platform/render/GraphicsSystem.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/TweenSystem.h"
+#include "shooting/ProjectileShooter.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+using namespace bramble;
+
+constexpr int kGround = 1, kWall = 3;
+
+MaterialRef material(World& w, const char* name) {
+    std::string error;
+    return w.service<AssetDatabase>()->material(name, error);
+}
+
+SceneObject* block(World& w, const char* name, glm::vec3 centre, glm::vec3 size, const char* look, int layer,
+                   glm::quat rotation = glm::quat(1, 0, 0, 0)) {
+    SceneObject* o = w.createObject(name);
+    o->setLayer(layer);
+    o->setPosition(centre);
+    o->setRotation(rotation);
+    o->setLocalScale(size);
+    o->addComponent<BoxCollider>();
+    auto* r = o->addComponent<MeshRenderer>();
+    r->setMesh("Box");
+    r->setSharedMaterial(material(w, look));
+    return o;
+}
+
+// A world like the game's (physics, tweens, assets, optionally a renderer) with the camera, sun and sky.
+struct GameWorld {
+    World world;
+    GraphicsSystem* graphics = nullptr;
+    ProjectileShooter* shooter = nullptr;
+    AssetDatabase* assets = nullptr;
+
+    GameWorld(bool render, glm::vec3 eye, glm::vec3 lookAt, int width = 540, int height = 960) {
+        registerGameTypes(TypeRegistry::global());
+        PlatformOptions o;
+        o.graphics = render;
+        o.headless = true;
+        o.width = width;
+        o.height = height;
+        installPlatform(world, o);
+        graphics = world.system<GraphicsSystem>();
+        assets = world.service<AssetDatabase>();
+        world.createObject("Level"); // opens the active scene
+        SceneObject* cam = world.createObject("Camera");
+        cam->tag = "MainCamera";
+        cam->setPosition(eye);
+        cam->lookAt(lookAt);
+        cam->addComponent<Camera>();
+        SceneObject* sun = world.createObject("Sun");
+        sun->setRotation(glm::quat(glm::radians(glm::vec3(50, 35, 0))));
+        sun->addComponent<DirectionalLight>();
+        world.createObject("Environment")->addComponent<Environment>();
+        SceneObject* holder = world.createObject("VineHolder");
+        shooter = world.createObject("Shooter")->addComponent<ProjectileShooter>();
+        shooter->vineHolder = holder->handle();
+        shooter->layer = LayerMask::all();
+        useStyle("Vine_Green", "Flower_Daisy");
+    }
+    void useStyle(const char* vine, const char* flower) {
+        if (auto style = assets->asset<VineScriptableObj>(vine)) {
+            shooter->pointObj = style->vineGO;
+            shooter->leavesObj = style->leavesGO;
+        }
+        shooter->leaveObjSecondary = flower ? assets->templateByName(flower) : nullptr;
+    }
+    // A vine where a seed flying from the camera towards `target` would strike.
+    bool vineAt(glm::vec3 target) {
+        Camera* cam = Camera::main(world);
+        glm::vec3 from = cam->object().position();
+        auto hit = PhysicsSystem::of(world)->raycast(from, glm::normalize(target - from), 100);
+        if (!hit) return false;
+        Contact c;
+        c.collider = hit->collider;
+        c.otherObject = hit->object;
+        c.points = {ContactPoint{hit->point, hit->normal, 0}};
+        shooter->startRoutine(shooter->VineSequence(c));
+        return true;
+    }
+    SceneObject* enemy(glm::vec3 at, float yawDegrees, float health) {
+        SceneObject* e = world.instantiate(assets->templateByName("Enemy"), at,
+                                           glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
+        if (auto* c = e ? e->getComponent<EnemyController>() : nullptr) c->health = health;
+        return e;
+    }
+};
+
+// A stage: floor, back wall, two side walls and a few crates, ten enemies walking at a goal near
+// the camera.
+void buildStage(GameWorld& g) {
+    World& w = g.world;
+    block(w, "Floor", {0, -0.5f, 8}, {16, 1, 24}, "Sand", kGround);
+    block(w, "Back", {0, 2, 16}, {16, 4, 0.6f}, "Stone", kWall);
+    block(w, "Left", {-5, 1.5f, 8}, {0.6f, 3, 16}, "Terracotta", kWall);
+    block(w, "Right", {5, 1.5f, 8}, {0.6f, 3, 16}, "Terracotta", kWall);
+    block(w, "Crate", {-2, 0.5f, 6}, {1, 1, 1}, "Mint", kGround);
+    block(w, "Crate2", {2.5f, 0.5f, 9}, {1.2f, 1, 1.2f}, "Mint", kGround);
+    SceneObject* goal = w.createObject("Goal");
+    goal->setPosition({0, 0, 3});
+    for (int i = 0; i < 10; ++i) {
+        SceneObject* e = g.enemy({float(i % 5) * 1.6f - 3.2f, 0, 11.0f + float(i / 5) * 2.5f}, 180, 1000);
+        if (auto* walk = e ? e->getComponent<WalkControl>() : nullptr) {
+            walk->setTarget(goal->handle());
+            walk->stoppingDistance = 0.5f;
+            walk->setEnabled(true);
+        }
+    }
+}
+
+// Where the 14 seeds strike: the floor in front of the walkers, the walls and the crates.
+const glm::vec3 kSeedTargets[14] = {{-3, 0, 5},  {0, 0, 5},    {3, 0, 5},  {-1.5f, 0, 8},  {1.5f, 0, 8},
+                                    {-3, 0, 10}, {3, 0, 12},   {0, 2, 16}, {-3, 1.5f, 16}, {3, 1, 16},
+                                    {-5, 1, 7},  {5, 1.2f, 9}, {-2, 1, 6}, {2.5f, 1, 9}};
+
+// A seven-second cycle: 14 seeds strike in one frame, their vines grow for 1.5 s, hold and recede.
+constexpr int kCycleFrames = 7 * 60;
+
+void runVineFrames(benchmark::State& state, bool render) {
+    GameWorld g(render, {0, 1.6f, 0}, {0, 0.6f, 8});
+    if (render && (!g.graphics || !g.graphics->context())) {
+        state.SkipWithError("no graphics context");
+        return;
+    }
+    buildStage(g);
+    g.world.steps(30); // starts, navigation, enemies on their way
+    int frame = 0, drawCalls = 0, instances = 0, walking = 0;
+    double worst = 0, prepareMs = 0;
+    size_t points = 0, leaves = 0, tweens = 0;
+    for (auto _ : state) {
+        if (frame % kCycleFrames == 0)
+            for (const glm::vec3& t : kSeedTargets)
+                g.vineAt(t);
+        auto start = std::chrono::steady_clock::now();
+        g.world.step();
+        if (render) glFinish(); // the software renderer's work is part of this frame, not the next
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        worst = std::max(worst, ms);
+        size_t p = 0;
+        for (SceneObject* c : g.shooter->vineHolder->children())
+            p += c->name.starts_with("VinePoint");
+        points = std::max(points, p);
+        leaves = std::max(leaves, g.shooter->vineHolder->children().size() - p);
+        tweens = std::max(tweens, TweenSystem::of(g.world)->liveTweens());
+        if (frame == kCycleFrames / 4)
+            for (WalkControl* wc : g.world.findComponents<WalkControl>())
+                walking += wc->navigatorState() == NavigatorState::OnPath;
+        if (render) {
+            const RenderStats& st = g.graphics->stats();
+            drawCalls = std::max(drawCalls, st.drawCalls);
+            instances = std::max(instances, st.instances);
+            prepareMs = std::max(prepareMs, st.prepareMs);
+        }
+        ++frame;
+        state.ResumeTiming();
+    }
+    state.counters["worstFrameMs"] = worst;
+    state.counters["budgetMs"] = 1000.0 / 60;
+    state.counters["peakPoints"] = double(points);
+    state.counters["leaves"] = double(leaves);
+    state.counters["peakTweens"] = double(tweens);
+    state.counters["walking"] = walking;
+    if (render) {
+        state.counters["drawCalls"] = drawCalls;
+        state.counters["instances"] = instances;
+        state.counters["prepareMs"] = prepareMs;
+    }
+}
+
+// CPU time of the world update: physics, walkers, vine routines and rays, template copies, tweens.
+void BM_VineFrame(benchmark::State& state) {
+    runVineFrames(state, false);
+}
+BENCHMARK(BM_VineFrame)->Unit(benchmark::kMillisecond)->Iterations(kCycleFrames);
+
+// The same frames drawn offscreen (software rasteriser included): the draw calls are the figure.
+void BM_VineFrameRendered(benchmark::State& state) {
+    runVineFrames(state, true);
+}
+BENCHMARK(BM_VineFrameRendered)->Unit(benchmark::kMillisecond)->Iterations(kCycleFrames);
+
+// ---- Pictures ----
+
+bool shoot(GameWorld& g, const std::string& path) {
+    if (!g.graphics->screenshot(path)) return false;
+    std::printf("wrote %s\n", path.c_str());
+    return true;
+}
+
+bool vineCorner(const std::string& dir) {
+    GameWorld g(true, {-0.9f, 1.25f, -0.6f}, {0.1f, 0.25f, 1.7f}, 720, 960);
+    if (!g.graphics->context()) return false;
+    World& w = g.world;
+    block(w, "Floor", {0, -0.5f, 2}, {8, 1, 8}, "Sand", kGround);
+    block(w, "Wall", {0, 1.5f, 2.3f}, {8, 3, 0.6f}, "Terracotta", kWall);
+    block(w, "Trim", {0, 0.06f, 1.98f}, {8, 0.12f, 0.06f}, "Trim", kWall);
+    block(w, "Side", {1.6f, 1.5f, 1}, {0.6f, 3, 3}, "Stone", kWall);
+    w.steps(2);
+    g.vineAt({-0.3f, 0, 1.2f});
+    g.vineAt({0.35f, 0.55f, 2.0f});
+    g.vineAt({1.3f, 0.9f, 0.6f});
+    w.runFor(2.9);
+    return shoot(g, dir + "/vine-corner.png");
+}
+
+bool vineEnemy(const std::string& dir) {
+    GameWorld g(true, {0.2f, 1.35f, 0.4f}, {0, 1.0f, 2.5f}, 720, 960);
+    if (!g.graphics->context()) return false;
+    World& w = g.world;
+    block(w, "Floor", {0, -0.5f, 3}, {8, 1, 8}, "Sand", kGround);
+    block(w, "Wall", {0, 1.5f, 5}, {8, 3, 0.6f}, "Stone", kWall);
+    g.useStyle("Vine_Green", "Flower_Rose");
+    g.enemy({0, 0, 2.5f}, 180, 100);
+    w.steps(3);
+    g.vineAt({0, 1.2f, 2.5f});
+    w.runFor(0.6);
+    g.vineAt({-0.1f, 0.5f, 2.5f});
+    w.runFor(1.3); // the second vine's hurt still shows
+    return shoot(g, dir + "/vine-enemy.png");
+}
+
+bool vineStyles(const std::string& dir) {
+    GameWorld g(true, {0, 2.3f, -0.9f}, {0, 0, 1.9f}, 720, 960);
+    if (!g.graphics->context()) return false;
+    World& w = g.world;
+    block(w, "Floor", {0, -0.5f, 2}, {8, 1, 8}, "Stone", kGround);
+    w.steps(2);
+    const char* styles[4][2] = {{"Vine_Green", "Flower_Daisy"},
+                                {"Vine_Thorny", "Flower_Rose"},
+                                {"Vine_Golden", "Flower_Tulip"},
+                                {"Vine_Crystal", "Flower_Bluebell"}};
+    // A shooter per style: growing points always take their shooter's current templates.
+    for (int i = 0; i < 4; ++i) {
+        g.shooter = w.createObject("Shooter")->addComponent<ProjectileShooter>();
+        g.shooter->vineHolder = w.findObject("VineHolder")->handle();
+        g.shooter->layer = LayerMask::all();
+        g.shooter->leaveSpawnChance = 40;
+        g.useStyle(styles[i][0], styles[i][1]);
+        g.vineAt({float(i % 2) * 1.6f - 0.8f, 0, 1.1f + float(i / 2) * 1.6f});
+    }
+    w.runFor(2.9);
+    return shoot(g, dir + "/vine-styles.png");
+}
+
+bool tombTrees(const std::string& dir) {
+    GameWorld g(true, {0, 1.7f, -2.2f}, {0, 1.0f, 4}, 720, 960);
+    if (!g.graphics->context()) return false;
+    World& w = g.world;
+    block(w, "Floor", {0, -0.5f, 4}, {12, 1, 12}, "Level4_Grass", kGround);
+    block(w, "Wall", {0, 2, 8}, {12, 4, 0.6f}, "Level4_Stone", kWall);
+    const char* kinds[5] = {"Tomb_Oak", "Tomb_Pine", "Tomb_Birch", "Tomb_Willow", "Tomb_Cherry"};
+    const glm::vec3 spots[5] = {
+        {-1.9f, 0, 4.4f}, {-0.9f, 0, 2.4f}, {0.3f, 0, 5.2f}, {2.1f, 0, 4.6f}, {0.9f, 0, 2.6f}};
+    const float sizes[5] = {1.3f, 1.15f, 1.45f, 1.0f, 1.2f};
+    for (int i = 0; i < 5; ++i) {
+        SceneObject* t = w.instantiate(g.assets->templateByName(kinds[i]), spots[i],
+                                       glm::angleAxis(glm::radians(float(i * 67)), glm::vec3(0, 1, 0)));
+        if (t) t->setLocalScale(t->localScale() * sizes[i]);
+    }
+    w.runFor(1.45); // the foliage on its way back from violet
+    return shoot(g, dir + "/tomb-tree.png");
+}
+
+int writePictures(const std::string& dir) {
+    Log::setEcho(false);
+    bool ok = vineCorner(dir) && vineEnemy(dir) && vineStyles(dir) && tombTrees(dir);
+    if (!ok) std::fprintf(stderr, "bench_game_vines: could not draw the pictures (no graphics context?)\n");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--screenshots=", 14) == 0) return writePictures(argv[i] + 14);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
