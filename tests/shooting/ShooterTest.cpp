@@ -118,7 +118,9 @@ TEST_F(Shooter, TheGunTurnsThreeQuartersToTheTargetAndKicksBack) {
         rig.frames(1);
         glm::vec3 off = gun->localPosition() - rest;
         farthest = std::max(farthest, glm::length(off));
-        if (glm::length(off) > 0.01f) EXPECT_GT(glm::dot(glm::normalize(off), back), 0.999f);
+        if (glm::length(off) > 0.01f) {
+            EXPECT_GT(glm::dot(glm::normalize(off), back), 0.999f);
+        }
     }
     EXPECT_GT(farthest, 0.1f);
     EXPECT_LE(farthest, 0.2f * 1.25f) << "the flash ease overshoots a little, never flies off";
