@@ -8,7 +8,7 @@ namespace bramble {
 // breaking itself comes with the destructible objects.
 class DestructibleObject : public Component {
     BRAMBLE_COMPONENT(DestructibleObject)
-public:
+  public:
     void Destruction() {}
 };
 

@@ -15,7 +15,9 @@
 
 namespace bramble {
 
-void Projectile::onStart() { findParts(); }
+void Projectile::onStart() {
+    findParts();
+}
 
 void Projectile::findParts() {
     // A seed fired at point-blank range can touch something before its first frame.
@@ -37,7 +39,8 @@ void Projectile::onContact(const Contact& contact) {
     GameSession* gs = GameSession::Instance.get();
     ProjectileShooter* shooter = gs ? gs->shooter.get() : nullptr;
 
-    if (shooter && !(struckObj && struckObj->compareTag("Barrel"))) startRoutine(shooter->VineSequence(contact));
+    if (shooter && !(struckObj && struckObj->compareTag("Barrel")))
+        startRoutine(shooter->VineSequence(contact));
     if (SceneObject* fx = hitFX.get()) fx->setActive(true);
     vineSpread = true;
     if (!struckObj) return;

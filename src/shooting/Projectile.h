@@ -13,7 +13,7 @@ class PhysicsBody;
 // broken door, a bridge point); then it switches itself off. Later contacts do nothing.
 class Projectile : public Component {
     BRAMBLE_COMPONENT(Projectile)
-public:
+  public:
     Handle<Collider> col;
     Handle<PhysicsBody> rb;
     Handle<MeshRenderer> rndr;
@@ -31,11 +31,11 @@ public:
 
     Routine TurnOff();
 
-protected:
+  protected:
     void onStart() override;
     void onContact(const Contact& contact) override;
 
-private:
+  private:
     void findParts();
 };
 

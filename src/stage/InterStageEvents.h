@@ -10,7 +10,7 @@ namespace bramble {
 // on. One of them must ask the stage controller to continue.
 class InterStageEvents : public Component {
     BRAMBLE_COMPONENT(InterStageEvents)
-public:
+  public:
     std::vector<Handle<Component>> scriptsToRun;
 
     static void declareSettings(Settings<InterStageEvents>& s) {

@@ -139,7 +139,8 @@ void StageController::MoveDolly() {
     }
 
     float f = std::clamp(dollyLerp, 0.0f, 1.0f);
-    if (DollyCart* cart = dolly.get()) cart->pathPosition = prevDollyPos + (targetDollyPos - prevDollyPos) * f;
+    if (DollyCart* cart = dolly.get())
+        cart->pathPosition = prevDollyPos + (targetDollyPos - prevDollyPos) * f;
     dollyLerp += world().time().deltaTime() * dollySpeedMult;
 
     if (dollyLerp > 1) {

@@ -16,15 +16,15 @@ class VineBridge;
 // stage, and clearing the last stage wins the level.
 class StageController : public Component {
     BRAMBLE_COMPONENT(StageController)
-public:
+  public:
     // One root per stage, in playing order.
     std::vector<Handle<SceneObject>> stageEnemies;
     // Entry i: where the camera goes after stage i is cleared (entries 0..S-2 are used).
     std::vector<float> stagePathPositions;
     // The camera rig; its dolly cart is what moves.
     Handle<SceneObject> vcam;
-    float dollySpeedMult = 1;   // a move takes 1 / dollySpeedMult seconds of game time
-    float dollyMoveDelay = 2;   // seconds between the request to move on and the move
+    float dollySpeedMult = 1; // a move takes 1 / dollySpeedMult seconds of game time
+    float dollyMoveDelay = 2; // seconds between the request to move on and the move
     Handle<SceneObject> winFX;
     // Switched on when the second-to-last stage is cleared.
     std::vector<Handle<Component>> preBossScripts;
@@ -61,11 +61,11 @@ public:
     // The current stage's bridge is complete: move on to the next stage.
     void BridgeActivated();
 
-protected:
+  protected:
     void onStart() override;
     void onUpdate() override;
 
-private:
+  private:
     void Win();
     Routine CheckForDead();
     void MoveDolly();

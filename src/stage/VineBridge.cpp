@@ -35,8 +35,10 @@ Routine VineBridge::ActivateBridge() {
         if (auto* r = b->getComponent<MeshRenderer>())
             if (TweenSystem* tweens = TweenSystem::of(world())) {
                 MaterialRef m = r->material(); // this bridge's own copy
-                tweens->vec4To(*r, [m] { return m->getVector("_Offset"); },
-                               [m](const glm::vec4& v) { m->setVector("_Offset", v); }, glm::vec4(0), 2.0f)
+                tweens
+                    ->vec4To(
+                        *r, [m] { return m->getVector("_Offset"); },
+                        [m](const glm::vec4& v) { m->setVector("_Offset", v); }, glm::vec4(0), 2.0f)
                     .setEase(Ease::Linear);
             }
     co_await waitSeconds(1.0);

@@ -11,7 +11,7 @@ namespace bramble {
 // player hits every point with seeds; then the bridge grows across and the camera goes on.
 class VineBridge : public Component {
     BRAMBLE_COMPONENT(VineBridge)
-public:
+  public:
     // Where the camera waits; 0 means one unit beyond where it stands.
     float dollyPos = 0;
 
@@ -26,10 +26,10 @@ public:
     // A seed struck the point `obj`.
     void HitPoint(SceneObject& obj);
 
-protected:
+  protected:
     void onStart() override { pointsCount = int(bridgePoint.size()); }
 
-private:
+  private:
     Routine ActivateBridge();
     bool showHints() const;
 

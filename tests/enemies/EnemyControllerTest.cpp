@@ -55,7 +55,8 @@ class Enemies : public ::testing::Test {
             SceneObject* goal = s.createObject("Goal");
             goal->setPosition({0, 0, 4});
             s.createObject("Runner")->addComponent<Runner>();
-            for (const EnemySpec& e : specs) build(s, e, goal);
+            for (const EnemySpec& e : specs)
+                build(s, e, goal);
         });
         player = rig.session().playerCtrl.get();
         runner = rig.world().findComponent<Runner>();
@@ -149,8 +150,8 @@ TEST_F(Enemies, FillsItsCollidersAndBodiesAndTakesTheSpineForItsPosition) {
 
 TEST_F(Enemies, HealthTestKillsAtZeroUnlessSeized) {
     open({{.health = 1}, {.health = 1}, {.health = 1}});
-    enemy(0).health = 0;         // exactly 0: dead on the next frame
-    enemy(1).health = 0.01f;     // still alive
+    enemy(0).health = 0;     // exactly 0: dead on the next frame
+    enemy(1).health = 0.01f; // still alive
     enemy(2).health = -1;
     enemy(2).vineGrabbed = true; // a ceiling grabber holds it
     rig.frames(1);
@@ -174,8 +175,10 @@ TEST_F(Enemies, ASecondKillDoesNothing) {
 
 TEST_F(Enemies, BossesKeepHatAndBootsOthersLoseEachHalfTheTime) {
     std::vector<EnemySpec> specs;
-    for (int i = 0; i < 40; ++i) specs.push_back({.position = {float(i % 8) - 4, 0, 20.0f + float(i / 8)}});
-    for (int i = 0; i < 10; ++i) specs.push_back({.position = {float(i) - 5, 0, 30}, .boss = true});
+    for (int i = 0; i < 40; ++i)
+        specs.push_back({.position = {float(i % 8) - 4, 0, 20.0f + float(i / 8)}});
+    for (int i = 0; i < 10; ++i)
+        specs.push_back({.position = {float(i) - 5, 0, 30}, .boss = true});
     open(specs);
     int hats = 0, boots = 0;
     for (size_t i = 0; i < 40; ++i) {
@@ -272,7 +275,8 @@ TEST_F(Enemies, AWalkerAttacksOnlyOnceItStopsAndNeverAgainAfterACancel) {
     while (walk.navigatorState() == NavigatorState::OnPath && rig.now() < 15) {
         rig.frames(1);
         if (walk.navigatorState() != NavigatorState::OnPath) break;
-        float d = glm::distance(e.vineGrabRB->object().position(), Camera::main(rig.world())->object().position());
+        float d =
+            glm::distance(e.vineGrabRB->object().position(), Camera::main(rig.world())->object().position());
         if (d < 10 && e.activated) {
             ++framesInReach;
             EXPECT_FALSE(e.attackRoutine) << "no attack while walking a path inside the reach";
@@ -290,7 +294,8 @@ TEST_F(Enemies, AWalkerAttacksOnlyOnceItStopsAndNeverAgainAfterACancel) {
     EXPECT_EQ(actionIndex(e), -1);
     EXPECT_FALSE(e.isAttacking);
     ASSERT_GT(until([&] { return walk.navigatorState() != NavigatorState::OnPath; }, 5), 0);
-    EXPECT_LT(until([&] { return playerDying(); }, 4), 0) << "stopped within reach again, but no second attack";
+    EXPECT_LT(until([&] { return playerDying(); }, 4), 0)
+        << "stopped within reach again, but no second attack";
 }
 
 TEST_F(Enemies, TwoAttacksEndingTogetherEachKillThePlayer) {

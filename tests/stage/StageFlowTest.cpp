@@ -87,7 +87,8 @@ class StageFlow : public ::testing::Test {
         return stage->stageEnemies[size_t(s)]->getComponentsInChildren<EnemyController>(true);
     }
     void killStage(int s) {
-        for (auto* e : enemies(s)) e->Kill(false, false);
+        for (auto* e : enemies(s))
+            e->Kill(false, false);
     }
     float path() { return stage->dolly->pathPosition; }
     double until(const std::function<bool()>& f, double limit = 30) { return rig.runUntil(f, limit); }
@@ -118,7 +119,8 @@ TEST_F(StageFlow, DeadEnemiesAreSeenAtTheHalfSecondChecks) {
         EXPECT_EQ(stage->currentStageEnemiesAliveNum, 1);
         rig.run(c.killAt);
         killStage(0);
-        EXPECT_NEAR(c.killAt + until([&] { return stage->currentStageEnemiesAliveNum == 0; }), c.seenAt, kTol);
+        EXPECT_NEAR(c.killAt + until([&] { return stage->currentStageEnemiesAliveNum == 0; }), c.seenAt,
+                    kTol);
     }
 }
 
@@ -140,7 +142,8 @@ TEST_F(StageFlow, DollyTimelineFromClearToArrival) {
         rig.frames(2);
         EXPECT_GT(path(), before) << "the camera travels";
         double move = until([&] { return !stage->moveDolly; });
-        EXPECT_NEAR(move + 2 * kFrame, 1.0 / c.speed + kFrame, kTol); // the first frame places it at the start
+        EXPECT_NEAR(move + 2 * kFrame, 1.0 / c.speed + kFrame,
+                    kTol); // the first frame places it at the start
         EXPECT_FALSE(shooter->inTransit);
         EXPECT_EQ(stage->currentStage, 1);
         EXPECT_NEAR(path(), 1.0f, 0.05f * c.speed) << "a frame short of the target";
@@ -158,7 +161,8 @@ TEST_F(StageFlow, PreBossScriptsRunWhenTheSecondToLastStageIsClear) {
         int clearStage;
         bool expectOn;
     };
-    for (Case c : {Case{{1, 1}, 0, true}, Case{{1, 1, 1}, 0, false}, Case{{1, 1, 1}, 1, true}, Case{{1}, 0, false}}) {
+    for (Case c :
+         {Case{{1, 1}, 0, true}, Case{{1, 1, 1}, 0, false}, Case{{1, 1, 1}, 1, true}, Case{{1}, 0, false}}) {
         SCOPED_TRACE(::testing::Message() << c.stages.size() << " stages, clearing " << c.clearStage);
         open({c.stages});
         stage->InitializeStage();
