@@ -2,9 +2,12 @@
 
 #include "enemies/EnemyController.h"
 #include "game/GameSession.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DollyCart.h"
 #include "platform/render/DollyTrack.h"
+#include "platform/render/MeshRenderer.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/InterStageEvents.h"
 #include "stage/StageController.h"
@@ -268,6 +271,73 @@ TEST_F(StageFlow, InterStageScriptsReplaceTheAutomaticMove) {
     events->scriptsToRun[0]->startRoutine(stage->ContinueDollyMove());
     EXPECT_NEAR(until([&] { return stage->moveDolly; }), 2.0, kTol);
     until([&] { return stage->currentStage == 1; });
+}
+
+} // namespace
+} // namespace bramble
+
+namespace bramble {
+namespace {
+
+// A bridge read from a scene file, as levels hold it (its fields are private designer settings).
+constexpr const char* kBridgeScene = R"({
+  "version": 1,
+  "objects": [
+    {"id": "stages", "name": "Stages", "components": [{"type": "StageController",
+      "fields": {"stageEnemies": [{"ref": "stage0"}, {"ref": "stage1"}], "stagePathPositions": [2]}}]},
+    {"id": "stage0", "name": "Stage 0", "children": [
+      {"id": "bridge", "name": "Bridge", "components": [{"type": "VineBridge", "fields": {
+        "dollyPos": 1, "bridge": {"ref": "body"}, "bridgePoint": [{"ref": "a"}, {"ref": "b"}]}}],
+       "children": [
+         {"id": "body", "name": "Body", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box"}}]},
+         {"id": "points", "name": "Points", "children": [
+           {"id": "a", "name": "A", "tag": "Bridge", "position": [-1, 0, 0],
+            "components": [{"type": "BoxCollider", "enabled": false}],
+            "children": [{"name": "Hint", "active": false}]},
+           {"id": "b", "name": "B", "tag": "Bridge", "position": [1, 0, 0],
+            "components": [{"type": "BoxCollider", "enabled": false}],
+            "children": [{"name": "Hint", "active": false}]}]}]}]},
+    {"id": "stage1", "name": "Stage 1"}
+  ]
+})";
+
+TEST(Bridge, PointsWakeCountOnceAndTheLastGrowsTheBridgeAndMovesOn) {
+    LevelRig rig;
+    rig.openLevel("Level_B", [&rig](Scene& s) {
+        std::string error;
+        ASSERT_TRUE(
+            rig.world().service<AssetDatabase>()->loadSceneText(s, kBridgeScene, "bridge.json", error))
+            << error;
+    });
+    StageController* stage = rig.session().stageController.get();
+    ASSERT_NE(stage, nullptr);
+    VineBridge* bridge = rig.world().findComponent<VineBridge>();
+    SceneObject* a = rig.world().findObject("A");
+    SceneObject* b = rig.world().findObject("B");
+    auto* body = rig.world().findObject("Body")->getComponent<MeshRenderer>();
+    body->material()->setVector("_Offset", {0, 3, 0, 0}); // not grown yet
+    ASSERT_TRUE(bridge && a && b);
+    EXPECT_FALSE(a->getComponent<Collider>()->enabled()) << "dormant until the stage is clear";
+
+    bridge->InitializeBridge();
+    for (SceneObject* p : {a, b}) {
+        EXPECT_TRUE(p->getComponent<Collider>()->enabled());
+        EXPECT_TRUE(p->child(0)->activeSelf()) << "hints show in the first levels";
+    }
+    stage->bridgeEvent = true; // the camera waits here
+    bridge->HitPoint(*a);
+    EXPECT_EQ(a->tag, "Untagged");
+    EXPECT_FALSE(a->child(0)->activeSelf());
+    EXPECT_TRUE(a->getComponent<Collider>()->enabled()) << "its collider stays on";
+    rig.run(3);
+    EXPECT_TRUE(stage->bridgeEvent) << "one point is still missing";
+    bridge->HitPoint(*b);
+    rig.run(0.5);
+    EXPECT_NEAR(body->material()->getVector("_Offset").y, 3 * 0.75f, 0.05f) << "a linear 2 s growth";
+    EXPECT_NEAR(rig.runUntil([&] { return !stage->bridgeEvent; }, 2), 0.5, kTol) << "told 1 s after the hit";
+    EXPECT_NEAR(rig.runUntil([&] { return stage->moveDolly; }, 3), 2.0, kTol) << "then the move delay";
+    rig.run(1.5);
+    EXPECT_EQ(body->material()->getVector("_Offset"), glm::vec4(0));
 }
 
 } // namespace
