@@ -6,6 +6,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,9 @@
 #include "stage/StageController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -22,7 +25,7 @@ namespace bramble {
 
 namespace {
 // A person taps a little slower than the gun allows, and waits for screens to settle.
-constexpr double kTapInterval = 0.35;
+constexpr double kTapInterval = 0.2;
 constexpr double kContinueDelay = 0.6;
 // A level that takes this long has stalled: the bot gives up rather than loop for ever.
 constexpr double kLevelTimeLimit = 600;
@@ -63,30 +66,73 @@ std::optional<glm::vec2> AutoplayBot::continueButton() const {
     return found;
 }
 
-std::optional<glm::vec2> AutoplayBot::nearestEnemy() const {
+bool AutoplayBot::inSight(glm::vec2 screenPoint, const EnemyController& enemy) const {
+    // The gun aims where the ray under the finger first strikes, just as the shooter casts it.
+    auto* session = GameSession::Instance.get();
+    ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
+    PhysicsSystem* physics = PhysicsSystem::of(world_);
+    Camera* cam = Camera::main(world_);
+    if (!shooter || !physics || !cam) return true;
+    Ray ray = cam->screenPointToRay(screenPoint);
+    auto hit = physics->raycast(ray.origin, ray.direction, ProjectileShooter::kAimDistance, shooter->layer);
+    if (!hit || !hit->object) return false;
+    SceneObject* struck = hit->body ? &hit->body->object() : hit->object;
+    return struck == &enemy.object() || struck->isChildOf(&enemy.object());
+}
+
+std::optional<AutoplayBot::Aim> AutoplayBot::nearestEnemy(double now) const {
     auto* session = GameSession::Instance.get();
     StageController* stage = session ? session->stageController.get() : nullptr;
     Camera* cam = Camera::main(world_);
     if (!stage || !cam) return std::nullopt;
     glm::vec3 eye = cam->object().position();
-    std::optional<glm::vec2> best;
-    float bestDistance = 1e9f;
     glm::vec2 screen = world_.system<Input>()->screenSize();
+    std::optional<Aim> best, covered;
+    float bestDistance = 1e9f, coveredDistance = 1e9f;
     for (auto& h : stage->currentEnemies) {
         EnemyController* e = h.get();
         if (!e || e->isDead || !e->object().activeInHierarchy()) continue;
         PhysicsBody* aim = e->vineGrabRB.get();
         glm::vec3 target = aim ? aim->object().position() : e->object().position() + glm::vec3(0, 1.1f, 0);
-        float d = glm::distance(eye, target);
+        // Lead a walking enemy by the seed's flight time, as a player learns to.
+        if (auto it = motion_.find(e);
+            it != motion_.end() && session->shooter && session->shooter->shootVelocity > 0)
+            target += it->second.second * (glm::distance(eye, target) / session->shooter->shootVelocity);
         glm::vec3 s = cam->worldToScreenPoint(target);
         if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y)
             continue; // behind or off screen
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = glm::vec2(s.x, s.y);
+        // A vine takes about three health over two seconds: like a player, don't waste seeds on an
+        // enemy that the vines already on it will finish.
+        int recent = int(std::count_if(shotsAt_.begin(), shotsAt_.end(), [&](auto& shot) {
+            return shot.first == e && now - shot.second < 2.5;
+        }));
+        int needed = std::max(1, int(std::ceil(e->health / 3.0f)));
+        float d = glm::distance(eye, target);
+        Aim a{glm::vec2(s.x, s.y), e};
+        if (!inSight(a.screen, *e)) continue;
+        if (recent < needed && d < bestDistance) bestDistance = d, best = a;
+        if (recent >= needed && d < coveredDistance) coveredDistance = d, covered = a;
+    }
+    return best ? best : covered;
+}
+
+void AutoplayBot::trackEnemies() {
+    auto* session = GameSession::Instance.get();
+    StageController* stage = session ? session->stageController.get() : nullptr;
+    float dt = world_.time().deltaTime();
+    if (!stage || dt <= 0) return;
+    for (auto& h : stage->currentEnemies) {
+        EnemyController* e = h.get();
+        PhysicsBody* aim = e ? e->vineGrabRB.get() : nullptr;
+        if (!aim) continue;
+        glm::vec3 p = aim->object().position();
+        auto [it, fresh] = motion_.try_emplace(e, p, glm::vec3(0));
+        if (!fresh) {
+            glm::vec3 v = (p - it->second.first) / dt;
+            v.y = 0; // the walk, not the bob
+            it->second = {p, glm::mix(it->second.second, v, 0.3f)};
         }
     }
-    return best;
 }
 
 void AutoplayBot::beforeFrame() {
@@ -104,13 +150,20 @@ void AutoplayBot::beforeFrame() {
     if (!stage->gameStarted) {
         // The first tap starts the level; aim it at an enemy like a player would, else mid-screen.
         glm::vec2 screen = world_.system<Input>()->screenSize();
-        tap(nearestEnemy().value_or(glm::vec2(screen.x * 0.5f, screen.y * 0.55f)));
+        auto first = nearestEnemy(now);
+        tap(first ? first->screen : glm::vec2(screen.x * 0.5f, screen.y * 0.55f));
+        if (first) shotsAt_.push_back({first->enemy, now});
         nextTapAt_ = now + kTapInterval;
         return;
     }
-    if (cmd_.noTap || stage->moveDolly) return;
-    if (auto p = nearestEnemy()) {
-        tap(*p);
+    if (cmd_.noTap || stage->moveDolly || shooter->onCooldown || shooter->inTransit) return;
+    if (auto a = nearestEnemy(now)) {
+        tap(a->screen);
+        shotsAt_.push_back({a->enemy, now});
+        if (std::getenv("BRAMBLE_BOT_TRACE"))
+            std::fprintf(stderr, "%.2f stage %d shot at %p (%.0f, %.0f) health %.2f\n", now,
+                         stage->currentStage, a->enemy, a->screen.x, a->screen.y,
+                         static_cast<const EnemyController*>(a->enemy)->health);
         nextTapAt_ = now + kTapInterval;
     }
 }
@@ -126,6 +179,8 @@ void AutoplayBot::levelBegan() {
     endShot_ = false;
     lastStage_ = -1;
     started_ = false;
+    shotsAt_.clear();
+    motion_.clear();
     nextTapAt_ = levelStart_ + 0.5; // let the level settle, as a player would look first
     auto* lm = LevelManager::Instance.get();
     levelsPlayedAtStart_ = lm ? lm->levelsPlayed : 0;
@@ -160,6 +215,7 @@ void AutoplayBot::afterFrame() {
         return;
     }
     if (!inLevel_) return;
+    trackEnemies();
     double now = world_.time().time();
     if (now - levelStart_ > kLevelTimeLimit)
         return fail(levelName_ + " stalled: no win or loss after " + std::to_string(int(kLevelTimeLimit)) +

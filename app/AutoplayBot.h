@@ -4,13 +4,16 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bramble {
 
 class World;
+class EnemyController;
 
 // Plays the game as a person would: taps to start, taps at the nearest armed enemy, taps the score
 // board's continue. Prints one line per level played and stops when enough levels are won.
@@ -40,7 +43,12 @@ class AutoplayBot {
     void takePendingScreenshot();
     void tap(glm::vec2 screenPoint);
     std::optional<glm::vec2> continueButton() const;
-    std::optional<glm::vec2> nearestEnemy() const;
+    struct Aim {
+        glm::vec2 screen;
+        const void* enemy;
+    };
+    std::optional<Aim> nearestEnemy(double now) const;
+    bool inSight(glm::vec2 screenPoint, const EnemyController& enemy) const;
 
     World& world_;
     CommandLine cmd_;
@@ -62,6 +70,9 @@ class AutoplayBot {
     bool started_ = false;
     double nextTapAt_ = 0;
     std::vector<std::string> pendingShots_;
+    std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level
+    std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
+    void trackEnemies();
 };
 
 } // namespace bramble
