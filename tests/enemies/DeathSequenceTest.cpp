@@ -2,11 +2,15 @@
 
 #include "enemies/EnemyController.h"
 #include "game/GameSession.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Contact.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/RagdollPuppet.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "shooting/ProjectileShooter.h"
+#include "shooting/TombTree.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +311,49 @@ TEST_F(Deaths, ATemplateWithMoreBodiesThanCollidersFreezesOnlyThePairsItHas) {
     EXPECT_TRUE(e.rigidbodies[0]->isKinematic);
     EXPECT_FALSE(e.rigidbodies[1]->isKinematic);
     EXPECT_EQ(trees().size(), 1u);
+}
+
+// The game's own enemy and tomb tree: a vine on a limb kills it through its creep damage, and the
+// fallen ragdoll sinks into the tree that grows on the floor under it.
+TEST_F(Deaths, AVineKillsTheGamesEnemyAndItsBodySinksIntoTheActiveTombTree) {
+    auto* db = rig.world().service<AssetDatabase>();
+    ASSERT_NE(db, nullptr);
+    rig.session().tombGO = {db->templateByName("Tomb_Pine")};
+    rig.session().tombTreeID = 0;
+    rig.openLevel("Level_DGame", [](Scene& s) {
+        SceneObject* floor = s.createObject("Floor");
+        floor->setLayer(kGroundLayer);
+        floor->setPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->size = {40, 1, 40};
+        SceneObject* holder = s.createObject("VineHolder");
+        auto* shooter = s.createObject("Shooter")->addComponent<ProjectileShooter>();
+        shooter->vineHolder = holder->handle();
+        shooter->layer = LayerMask::all();
+    });
+    rig.world().instantiate(db->templateByName("Enemy"), glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0));
+    rig.frames(2);
+    auto* e = rig.world().findComponent<EnemyController>();
+    ProjectileShooter* shooter = rig.session().shooter.get();
+    ASSERT_TRUE(e && shooter && e->puppet);
+    shooter->pointObj = db->templateByName("VinePoint_Green");
+    shooter->leavesObj = {db->templateByName("Leaf_Green")};
+    SceneObject* spine = e->puppet->limb(LimbId::Spine);
+    ASSERT_TRUE(spine && spine->compareTag("Ragdoll"));
+
+    Contact c;
+    c.collider = spine->getComponent<Collider>();
+    c.otherObject = spine;
+    c.points = {ContactPoint{spine->position() + glm::vec3(0, 0, -0.1f), {0, 0, -1}, 0}};
+    ASSERT_NE(c.collider, nullptr);
+    shooter->startRoutine(shooter->VineSequence(c));
+    EXPECT_GT(rig.runUntil([&] { return e->isDead; }, 2.5), 0)
+        << "the template's health runs out under the creep";
+    rig.run(1.2);
+    std::vector<TombTree*> trees = rig.world().findComponents<TombTree>();
+    ASSERT_EQ(trees.size(), 1u);
+    EXPECT_NEAR(trees[0]->object().position().y, 0.0f, 1e-3f) << "on the floor under the fallen body";
+    rig.run(2.1);
+    EXPECT_EQ(e->object().localScale(), glm::vec3(0));
 }
 
 } // namespace
