@@ -134,6 +134,8 @@ int GameRunner::runHeadless() {
         return 0;
     }
     AutoplayBot bot(*world_, cmd_);
+    auto wallStart = std::chrono::steady_clock::now();
+    double gameStart = world_->time().time();
     while (!bot.finished()) {
         bot.beforeFrame();
         if (bot.finished()) break;
@@ -143,6 +145,11 @@ int GameRunner::runHeadless() {
     }
     bot.printSummary();
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed_));
+    // The speed goes to stderr: it differs between runs, the lines above must not.
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double game = world_->time().time() - gameStart;
+    std::fprintf(stderr, "%.1f s of game time in %.1f s of real time (%.0f simulated seconds per real second)\n", game,
+                 wall, wall > 0 ? game / wall : 0.0);
     return bot.engineFailed() ? 1 : 0;
 }
 
