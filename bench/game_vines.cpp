@@ -4,8 +4,8 @@
 // the draw calls when the same scene is rendered offscreen.
 //
 //   bench_game_vines                          the benchmarks
-//   bench_game_vines --screenshots=DIR        writes vine-corner.png, vine-enemy.png, vine-styles.png
-//                                             and tomb-tree.png into DIR instead
+//   bench_game_vines --screenshots=DIR        writes vine-corner.png, vine-enemy.png, vine-styles.png,
+//                                             tomb-tree.png and crystal-tree.png into DIR instead
 #include "enemies/EnemyController.h"
 #include "game/GameModule.h"
 #include "game/VineScriptableObj.h"
@@ -297,9 +297,23 @@ bool tombTrees(const std::string& dir) {
     return shoot(g, dir + "/tomb-tree.png");
 }
 
+bool crystalClusters(const std::string& dir) {
+    GameWorld g(true, {0, 1.6f, -2.4f}, {0, 0.6f, 1.7f}, 720, 960);
+    if (!g.graphics->context()) return false;
+    World& w = g.world;
+    block(w, "Floor", {0, -0.5f, 2}, {8, 1, 8}, "Level4_Stone", kGround);
+    block(w, "Wall", {0, 2, 4}, {8, 4, 0.6f}, "Level2_Wall", kWall);
+    const glm::vec3 spots[3] = {{-0.7f, 0, 1.6f}, {0.55f, 0, 2.2f}, {0.1f, 0, 1.0f}};
+    for (int i = 0; i < 3; ++i)
+        w.instantiate(g.assets->templateByName("Crystal_Cluster"), spots[i],
+                      glm::angleAxis(glm::radians(float(i * 40)), glm::vec3(0, 1, 0)));
+    w.runFor(2.5);
+    return shoot(g, dir + "/crystal-tree.png");
+}
+
 int writePictures(const std::string& dir) {
     Log::setEcho(false);
-    bool ok = vineCorner(dir) && vineEnemy(dir) && vineStyles(dir) && tombTrees(dir);
+    bool ok = vineCorner(dir) && vineEnemy(dir) && vineStyles(dir) && tombTrees(dir) && crystalClusters(dir);
     if (!ok) std::fprintf(stderr, "bench_game_vines: could not draw the pictures (no graphics context?)\n");
     return ok ? 0 : 1;
 }

@@ -1,6 +1,9 @@
 #include "support/HeadlessWorld.h"
 
+#include "game/GameModule.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "shooting/CrystalTree.h"
@@ -103,6 +106,23 @@ TEST_F(Crystals, GenerationsPopUpAFifthOfASecondApartUntilTheBudgetIsSpent) {
         tree->object().destroy();
         hw.frames(1);
     }
+}
+
+TEST_F(Crystals, TheClusterOfTheContentFolderGrowsFromItsOwnCrystalTemplate) {
+    registerGameTypes(TypeRegistry::global());
+    auto* db = hw->service<AssetDatabase>();
+    ASSERT_NE(db, nullptr);
+    SceneObject* cluster =
+        hw->instantiate(db->templateByName("Crystal_Cluster"), glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(cluster, nullptr);
+    auto* tree = cluster->getComponent<CrystalTree>();
+    ASSERT_TRUE(tree && tree->startCrystal);
+    hw.run(2.5);
+    EXPECT_EQ(tree->defaultScale, glm::vec3(0.16f, 0.45f, 0.16f)) << "the file template's own scale";
+    size_t made = 0;
+    for (SceneObject* c : cluster->children())
+        made += c->name == "Crystal_Piece";
+    EXPECT_EQ(made, 18u);
 }
 
 TEST(TombTrees, TheFoliageSweepsTheRainbowAndBackWithTheSecondRendererDarker) {
