@@ -160,7 +160,7 @@ void runVineFrames(benchmark::State& state, bool render) {
     g.world.steps(30); // starts, navigation, enemies on their way
     int frame = 0, drawCalls = 0, instances = 0, walking = 0;
     double worst = 0, prepareMs = 0;
-    size_t points = 0, leaves = 0, tweens = 0;
+    size_t points = 0, leaves = 0, tweens = 0, sequences = 0;
     for (auto _ : state) {
         if (frame % kCycleFrames == 0)
             for (const glm::vec3& t : kSeedTargets)
@@ -178,6 +178,7 @@ void runVineFrames(benchmark::State& state, bool render) {
         points = std::max(points, p);
         leaves = std::max(leaves, g.shooter->vineHolder->children().size() - p);
         tweens = std::max(tweens, TweenSystem::of(g.world)->liveTweens());
+        sequences = std::max(sequences, TweenSystem::of(g.world)->liveSequences());
         if (frame == kCycleFrames / 4)
             for (WalkControl* wc : g.world.findComponents<WalkControl>())
                 walking += wc->navigatorState() == NavigatorState::OnPath;
@@ -195,6 +196,7 @@ void runVineFrames(benchmark::State& state, bool render) {
     state.counters["peakPoints"] = double(points);
     state.counters["leaves"] = double(leaves);
     state.counters["peakTweens"] = double(tweens);
+    state.counters["peakSequences"] = double(sequences);
     state.counters["walking"] = walking;
     if (render) {
         state.counters["drawCalls"] = drawCalls;
