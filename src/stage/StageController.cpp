@@ -37,7 +37,7 @@ void StageController::onStart() {
 }
 
 bool StageController::bonusAdReady() const {
-    // Asks the ad controller whether its bonus unit is ready; no ad controller, no offer.
+    // The ad controller can't tell yet whether its bonus unit is ready; until it can, no offer.
     return false;
 }
 
@@ -133,7 +133,9 @@ void StageController::MoveDolly() {
         if (currentStage >= 0 && size_t(currentStage) < stagePathPositions.size()) {
             targetDollyPos = stagePathPositions[size_t(currentStage)];
         } else {
-            Log::error("StageController: no path position for stage " + std::to_string(currentStage));
+            // A level without the position stays where it is; said once per move.
+            if (dollyLerp == 0)
+                Log::error("StageController: no path position for stage " + std::to_string(currentStage));
             targetDollyPos = prevDollyPos;
         }
     }
