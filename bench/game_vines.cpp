@@ -258,23 +258,22 @@ bool vineEnemy(const std::string& dir) {
 }
 
 bool vineStyles(const std::string& dir) {
-    GameWorld g(true, {0, 2.3f, -0.9f}, {0, 0, 1.9f}, 720, 960);
+    GameWorld g(true, {0, 3.2f, -1.2f}, {0, 0, 2.4f}, 720, 960);
     if (!g.graphics->context()) return false;
     World& w = g.world;
-    block(w, "Floor", {0, -0.5f, 2}, {8, 1, 8}, "Stone", kGround);
+    block(w, "Floor", {0, -0.5f, 4}, {12, 1, 16}, "Stone", kGround);
     w.steps(2);
-    const char* styles[4][2] = {{"Vine_Green", "Flower_Daisy"},
-                                {"Vine_Thorny", "Flower_Rose"},
-                                {"Vine_Golden", "Flower_Tulip"},
-                                {"Vine_Crystal", "Flower_Bluebell"}};
+    const char* styles[6][2] = {{"Vine_Green", "Flower_Daisy"},  {"Vine_Thorny", "Flower_Rose"},
+                                {"Vine_Golden", "Flower_Tulip"}, {"Vine_Crystal", "Flower_Bluebell"},
+                                {"Vine_Purple", "Flower_Daisy"}, {"Vine_Autumn", nullptr}};
     // A shooter per style: growing points always take their shooter's current templates.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         g.shooter = w.createObject("Shooter")->addComponent<ProjectileShooter>();
         g.shooter->vineHolder = w.findObject("VineHolder")->handle();
         g.shooter->layer = LayerMask::all();
         g.shooter->leaveSpawnChance = 40;
         g.useStyle(styles[i][0], styles[i][1]);
-        g.vineAt({float(i % 2) * 1.6f - 0.8f, 0, 1.1f + float(i / 2) * 1.6f});
+        g.vineAt({float(i % 2) * 1.7f - 0.85f, 0, 0.9f + float(i / 2) * 1.5f});
     }
     w.runFor(2.9);
     return shoot(g, dir + "/vine-styles.png");
