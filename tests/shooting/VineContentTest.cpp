@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace bramble {
@@ -56,6 +58,13 @@ class VineContent : public ::testing::Test {
         db = hw->service<AssetDatabase>();
         ASSERT_NE(db, nullptr);
         items = readCatalogues(db->assetDir());
+        // Styles made for the shop but not yet in the catalogue are checked too.
+        for (const auto& f : std::filesystem::directory_iterator(db->assetDir() + "/data")) {
+            std::string name = f.path().stem().string();
+            if (name.starts_with("Vine_") &&
+                std::find(items.vines.begin(), items.vines.end(), name) == items.vines.end())
+                items.vines.push_back(name);
+        }
         ASSERT_FALSE(items.vines.empty());
         ASSERT_FALSE(items.flowers.empty());
         ASSERT_FALSE(items.tombs.empty());
