@@ -362,7 +362,7 @@ class LevelBuilder:
                 "vineHolder": {"ref": "vines"}, "pistol": {"ref": "gun"}}}]})
         objs.append({"id": "time", "name": "TimeManager", "components": [{"type": "TimeManager"}]})
         objs.append({"id": "player", "name": "Player", "position": r3(add(self.stops[0][0], (0, -EYE_HEIGHT, 0))),
-                     "components": [{"type": "PlayerController"}]})
+                     "components": [{"type": "Animator"}, {"type": "PlayerController"}]})
 
         objs.extend(self.objects[2:])  # the set
 

@@ -220,7 +220,7 @@ def level_4():
     L.lighting((48, 40, 0), "#FFF3DC", 0.56,
                {"skyTop": "#7FB8F0", "skyHorizon": "#EAF6FF", "ambientSky": "#9FB6C8", "fogStart": 20,
                 "fogEnd": 85, "fogDensity": 0.65})
-    P = Palette("Level4", {"Grass": "#BCDDA6", "GrassTrim": "#6E946A", "Cliff": "#A8C9B0", "Strata": "#7FA08B",
+    P = Palette("Level4", {"Grass": "#BCDDA6", "GrassTrim": "#6E946A", "Cliff": "#8FB89C", "Strata": "#5F8A72",
                            "Wood": "#D7AE82", "WoodTrim": "#7C5A3E", "Stone": "#D0CBDD", "StoneTrim": "#6F6A86",
                            "River": "#86C6E6", "Pine": "#5FA071"})
     L.stop((0, 0, 0))
@@ -240,9 +240,11 @@ def level_4():
     S.floor("Deck", -1.5, 1.5, 5.6, 22.4, 0, P["Wood"], P["WoodTrim"], thick=0.3, edges="lr")
     S.floor_lines("Planks", -1.5, 1.5, 5.6, 22.4, 0, P["WoodTrim"], every=0.8)
     for side, sx in (("L", -1), ("R", 1)):
-        S.wall(f"Rail {side}", (sx * 1.65, 0, 14), (0.2, 1.0, 16.8), P["Wood"], P["WoodTrim"], skirting=False)
-        for i, z in enumerate(range(6, 23, 4)):
-            S.box(f"Post {side}{i}", (sx * 1.65, 0.65, z), (0.35, 1.3, 0.35), P["WoodTrim"])
+        # Open railings, so the gorge shows on either side.
+        S.box(f"Rail {side}", (sx * 1.62, 1.05, 14), (0.14, 0.14, 16.8), P["Wood"])
+        S.box(f"Rail {side} Low", (sx * 1.62, 0.5, 14), (0.1, 0.1, 16.8), P["Wood"])
+        for i, z in enumerate(range(6, 23, 2)):
+            S.box(f"Post {side}{i}", (sx * 1.62, 0.6, z), (0.22, 1.2, 0.22), P["WoodTrim"])
     for i, z in enumerate((10.5, 17.5)):
         S.box(f"Pier {i}", (0, -8.0, z), (3.6, 15.4, 2.0), P["Stone"], layer="Wall")
         S.box(f"Pier {i} Cap", (0, -0.45, z), (4.0, 0.3, 2.4), P["StoneTrim"], collide=False)
@@ -262,9 +264,13 @@ def level_4():
     for i, (x, z, h) in enumerate([(-3.8, 30, 1.0), (3.8, 33, 0.6), (-3.8, 40, 0.8), (3.8, 44, 1.0)]):
         S.pillar(f"Ruin Pillar {i}", (x, 0, z), P["Stone"], P["StoneTrim"], scale=h * 1.3)
     S.crate("Crate C", (4.2, 0, 28.5), P["Wood"], P["WoodTrim"], yaw=10)
+    for i, (x, z, w, h) in enumerate([(-2.6, 36.5, 2.2, 1.0), (2.9, 39.0, 1.6, 0.6), (-3.4, 45.5, 2.4, 0.45)]):
+        S.wall(f"Broken Wall {i}", (x, 0, z), (w, h, 0.6), P["Stone"], P["StoneTrim"])
+    S.steps("Ruin Steps", -3.0, 3.0, 49.0, 0.8, 0.0, 0.9, P["Stone"], P["StoneTrim"])
+    S.floor("Ruin Terrace", -6, 6, 51.4, 54, 0.9, P["Stone"], P["StoneTrim"], thick=1.3, edges="f")
     S.crate("Crate D", (-4.5, 0, 35.0), P["Wood"], P["WoodTrim"], scale=1.2, yaw=-20)
     S.wall("Ruin Back", (0, 0, 54), (13, 3.4, 0.8), P["Stone"], P["StoneTrim"])
-    S.arch("Ruin Arch", (0, 0, 53.4), P["Stone"], P["StoneTrim"], scale=1.2)
+    S.arch("Ruin Arch", (0, 0.9, 53.4), P["Stone"], P["StoneTrim"], scale=1.2)
     S.box("Tower", (-8.5, 4, 50), (4, 8, 4), P["Stone"], collide=False)
     S.box("Tower Cap", (-8.5, 8.1, 50), (4.4, 0.3, 4.4), P["StoneTrim"], collide=False)
     for i, (x, z, h) in enumerate([(-9, 2, 7), (9.5, -2, 8), (10, 30, 7), (-11, 36, 9), (9, 48, 8),
@@ -283,7 +289,7 @@ def level_4():
     L.enemy(2, (2.5, 0, 14.5), 1.9, 4.5, 2.2)
     L.enemy(2, (-1.2, 0, 17.5), 2.0, 4.5, 2.2)
     L.enemy(2, (1.2, 0, 20.0), 2.0, 4.0, 2.2)
-    L.enemy(2, (0.0, 0, 23.0), 2.1, 4.0, 2.2)
+    L.enemy(2, (0.0, 0, 21.0), 2.1, 4.0, 2.2)
     return L
 
 
@@ -346,11 +352,20 @@ def level_5():
         S.box(f"Tank Leg {i}", (tank_x + dx, 4.0, tank_z + dz), (0.18, 2.0, 0.18), P["Trim"])
     S.mesh("Tank", "Cylinder", (tank_x, 6.2, tank_z), (2.4, 1.2, 2.4), P["Tank"], collider="BoxCollider")
     S.mesh("Tank Roof", "Cone", (tank_x, 7.4, tank_z), (2.6, 0.8, 2.6), P["Trim"])
-    S.box("Skylight", (-3.0, 3.3, 66), (2.2, 0.6, 3.0), P["Tank"])
+    S.box("Skylight", (-3.2, 3.3, 67), (1.8, 0.6, 2.4), P["Tank"])
+    S.box("Skylight Frame", (-3.2, 3.62, 67), (2.0, 0.1, 2.6), P["Trim"], collide=False)
+    # A billboard at the back of the highest roof.
+    for i, x in enumerate((-3.2, 3.2)):
+        S.box(f"Billboard Post {i}", (x, 4.6, 81.5), (0.25, 3.2, 0.25), P["Trim"])
+    S.box("Billboard", (0, 7.2, 81.5), (8.0, 2.6, 0.25), P["FacadeButter"])
+    S.box("Billboard Frame", (0, 7.2, 81.6), (8.3, 2.9, 0.15), P["Trim"], collide=False)
+    S.box("Billboard Stripe", (0, 7.2, 81.35), (7.0, 0.5, 0.05), P["Tiles"], collide=False)
+    for i, x in enumerate((-4.2, -1.4, 1.4, 4.2)):
+        S.planter(f"Roof Planter {i}", (x, 3.0, 79.0), P["Brick"], P["Trim"], scale=0.8)
     # Around: lower houses with tiled roofs, and taller blocks in the distance.
     for i, (x, z, w, d, h, base) in enumerate([
             (-11, 4, 8, 10, 3, -12), (11, 10, 8, 9, 4, -12), (-11, 26, 8, 12, 5, -12), (11, 32, 8, 10, 6, -12),
-            (-11.5, 50, 9, 12, 7, -12), (12, 56, 9, 12, 8, -12), (-12, 74, 9, 10, 10, -12), (0, 98, 16, 8, 18, -12)]):
+            (-11.5, 50, 9, 12, 7, -12), (12, 56, 9, 12, 8, -12), (-12, 74, 9, 10, 10, -12), (0, 100, 16, 8, 12, -12)]):
         facade = P[("Facade", "FacadeMint", "FacadeButter", "FacadeLilac")[i % 4]]
         S.house(f"House {i}", x, z, w, d, h - base, facade, P["Tiles"], P["Trim"], base=base,
                 ridge_along_x=(i % 2 == 0))

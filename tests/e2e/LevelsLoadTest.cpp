@@ -7,14 +7,19 @@
 #include "game/GameModule.h"
 #include "game/GameSession.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Navigation.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/RagdollPuppet.h"
 #include "platform/physics/WalkControl.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DollyCart.h"
 #include "platform/render/DollyTrack.h"
 #include "platform/render/GraphicsSystem.h"
+#include "platform/tween/Animator.h"
+#include "shooting/ProjectileShooter.h"
+#include "stage/PlayerController.h"
 #include "stage/StageController.h"
 #include "support/HeadlessWorld.h"
 
@@ -135,6 +140,88 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
             EXPECT_EQ(bosses, bossLevel && s == stages - 1 ? 1 : 0);
         }
     }
+}
+
+// A player who taps at the nearest enemy of the stage whenever the gun is ready, or one who never
+// taps. Returns true when the level was won, false when the player died first.
+struct Outcome {
+    bool won = false;
+    bool died = false;
+    double seconds = 0;
+    int kills = 0;
+};
+
+Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
+    Outcome out;
+    StageController* sc = lw.stage;
+    Handle<StageController> alive = sc->handle<StageController>();
+    GameSession* gs = GameSession::Instance.get();
+    ProjectileShooter* shooter = gs->shooter.get();
+    PlayerController* player = gs->playerCtrl.get();
+    Camera* cam = Camera::main(lw.h.world());
+    const double start = lw.h->time().time();
+    double lastTap = -1;
+    // BRAMBLE_TAP_EVERY=<seconds> plays slower, for balancing (docs/levels.md).
+    const char* every = std::getenv("BRAMBLE_TAP_EVERY");
+    const double tapEvery = every ? std::atof(every) : 0.5;
+    auto dying = [&] { return player->anim && player->anim->getBool("Score"); };
+    if (!taps) {
+        // The level still starts with a tap, on the floor in front of the camera.
+        lw.h->system<Input>()->tap(
+            glm::vec2(cam->worldToScreenPoint(cam->object().position() + glm::vec3(0, -1.6f, 3))));
+        lw.h.frames(1);
+    }
+    while (alive && lw.h->time().time() - start < limit) {
+        if (dying()) {
+            out.died = true;
+            break;
+        }
+        if (!shooter->enabled()) {
+            out.won = true;
+            break;
+        }
+        // One tap, then wait until the gun has fired and cooled down (the launch comes a moment later).
+        const double now = lw.h->time().time();
+        if (taps && !sc->moveDolly && !shooter->onCooldown && now - lastTap > tapEvery) {
+            std::vector<EnemyController*> targets;
+            if (!sc->gameStarted)
+                targets = sc->stageEnemies[0]->getComponentsInChildren<EnemyController>();
+            else
+                for (auto& h : sc->currentEnemies)
+                    if (h && !h->isDead) targets.push_back(h.get());
+            EnemyController* nearest = nullptr;
+            float best = 1e9f;
+            for (EnemyController* e : targets) {
+                float d = glm::distance(e->vineGrabRB->object().position(), cam->object().position());
+                if (d < best) best = d, nearest = e;
+            }
+            if (nearest) {
+                glm::vec3 screen = cam->worldToScreenPoint(nearest->vineGrabRB->object().position());
+                lw.h->system<Input>()->tap(glm::vec2(screen));
+                lastTap = now;
+            }
+        }
+        lw.h.frames(1);
+    }
+    out.seconds = lw.h->time().time() - start;
+    out.kills = lw.h.log().count("KILL");
+    return out;
+}
+
+TEST(Levels, ACarefulPlayerWinsEveryLevelAndOneWhoNeverTapsLosesTheFirst) {
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE(levelName(level));
+        LevelWorld lw(level);
+        ASSERT_NE(lw.stage, nullptr);
+        Outcome o = play(lw, true);
+        EXPECT_TRUE(o.won) << "after " << o.seconds << " s, " << o.kills << " kills";
+        std::printf("%s: won %d in %.1f s, %d kills\n", levelName(level).c_str(), int(o.won), o.seconds,
+                    o.kills);
+    }
+    LevelWorld lw(1);
+    ASSERT_NE(lw.stage, nullptr);
+    Outcome idle = play(lw, false);
+    EXPECT_TRUE(idle.died) << "after " << idle.seconds << " s";
 }
 
 TEST(LevelShots, EveryStageOfEveryLevel) {
