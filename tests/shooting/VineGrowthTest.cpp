@@ -143,6 +143,14 @@ TEST_F(Vines, BranchesSetOffAtHeadingsInWholeDegreeStepsAndTheRootStaysHidden) {
         rig.run(1.2);
         SceneObject* root = points.front();
         EXPECT_EQ(root->localScale(), glm::vec3(0)) << "the root never shows";
+        // Without turns every branch runs straight on over flat ground: headings are the surface's.
+        for (SceneObject* p : pointsUnderHolder()) {
+            if (p == root) continue;
+            float h = headingOf(*p);
+            EXPECT_TRUE(std::any_of(c.headings.begin(), c.headings.end(),
+                                    [h](float want) { return std::abs(want - h) < 1e-2f; }))
+                << "a point heading " << h;
+        }
         if (c.branches == 0) {
             EXPECT_EQ(pointsUnderHolder().size(), 1u) << "nothing grows but the root";
         }
