@@ -28,7 +28,7 @@ const glm::vec3 kTreeScale{0.5f, 0.6f, 0.5f};
 
 struct TreeMark : Component {};
 
-struct EnemySpec {
+struct EnemyShape {
     glm::vec3 position{0, 0, 5};
     float spineHeight = 0.5f; // the body part that stands for the enemy
     float health = 100;
@@ -43,10 +43,10 @@ struct EnemySpec {
 // an optional hat, and a body renderer.
 class Deaths : public ::testing::Test {
   protected:
-    void open(std::vector<EnemySpec> specs) {
+    void open(std::vector<EnemyShape> shapes) {
         rig.session().tombGO = {treeTemplate};
         rig.session().tombTreeID = 0;
-        rig.openLevel("Level_D" + std::to_string(opened++), [this, specs](Scene& s) {
+        rig.openLevel("Level_D" + std::to_string(opened++), [this, shapes](Scene& s) {
             SceneObject* floor = s.createObject("Floor");
             floor->setLayer(kGroundLayer);
             floor->setPosition({0, -0.5f, 0});
@@ -57,35 +57,35 @@ class Deaths : public ::testing::Test {
             ceiling->addComponent<BoxCollider>()->size = {40, 1, 40};
             SceneObject* holder = s.createObject("VineHolder");
             s.createObject("Shooter")->addComponent<ProjectileShooter>()->vineHolder = holder->handle();
-            for (const EnemySpec& e : specs)
+            for (const EnemyShape& e : shapes)
                 build(s, e);
         });
         all = rig.world().findComponents<EnemyController>();
         holder = rig.world().findObject("VineHolder");
-        ASSERT_EQ(all.size(), specs.size());
+        ASSERT_EQ(all.size(), shapes.size());
     }
-    void build(Scene& s, const EnemySpec& spec) {
+    void build(Scene& s, const EnemyShape& shape) {
         SceneObject* obj = s.createObject("Enemy");
-        obj->setPosition(spec.position);
-        auto* body = addPart(s, obj, "Spine", {0, spec.spineHeight, 0}, "Ragdoll");
-        if (spec.hat) addPart(s, obj, "Hat", {0, spec.spineHeight + 0.4f, 0}, "Untagged");
-        if (spec.extraBody) {
+        obj->setPosition(shape.position);
+        auto* body = addPart(s, obj, "Spine", {0, shape.spineHeight, 0}, "Ragdoll");
+        if (shape.hat) addPart(s, obj, "Hat", {0, shape.spineHeight + 0.4f, 0}, "Untagged");
+        if (shape.extraBody) {
             SceneObject* loose = s.createObject("Loose", obj);
             loose->addComponent<PhysicsBody>()->useGravity = false;
         }
         auto* r = s.createObject("Body", obj)->addComponent<MeshRenderer>();
         r->setSharedMaterial(baseMat);
         auto* e = obj->addComponent<EnemyController>();
-        e->health = spec.health;
-        e->isBoss = spec.boss;
-        e->ticks = spec.ticks;
+        e->health = shape.health;
+        e->isBoss = shape.boss;
+        e->ticks = shape.ticks;
         e->vineGrabRB = body->handle<PhysicsBody>();
         e->tombGrowLayer = LayerMask::of(kGroundLayer);
         e->bodyRenderer = r->handle<MeshRenderer>();
         e->baseBodyMat = baseMat;
         e->attackedBodyMat = hurtMat;
         e->deadBodyMat = deadMat;
-        if (spec.hat) {
+        if (shape.hat) {
             SceneObject* hat = obj->find("Hat");
             e->hat = hat->handle();
             e->hatCol = hat->getComponent<Collider>()->handle<Collider>();
