@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -24,9 +25,8 @@ void registerUiTypes(TypeRegistry& r) {
 }
 
 void installUi(World& w, const PlatformOptions& o) {
-    std::string assets = o.assetDir;
-    if (assets.empty())
-        if (const char* env = std::getenv("BRAMBLE_ASSETS")) assets = env;
+    // The same folder the asset database settled on (option, environment, or the build's own).
+    std::string assets = resolveAssetDir(o.assetDir);
     // Always there: headless worlds still lay out, hit-test and press buttons; only drawing needs GL.
     w.addSystem<InterfaceSystem>(w, o.graphics, assets);
     UiActions::of(w);
