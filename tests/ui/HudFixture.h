@@ -64,6 +64,7 @@ struct Hud {
             auto* db = scene.world().service<AssetDatabase>();
             SceneObject* root = db->templateByName("LevelUI")->build(scene, nullptr);
             auto* m = root->getComponent<UI_Manager>();
+            m->FoliageBonusSO.clear(); // the template's own plants give way to the case's
             for (int i = 0; i < s.bonusPlants; ++i)
                 m->FoliageBonusSO.push_back(bonusPlant(i + 1, "plant_" + std::to_string(i)));
             scene.createObject("Stage")->addComponent<LevelEndRunner>();
