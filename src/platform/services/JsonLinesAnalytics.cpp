@@ -1,4 +1,5 @@
 #include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/SqliteStore.h"
 
 #include "platform/core/Log.h"
 
@@ -19,16 +20,7 @@ std::string jsonString(std::string_view s) {
 
 std::unique_ptr<JsonLinesAnalytics> JsonLinesAnalytics::open(const std::string& dir, std::string& error) {
     namespace fs = std::filesystem;
-    if (dir.empty()) {
-        error = "no profile folder to write analytics to";
-        return nullptr;
-    }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create the profile folder " + dir + ": " + ec.message();
-        return nullptr;
-    }
+    if (!prepareProfileDir(dir, "write analytics to", error)) return nullptr;
     std::string path = (fs::path(dir) / kFileName).string();
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (!f) {

@@ -46,18 +46,23 @@ std::string defaultProfileDir() {
     return dir.string();
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dir, std::string& error) {
-    namespace fs = std::filesystem;
+bool prepareProfileDir(const std::string& dir, const char* what, std::string& error) {
     if (dir.empty()) {
-        error = "no profile folder to keep the store in";
-        return nullptr;
+        error = std::string("no profile folder to ") + what;
+        return false;
     }
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    std::filesystem::create_directories(dir, ec);
     if (ec) {
         error = "cannot create the profile folder " + dir + ": " + ec.message();
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    if (!prepareProfileDir(dir, "keep the store in", error)) return nullptr;
     std::string path = (fs::path(dir) / kFileName).string();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

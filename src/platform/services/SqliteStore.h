@@ -13,6 +13,8 @@ namespace bramble {
 // The player's profile folder: $XDG_DATA_HOME/bramble, else ~/.local/share/bramble (created if missing).
 // Empty when neither variable gives a usable place.
 std::string defaultProfileDir();
+// Makes sure `dir` exists for the file a service keeps there (`what` names it in the message).
+bool prepareProfileDir(const std::string& dir, const char* what, std::string& error);
 
 // The device store: a SQLite file in the profile folder (schema in docs/store.md). Opening reads every
 // value into memory; setters change memory only; save() replaces the file's contents in one
