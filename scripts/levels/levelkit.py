@@ -17,8 +17,13 @@ WALL = "Wall"
 # What the aiming ray and the growing vines can strike.
 SHOOT_LAYERS = ["Default", GROUND, WALL, "LegGrabber", "Ragdoll", "Enemy", "Destructible", "Barrel"]
 TOMB_LAYERS = [GROUND]
+# Seconds between two seeds. Health grows by half each time the player goes round all the levels,
+# so the gun must keep up with enemies that need two or three seeds on later rounds.
+SHOOT_COOLDOWN = 0.6
 
 EYE_HEIGHT = 1.6
+# A boss takes this many times the health of its level's other enemies (and is 1.4 times larger).
+BOSS_TOUGHER = 2.2
 
 
 def r3(v):
@@ -281,7 +286,24 @@ class LevelBuilder:
     def stop(self, floor_pos, yaw=0.0):
         self.stops.append((add(floor_pos, (0, EYE_HEIGHT, 0)), yaw))
 
-    def enemy(self, stage, local, speed, stop, health, boss=False):
+    def wave(self, stage, health, rows):
+        """A stage's enemies by when they arrive: each row is (bearing in degrees from the camera's
+        heading, seconds from the stage's start until it stands at its stopping distance, speed,
+        stopping distance[, floor height[, "boss"]]). It starts stop + speed x arrival away.
+        Arrivals spread out in time are what keeps a stage fair: an enemy that stands still winds up
+        for 2 s, and the gun fires once a second."""
+        for row in rows:
+            bearing, arrive, speed, stop = row[:4]
+            y = row[4] if len(row) > 4 else 0.0
+            boss = len(row) > 5 and row[5] == "boss"
+            d = stop + speed * arrive
+            assert 12.0 <= d <= 25.0, f"{self.name} stage {stage}: starts {d:.1f} away"
+            a = math.radians(bearing)
+            hp = health * BOSS_TOUGHER if boss else health
+            self.enemy(stage, (d * math.sin(a), y, d * math.cos(a)), speed, stop, round(hp, 2), boss=boss,
+                       arrive=arrive)
+
+    def enemy(self, stage, local, speed, stop, health, boss=False, arrive=None):
         """An enemy of `stage`, placed in the frame of its stage's stop: local (x, y, z) with +Z ahead."""
         while len(self.stages) <= stage:
             self.stages.append([])
@@ -293,7 +315,8 @@ class LevelBuilder:
         floor_y = sp[1] - EYE_HEIGHT + y
         face = math.degrees(math.atan2(sp[0] - wx, sp[2] - wz))
         self.stages[stage].append({"pos": (wx, floor_y, wz), "yaw": face, "speed": speed, "stop": stop,
-                                   "health": health, "boss": boss, "dist": math.hypot(x, z)})
+                                   "health": health, "boss": boss, "dist": math.hypot(x, z),
+                                   "arrive": arrive})
 
     # The track: each stop with a handle waypoint before and after it along its heading, so that the
     # camera faces the stage's heading when it stands there. Stop k sits at path position 3k.
@@ -358,7 +381,8 @@ class LevelBuilder:
                 "winFX": {"ref": "winFX"}}}]})
         objs.append({"id": "shooter", "name": "Shooter", "components": [{
             "type": "ProjectileShooter", "fields": {
-                "projectile": "Projectile", "shootVelocity": 40, "layer": SHOOT_LAYERS,
+                "projectile": "Projectile", "shootVelocity": 40, "shootingCooldown": SHOOT_COOLDOWN,
+                "layer": SHOOT_LAYERS,
                 "vineHolder": {"ref": "vines"}, "pistol": {"ref": "gun"}}}]})
         objs.append({"id": "time", "name": "TimeManager", "components": [{"type": "TimeManager"}]})
         objs.append({"id": "player", "name": "Player", "position": r3(add(self.stops[0][0], (0, -EYE_HEIGHT, 0))),

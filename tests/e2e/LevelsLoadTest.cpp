@@ -64,6 +64,14 @@ float flat(glm::vec3 a, glm::vec3 b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
+// Degrees between the camera's heading and the way to `p`, seen from above.
+float bearing(glm::vec3 p, glm::vec3 eye, glm::vec3 heading) {
+    glm::vec2 to = glm::normalize(glm::vec2(p.x - eye.x, p.z - eye.z));
+    glm::vec2 ahead = glm::normalize(glm::vec2(heading.x, heading.z));
+    return glm::degrees(std::acos(std::clamp(glm::dot(to, ahead), -1.0f, 1.0f)));
+}
+constexpr float kMaxBearing = 16.0f;
+
 // Every level: its road of stages, its enemies and their way to the camera.
 TEST(Levels, LoadWithAPlayableRoadOfStages) {
     for (int level = 1; level <= kLevels; ++level) {
@@ -114,6 +122,7 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
             EXPECT_LE(enemies.size(), 6u);
             int bosses = 0;
             const glm::vec3 eye = track.position(stagePathPosition(sc, s));
+            const glm::vec3 heading = track.tangent(stagePathPosition(sc, s));
             for (EnemyController* e : enemies) {
                 SCOPED_TRACE(e->object().name);
                 bosses += e->isBoss ? 1 : 0;
@@ -136,6 +145,10 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
                 EXPECT_FALSE(partial);
                 EXPECT_LT(flat(path.back(), eye), 0.5f);
                 EXPECT_LT(std::abs(path.front().y - at.y), 0.5f) << "starts off the floor";
+                // The whole way in sight: a portrait screen shows only 18 degrees either side, and
+                // an enemy that rounds an obstacle on the far side of that attacks unseen.
+                for (size_t i = 0; i + 1 < path.size(); ++i)
+                    EXPECT_LT(bearing(path[i], eye, heading), kMaxBearing) << "corner " << i << " of the way";
             }
             EXPECT_EQ(bosses, bossLevel && s == stages - 1 ? 1 : 0);
         }
