@@ -88,7 +88,7 @@ def level_2():
                {"skyTop": "#9CC0EE", "skyHorizon": "#F7F3FF", "ambientSky": "#A8ACC4", "fogStart": 22,
                 "fogEnd": 75, "fogDensity": 0.6})
     P = Palette("Level2", {"Floor": "#BCC8D6", "FloorTrim": "#7F8BA2", "Wall": "#DCD6EA", "WallTrim": "#625C7E",
-                           "Pillar": "#F1EDF5", "Beam": "#B7A2D6", "Garden": "#A9DCB0", "Hedge": "#6DB87A",
+                           "Pillar": "#F1EDF5", "Beam": "#CBBCE6", "Runner": "#C3E2D2", "Garden": "#A9DCB0", "Hedge": "#6DB87A",
                            "Crate": "#E7C58E", "CrateTrim": "#8C6A45", "Roof": "#8D84B0"})
     L.stop((0, 0, 0))
     L.stop((0, 0, 14))
@@ -100,6 +100,12 @@ def level_2():
     S.steps("Stairs", -W, W, 24, 0.8, 0.0, -1.2, P["Floor"], P["FloorTrim"])
     S.floor("Lower Floor", -W - 1, W + 1, 27.2, 62, -1.2, P["Floor"], P["FloorTrim"])
     S.floor_lines("Lower Tiles", -W - 1, W + 1, 27.2, 62, -1.2, P["FloorTrim"], every=2.0)
+    S.box("Runner", (0, 0.015, 10), (1.6, 0.03, 27.6), P["Runner"], collide=False, shadows=False)
+    S.box("Lower Runner", (0, -1.185, 45), (1.6, 0.03, 33), P["Runner"], collide=False, shadows=False)
+    for i, z in enumerate((4, 12, 20)):
+        S.planter(f"Planter {i}", (-2.35, 0, z), P["Wall"], P["WallTrim"], scale=0.7)
+    for i, z in enumerate((38, 50)):
+        S.planter(f"Gallery Planter {i}", (3.4, -1.2, z), P["Wall"], P["WallTrim"], scale=0.8)
     # The solid left wall with pilasters, the open arcade on the right over a low balustrade.
     S.wall("Wall L", (-W - 0.3, -1.6, 28), (0.6, 5.6, 66), P["Wall"], P["WallTrim"])
     S.wall("Balustrade", (W + 0.25, 0, 10), (0.5, 0.9, 28), P["Wall"], P["WallTrim"])
@@ -204,11 +210,11 @@ def level_4():
     L.lighting((48, 40, 0), "#FFF3DC", 0.56,
                {"skyTop": "#7FB8F0", "skyHorizon": "#EAF6FF", "ambientSky": "#9FB6C8", "fogStart": 20,
                 "fogEnd": 85, "fogDensity": 0.65})
-    P = Palette("Level4", {"Grass": "#BCDDA6", "GrassTrim": "#6E946A", "Cliff": "#8FB89C", "Strata": "#5F8A72",
+    P = Palette("Level4", {"Grass": "#9FCF82", "GrassTrim": "#5E8A5A", "Path": "#E3D6C0", "PathTrim": "#A8967C", "Cliff": "#8FB89C", "Strata": "#5F8A72",
                            "Wood": "#D7AE82", "WoodTrim": "#7C5A3E", "Stone": "#D0CBDD", "StoneTrim": "#6F6A86",
                            "River": "#86C6E6", "Pine": "#5FA071"})
-    L.stop((0, 0, 0))
-    L.stop((0, 0, 12))
+    L.stop((0, 0, 2))
+    L.stop((0, 0, 13))
     L.stop((0, 0, 27))
     S = L.set_root("Gorge")
     # Near cliff and far cliff: tall blocks with grass tops and darker strata bands on their faces.
@@ -237,6 +243,12 @@ def level_4():
         S.wall(f"Parapet {side}", (sx * 4.6, 0, 5.4), (5.8, 0.9, 0.6), P["Stone"], P["StoneTrim"])
         S.wall(f"Side Wall {side}", (sx * 7.3, 0, -1), (0.6, 1.6, 12), P["Stone"], P["StoneTrim"])
         S.pillar(f"Bridge Head {side}", (sx * 2.1, 0, 5.4), P["Stone"], P["StoneTrim"], scale=0.8)
+    S.floor("Path", -1.6, 1.6, -8, 5.9, 0.02, P["Path"], P["PathTrim"], thick=0.1, edges="lr")
+    S.floor_lines("Path Stones", -1.6, 1.6, -8, 5.9, 0.02, P["PathTrim"], every=1.2)
+    S.floor("Far Path", -1.6, 1.6, 22.1, 50, 0.02, P["Path"], P["PathTrim"], thick=0.1, edges="lr")
+    S.floor_lines("Far Path Stones", -1.6, 1.6, 22.1, 50, 0.02, P["PathTrim"], every=1.2)
+    for i, (x, z, sc) in enumerate([(-4.5, -1, 0.5), (5.0, 1.5, 0.4), (-5.5, 30, 0.6), (5.8, 47, 0.5)]):
+        S.box(f"Boulder {i}", (x, sc * 0.4, z), (sc * 2, sc * 1.2, sc * 1.6), P["Cliff"], rot=(0, 30 * i, 8))
     S.crate("Crate A", (-3.5, 0, 2.5), P["Wood"], P["WoodTrim"], yaw=15)
     S.crate("Crate B", (3.8, 0, 3.5), P["Wood"], P["WoodTrim"], scale=0.8, yaw=-30)
     # Far side: the arch at the bridge head and the ruins of a courtyard.

@@ -267,6 +267,11 @@ TEST(LevelShots, EveryStageOfEveryLevel) {
                 std::string(dir) + "/" + levelName(level) + "_stage" + std::to_string(s + 1) + ".png";
             EXPECT_TRUE(graphics->screenshot(path)) << path;
         }
+        // The win effect over the last stage.
+        lw.stage->winFX->setActive(true);
+        lw.h.run(0.5);
+        std::string path = std::string(dir) + "/" + levelName(level) + "_win.png";
+        EXPECT_TRUE(graphics->screenshot(path)) << path;
     }
 }
 
