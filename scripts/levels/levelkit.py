@@ -70,9 +70,14 @@ def add(a, b, k=1.0):
 class Group:
     """Objects under one parent entry (a scene root or a child list)."""
 
-    def __init__(self, builder, children):
+    def __init__(self, builder, children, fixed=False):
         self.b = builder
         self.children = children
+        self.fixed = fixed
+
+    # The same place, for things given where they end up after the stages are spread apart.
+    def after_spread(self):
+        return Group(self.b, self.children, fixed=True)
 
     def obj(self, name, pos=(0, 0, 0), rot=None, scale=None, layer=None, components=None, children=None,
             oid=None, active=None, tag=None):
@@ -94,6 +99,8 @@ class Group:
             o["components"] = components
         if children is not None:
             o["children"] = children
+        if self.fixed:
+            o["_spread"] = False
         self.children.append(o)
         return o
 
@@ -242,6 +249,8 @@ class Group:
             o["scale"] = round(scale, 3)
         if overrides:
             o["overrides"] = overrides
+        if self.fixed:
+            o["_spread"] = False
         self.children.append(o)
         return o
 
@@ -278,13 +287,38 @@ class LevelBuilder:
         self.root = Group(self, self.objects)
         self.stops = []  # (position at eye height, yaw)
         self.stages = []  # lists of enemy placements
+        self.cuts = []  # (z, dz): the set beyond z moves dz further on (see spread())
+
+    def spread(self, *cuts):
+        """Moves the stages apart after the set is drawn: everything beyond each cut z moves on by
+        dz, long floors and walls across a cut stretch. A stage's enemies die where they are shot,
+        up to 25 units ahead of its stop, and grow tomb trees there: the next stop must lie beyond
+        them, or the trees stand in front of the camera. Call before the stops."""
+        self.cuts = sorted(cuts)
+
+    def zmap(self, z):
+        return z + sum(dz for cz, dz in self.cuts if z >= cz)
+
+    def _spread_object(self, o):
+        pos = o.get("position")
+        if o.pop("_spread", True) is False or not pos or not self.cuts:
+            return
+        rot = o.get("rotation", [0, 0, 0])
+        scale = o.get("scale")
+        # Long axis-aligned boxes stretch across a cut; everything else keeps its size and moves.
+        if isinstance(scale, list) and scale[2] > 2.5 and "template" not in o and all(abs(r) < 1e-6 for r in rot):
+            z0, z1 = self.zmap(pos[2] - scale[2] / 2), self.zmap(pos[2] + scale[2] / 2)
+            pos[2], scale[2] = round((z0 + z1) / 2, 3), round(z1 - z0, 3)
+        else:
+            pos[2] = round(self.zmap(pos[2]), 3)
 
     def set_root(self, name):
         o = self.root.obj(name, children=[])
         return Group(self, o["children"])
 
     def stop(self, floor_pos, yaw=0.0):
-        self.stops.append((add(floor_pos, (0, EYE_HEIGHT, 0)), yaw))
+        x, y, z = floor_pos
+        self.stops.append(((x, y + EYE_HEIGHT, self.zmap(z)), yaw))
 
     def wave(self, stage, health, rows):
         """A stage's enemies by when they arrive: each row is (bearing in degrees from the camera's
@@ -388,7 +422,14 @@ class LevelBuilder:
         objs.append({"id": "player", "name": "Player", "position": r3(add(self.stops[0][0], (0, -EYE_HEIGHT, 0))),
                      "components": [{"type": "Animator"}, {"type": "PlayerController"}]})
 
-        objs.extend(self.objects[2:])  # the set
+        for k, stage in enumerate(self.stages[:-1]):
+            gap = math.dist(self.stops[k + 1][0], self.stops[k][0])
+            far = max(e["dist"] for e in stage)
+            assert gap > far + 1.0, f"{self.name}: stop {k + 1} is {gap:.1f} on, inside stage {k} ({far:.1f})"
+        for set_root in self.objects[2:]:  # the set
+            for o in set_root.get("children", []):
+                self._spread_object(o)
+        objs.extend(self.objects[2:])
 
         for k, sid in enumerate(stage_ids):
             children = []

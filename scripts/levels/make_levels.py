@@ -28,18 +28,20 @@ def level_1():
     P = Palette("Level1", {"Floor": "#E6CD9C", "FloorTrim": "#BE9A66", "Wall": "#E49C7E", "WallTrim": "#9A5646",
                            "Crate": "#B4E3C8", "CrateTrim": "#5E9C7E", "Stone": "#F3E6CF", "StoneTrim": "#A88A6A",
                            "Water": "#8FD3E8", "Roof": "#D9826A", "House": "#F6EBDD", "Cypress": "#6FB36A"})
+    L.spread((15.5, 5.0))
     L.stop((0, 0, 0))
     L.stop((0, 0, 17))
     S = L.set_root("Courtyard")
+    F = S.after_spread()
     W = 5.6  # half width inside the walls
     S.floor("Floor", -W, W, -5, 47, 0, P["Floor"], P["FloorTrim"], border_w=0.4)
-    S.floor_lines("Tiles", -W + 0.4, W - 0.4, -5, 47, 0, P["FloorTrim"], every=3.0)
+    F.floor_lines("Tiles", -W + 0.4, W - 0.4, -5, 52, 0, P["FloorTrim"], every=3.0)
     S.floor_lines("Tiles X", -W, W, -5, 40.4, 0, P["FloorTrim"], every=2.8, along="x")
     for side, sx in (("L", -1), ("R", 1)):
         x = sx * (W + 0.3)
         S.wall(f"Wall {side}", (x, 0, 21), (0.6, 3.2, 52), P["Wall"], P["WallTrim"])
-        for i, z in enumerate(range(3, 46, 6)):
-            S.pillar(f"Pilaster {side}{i}", (x - sx * 0.35, 0, z), P["Stone"], P["StoneTrim"], scale=1.1)
+        for i, z in enumerate(range(3, 51, 6)):
+            F.pillar(f"Pilaster {side}{i}", (x - sx * 0.35, 0, z), P["Stone"], P["StoneTrim"], scale=1.1)
     S.wall("Wall Back", (0, 0, 47.3), (2 * W + 1.2, 4.5, 0.6), P["Wall"], P["WallTrim"])
     S.wall("Wall Behind", (0, 0, -5.3), (2 * W + 1.2, 3.2, 0.6), P["Wall"], P["WallTrim"])
     # Stage 0: crates and planters on either side, the gateway ahead.
@@ -90,16 +92,18 @@ def level_2():
     P = Palette("Level2", {"Floor": "#BCC8D6", "FloorTrim": "#7F8BA2", "Wall": "#DCD6EA", "WallTrim": "#625C7E",
                            "Pillar": "#F1EDF5", "Beam": "#CBBCE6", "Runner": "#C3E2D2", "Garden": "#A9DCB0", "Hedge": "#6DB87A",
                            "Crate": "#E7C58E", "CrateTrim": "#8C6A45", "Roof": "#8D84B0"})
+    L.spread((12, 9.0), (29, 7.0))
     L.stop((0, 0, 0))
     L.stop((0, 0, 14))
     L.stop((0, -1.2, 30))
     S = L.set_root("Cloister")
+    F = S.after_spread()
     W = 3.0
     S.floor("Upper Floor", -W, W, -4, 24, 0, P["Floor"], P["FloorTrim"], edges="lrf")
-    S.floor_lines("Upper Tiles", -W, W, -4, 24, 0, P["FloorTrim"], every=2.0)
+    F.floor_lines("Upper Tiles", -W, W, -4, 33, 0, P["FloorTrim"], every=2.0)
     S.steps("Stairs", -W, W, 24, 0.8, 0.0, -1.2, P["Floor"], P["FloorTrim"])
     S.floor("Lower Floor", -W - 1, W + 1, 27.2, 62, -1.2, P["Floor"], P["FloorTrim"])
-    S.floor_lines("Lower Tiles", -W - 1, W + 1, 27.2, 62, -1.2, P["FloorTrim"], every=2.0)
+    F.floor_lines("Lower Tiles", -W - 1, W + 1, 36.2, 78, -1.2, P["FloorTrim"], every=2.0)
     S.box("Runner", (0, 0.015, 10), (1.6, 0.03, 27.6), P["Runner"], collide=False, shadows=False)
     S.box("Lower Runner", (0, -1.185, 45), (1.6, 0.03, 33), P["Runner"], collide=False, shadows=False)
     for i, z in enumerate((4, 12, 20)):
@@ -109,17 +113,17 @@ def level_2():
     # The solid left wall with pilasters, the open arcade on the right over a low balustrade.
     S.wall("Wall L", (-W - 0.3, -1.6, 28), (0.6, 5.6, 66), P["Wall"], P["WallTrim"])
     S.wall("Balustrade", (W + 0.25, 0, 10), (0.5, 0.9, 28), P["Wall"], P["WallTrim"])
-    for i, z in enumerate(range(-2, 24, 4)):
-        S.pillar(f"Arcade Pillar {i}", (W + 0.25, 0, z + 2), P["Pillar"], P["WallTrim"], scale=1.15)
-        S.pillar(f"Pilaster {i}", (-W + 0.05, 0, z + 2), P["Pillar"], P["WallTrim"], scale=1.15)
-        S.box(f"Beam {i}", (0, 3.6, z + 2), (2 * W + 1.0, 0.35, 0.45), P["Beam"], layer=GROUND)
+    for i, z in enumerate(range(-2, 33, 4)):
+        F.pillar(f"Arcade Pillar {i}", (W + 0.25, 0, z + 2), P["Pillar"], P["WallTrim"], scale=1.15)
+        F.pillar(f"Pilaster {i}", (-W + 0.05, 0, z + 2), P["Pillar"], P["WallTrim"], scale=1.15)
+        F.box(f"Beam {i}", (0, 3.6, z + 2), (2 * W + 1.0, 0.35, 0.45), P["Beam"], layer=GROUND)
     S.box("Arcade Beam", (W + 0.25, 3.55, 10), (0.55, 0.5, 28), P["Beam"], layer=GROUND)
-    for i, z in enumerate(range(0, 24, 2)):
-        S.box(f"Rafter {i}", (-W + 0.4, 4.05, z + 1), (1.4, 0.25, 0.3), P["Roof"], layer=GROUND)
+    for i, z in enumerate(range(0, 33, 2)):
+        F.box(f"Rafter {i}", (-W + 0.4, 4.05, z + 1), (1.4, 0.25, 0.3), P["Roof"], layer=GROUND)
     # The garden beyond the arcade.
     S.box("Garden", (W + 6, -0.25, 10), (11, 0.5, 30), P["Garden"], collide=False)
-    for i, z in enumerate((2, 9, 16)):
-        S.box(f"Hedge {i}", (W + 2.2, 0.4, z), (1.0, 0.8, 4.0), P["Hedge"], collide=False)
+    for i, z in enumerate((2, 9, 16, 23, 30)):
+        F.box(f"Hedge {i}", (W + 2.2, 0.4, z), (1.0, 0.8, 4.0), P["Hedge"], collide=False)
     S.tree("Garden Tree", W + 6.5, 10, 5.5, P["Hedge"])
     S.wall("Garden Wall", (W + 11, 0, 10), (0.6, 3.0, 30), P["Wall"], P["WallTrim"])
     # Stage 1: crates by the stairs; the stairwell arch.
@@ -130,10 +134,10 @@ def level_2():
     # The lower gallery: wider, with pillars in two rows and a walled end.
     S.wall("Gallery Wall R", (W + 1.3, -1.2, 45), (0.6, 5.2, 34), P["Wall"], P["WallTrim"])
     S.wall("Gallery Wall L", (-W - 1.3, -1.2, 45), (0.6, 5.2, 34), P["Wall"], P["WallTrim"])
-    for i, z in enumerate(range(33, 60, 5)):
+    for i, z in enumerate(range(42, 76, 5)):
         for side, x in (("L", -2.6), ("R", 2.6)):
-            S.pillar(f"Gallery Pillar {side}{i}", (x, -1.2, z), P["Pillar"], P["WallTrim"], scale=1.2)
-        S.box(f"Gallery Beam {i}", (0, 2.55, z), (2 * W + 2.6, 0.4, 0.5), P["Beam"], layer=GROUND)
+            F.pillar(f"Gallery Pillar {side}{i}", (x, -1.2, z), P["Pillar"], P["WallTrim"], scale=1.2)
+        F.box(f"Gallery Beam {i}", (0, 2.55, z), (2 * W + 2.6, 0.4, 0.5), P["Beam"], layer=GROUND)
     S.wall("Gallery End", (0, -1.2, 62.3), (2 * W + 3.2, 5.2, 0.6), P["Wall"], P["WallTrim"])
     S.arch("End Arch", (0, -1.2, 61.7), P["Beam"], P["WallTrim"], scale=1.2)
     S.crate("Crate C", (3.0, -1.2, 40.0), P["Crate"], P["CrateTrim"], yaw=20)
@@ -156,30 +160,32 @@ def level_3():
     P = Palette("Level3", {"Floor": "#EBCBB0", "FloorTrim": "#BD8A72", "Wall": "#F4E8D6", "WallTrim": "#8A4750",
                            "Pillar": "#E6AFA9", "Gold": "#E2BC5E", "Carpet": "#C9676B", "Beam": "#B9706F",
                            "Window": "#FFF5D6", "Banner": "#6E8FD0"})
+    L.spread((12, 9.0), (26, 12.0))
     L.stop((0, 0, 0))
     L.stop((0, 0, 14))
     L.stop((0, 0, 27))
     S = L.set_root("Hall")
+    F = S.after_spread()
     W = 6.5
     S.floor("Floor", -W, W, -4, 56, 0, P["Floor"], P["FloorTrim"], border_w=0.5)
-    S.floor_lines("Tiles", -W, W, -4, 41.6, 0, P["FloorTrim"], every=2.5)
+    F.floor_lines("Tiles", -W, W, -4, 62.6, 0, P["FloorTrim"], every=2.5)
     S.floor_lines("Tiles X", -W, W, -4, 41.6, 0, P["FloorTrim"], every=2.6, along="x")
     S.box("Runner", (0, 0.02, 19), (2.0, 0.04, 45), P["Carpet"], collide=False, shadows=False)
     for side, sx in (("L", -1), ("R", 1)):
         x = sx * (W + 0.3)
         S.wall(f"Wall {side}", (x, 0, 26), (0.6, 7.5, 60), P["Wall"], P["WallTrim"])
         S.box(f"Wall {side} Band", (x - sx * 0.32, 4.6, 26), (0.08, 0.3, 60), P["WallTrim"], collide=False)
-        for i, z in enumerate(range(4, 50, 8)):
-            S.box(f"Window {side}{i}", (x - sx * 0.31, 5.6, z), (0.06, 1.6, 1.2), P["Window"], collide=False)
-            S.box(f"Banner {side}{i}", (x - sx * 0.33, 2.6, z + 4), (0.05, 2.6, 1.0), P["Banner"], collide=False)
-            S.box(f"Banner {side}{i} Rod", (x - sx * 0.36, 3.95, z + 4), (0.1, 0.1, 1.3), P["Gold"], collide=False)
+        for i, z in enumerate(range(4, 71, 8)):
+            F.box(f"Window {side}{i}", (x - sx * 0.31, 5.6, z), (0.06, 1.6, 1.2), P["Window"], collide=False)
+            F.box(f"Banner {side}{i}", (x - sx * 0.33, 2.6, z + 4), (0.05, 2.6, 1.0), P["Banner"], collide=False)
+            F.box(f"Banner {side}{i} Rod", (x - sx * 0.36, 3.95, z + 4), (0.1, 0.1, 1.3), P["Gold"], collide=False)
     S.wall("Wall Back", (0, 0, 56.3), (2 * W + 1.2, 7.5, 0.6), P["Wall"], P["WallTrim"])
     S.wall("Wall Behind", (0, 0, -4.3), (2 * W + 1.2, 7.5, 0.6), P["Wall"], P["WallTrim"])
     # Two rows of tall pillars with beams across; the ceiling beams stop the light in stripes.
-    for i, z in enumerate(range(3, 42, 5)):
+    for i, z in enumerate(range(3, 63, 5)):
         for side, x in (("L", -3.6), ("R", 3.6)):
-            S.pillar(f"Pillar {side}{i}", (x, 0, z), P["Pillar"], P["Gold"], scale=1.8)
-        S.box(f"Beam {i}", (0, 6.4, z), (2 * W, 0.5, 0.6), P["Beam"], layer=GROUND)
+            F.pillar(f"Pillar {side}{i}", (x, 0, z), P["Pillar"], P["Gold"], scale=1.8)
+        F.box(f"Beam {i}", (0, 6.4, z), (2 * W, 0.5, 0.6), P["Beam"], layer=GROUND)
     for side, x in (("L", -3.6), ("R", 3.6)):
         S.box(f"Architrave {side}", (x, 5.65, 22.5), (0.7, 0.5, 40), P["Beam"], layer=GROUND)
     # Benches in the aisles (crates in the hall's colours).
@@ -213,10 +219,13 @@ def level_4():
     P = Palette("Level4", {"Grass": "#9FCF82", "GrassTrim": "#5E8A5A", "Path": "#E3D6C0", "PathTrim": "#A8967C", "Cliff": "#8FB89C", "Strata": "#5F8A72",
                            "Wood": "#D7AE82", "WoodTrim": "#7C5A3E", "Stone": "#D0CBDD", "StoneTrim": "#6F6A86",
                            "River": "#86C6E6", "Pine": "#5FA071"})
+    # The bridge stretches across the first cut.
+    L.spread((10, 12.0), (26, 10.0))
     L.stop((0, 0, 2))
     L.stop((0, 0, 13))
     L.stop((0, 0, 27))
     S = L.set_root("Gorge")
+    F = S.after_spread()
     # Near cliff and far cliff: tall blocks with grass tops and darker strata bands on their faces.
     S.floor("Near Cliff", -18, 18, -8, 6, 0, P["Grass"], P["GrassTrim"], thick=16, edges="b")
     S.floor("Far Cliff", -18, 18, 22, 66, 0, P["Grass"], P["GrassTrim"], thick=16, edges="f")
@@ -228,14 +237,14 @@ def level_4():
     S.box("River", (0, -15.5, 14), (60, 0.2, 30), P["River"], collide=False)
     # The bridge: deck, railings, piers down to the river.
     S.floor("Deck", -1.5, 1.5, 5.6, 22.4, 0, P["Wood"], P["WoodTrim"], thick=0.3, edges="lr")
-    S.floor_lines("Planks", -1.5, 1.5, 5.6, 22.4, 0, P["WoodTrim"], every=0.8)
+    F.floor_lines("Planks", -1.5, 1.5, 5.6, 34.4, 0, P["WoodTrim"], every=0.8)
     for side, sx in (("L", -1), ("R", 1)):
         # Open railings, so the gorge shows on either side.
         S.box(f"Rail {side}", (sx * 1.62, 1.05, 14), (0.14, 0.14, 16.8), P["Wood"])
         S.box(f"Rail {side} Low", (sx * 1.62, 0.5, 14), (0.1, 0.1, 16.8), P["Wood"])
-        for i, z in enumerate(range(6, 23, 2)):
-            S.box(f"Post {side}{i}", (sx * 1.62, 0.6, z), (0.22, 1.2, 0.22), P["WoodTrim"])
-    for i, z in enumerate((10.5, 17.5)):
+        for i, z in enumerate(range(6, 35, 2)):
+            F.box(f"Post {side}{i}", (sx * 1.62, 0.6, z), (0.22, 1.2, 0.22), P["WoodTrim"])
+    for i, z in enumerate((9.5, 16.5)):
         S.box(f"Pier {i}", (0, -8.0, z), (3.6, 15.4, 2.0), P["Stone"], layer="Wall")
         S.box(f"Pier {i} Cap", (0, -0.45, z), (4.0, 0.3, 2.4), P["StoneTrim"], collide=False)
     # Near side: parapets either side of the bridge head, a few stones and pines.
@@ -292,6 +301,7 @@ def level_5():
                            "Tiles": "#E08E6D", "Brick": "#D98C7E", "Tank": "#8CC9C4", "Wood": "#C9A27A",
                            "Facade": "#F1C9A5", "Street": "#8E8496", "Window": "#FFE7B8",
                            "FacadeMint": "#BFE0CC", "FacadeButter": "#F5E2A0", "FacadeLilac": "#D4C5E8"})
+    L.spread((17, 2.0), (36, 8.0), (56, 7.0))
     L.stop((0, 0, 0))
     L.stop((0, 0, 21))
     L.stop((0, 1.5, 39))
