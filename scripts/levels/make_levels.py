@@ -332,6 +332,8 @@ def level_5():
     roof("Roof B", -5, 5, 19, 35, 0)
     S.ramp("Ramp", -1.6, 1.6, 30.5, 0.0, 35.0, 1.5, P["Wood"], P["Trim"])
     roof("Roof C", -5, 5, 35, 54, 1.5)
+    for side, sx in (("L", -1), ("R", 1)):
+        S.wall(f"Roof C Edge {side}", (sx * 3.35, 1.5, 35.25), (3.3, 0.9, 0.5), P["Parapet"], P["Trim"])
     S.steps("Stairs", -2.0, 2.0, 50.5, 0.7, 1.5, 3.0, P["Parapet"], P["Trim"])
     for side, sx in (("L", -1), ("R", 1)):
         S.wall(f"Stair Wall {side}", (sx * 3.4, 1.5, 52.3), (2.8, 1.5, 3.6), P["Parapet"], P["Trim"], skirting=False)
