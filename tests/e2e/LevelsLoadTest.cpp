@@ -11,7 +11,6 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Navigation.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/RagdollPuppet.h"
 #include "platform/physics/WalkControl.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DollyCart.h"
@@ -47,8 +46,8 @@ struct LevelWorld {
         h.frames(2);
         h->loadScene(levelName(level));
         h.frames(3);
-        stage =
-            h->findComponents<StageController>().empty() ? nullptr : h->findComponents<StageController>()[0];
+        auto found = h->findComponents<StageController>();
+        stage = found.empty() ? nullptr : found.front();
     }
     HeadlessWorld h;
     bool ok = false;
@@ -155,8 +154,8 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
     }
 }
 
-// A player who taps at the nearest enemy of the stage whenever the gun is ready, or one who never
-// taps. Returns true when the level was won, false when the player died first.
+// How a level went for a player who taps at the nearest enemy of the stage whenever the gun is
+// ready, or for one who never taps at an enemy.
 struct Outcome {
     bool won = false;
     bool died = false;
