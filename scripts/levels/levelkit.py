@@ -146,9 +146,13 @@ class Group:
     def floor_lines(self, name, x0, x1, z0, z1, top, mat, every=2.0, width=0.08, along="z"):
         n = 0
         if along == "z":
+            # Laid out where the floor ends up, so that a floor stretched across a cut keeps even tiles.
+            g = self
+            if not self.fixed:
+                z0, z1, g = self.b.zmap(z0), self.b.zmap(z1), self.after_spread()
             z = z0 + every
             while z < z1 - 1e-6:
-                self.box(f"{name} {n}", ((x0 + x1) / 2, top + 0.004, z), (x1 - x0, 0.012, width), mat,
+                g.box(f"{name} {n}", ((x0 + x1) / 2, top + 0.004, z), (x1 - x0, 0.012, width), mat,
                          collide=False, shadows=False)
                 z += every
                 n += 1

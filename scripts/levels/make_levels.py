@@ -35,7 +35,7 @@ def level_1():
     F = S.after_spread()
     W = 5.6  # half width inside the walls
     S.floor("Floor", -W, W, -5, 47, 0, P["Floor"], P["FloorTrim"], border_w=0.4)
-    F.floor_lines("Tiles", -W + 0.4, W - 0.4, -5, 52, 0, P["FloorTrim"], every=3.0)
+    S.floor_lines("Tiles", -W + 0.4, W - 0.4, -5, 47, 0, P["FloorTrim"], every=3.0)
     S.floor_lines("Tiles X", -W, W, -5, 40.4, 0, P["FloorTrim"], every=2.8, along="x")
     for side, sx in (("L", -1), ("R", 1)):
         x = sx * (W + 0.3)
@@ -100,10 +100,10 @@ def level_2():
     F = S.after_spread()
     W = 3.0
     S.floor("Upper Floor", -W, W, -4, 24, 0, P["Floor"], P["FloorTrim"], edges="lrf")
-    F.floor_lines("Upper Tiles", -W, W, -4, 33, 0, P["FloorTrim"], every=2.0)
+    S.floor_lines("Upper Tiles", -W, W, -4, 24, 0, P["FloorTrim"], every=2.0)
     S.steps("Stairs", -W, W, 24, 0.8, 0.0, -1.2, P["Floor"], P["FloorTrim"])
     S.floor("Lower Floor", -W - 1, W + 1, 27.2, 62, -1.2, P["Floor"], P["FloorTrim"])
-    F.floor_lines("Lower Tiles", -W - 1, W + 1, 36.2, 78, -1.2, P["FloorTrim"], every=2.0)
+    S.floor_lines("Lower Tiles", -W - 1, W + 1, 27.2, 62, -1.2, P["FloorTrim"], every=2.0)
     S.box("Runner", (0, 0.015, 10), (1.6, 0.03, 27.6), P["Runner"], collide=False, shadows=False)
     S.box("Lower Runner", (0, -1.185, 45), (1.6, 0.03, 33), P["Runner"], collide=False, shadows=False)
     for i, z in enumerate((4, 12, 20)):
@@ -168,7 +168,7 @@ def level_3():
     F = S.after_spread()
     W = 6.5
     S.floor("Floor", -W, W, -4, 56, 0, P["Floor"], P["FloorTrim"], border_w=0.5)
-    F.floor_lines("Tiles", -W, W, -4, 62.6, 0, P["FloorTrim"], every=2.5)
+    S.floor_lines("Tiles", -W, W, -4, 41.6, 0, P["FloorTrim"], every=2.5)
     S.floor_lines("Tiles X", -W, W, -4, 41.6, 0, P["FloorTrim"], every=2.6, along="x")
     S.box("Runner", (0, 0.02, 19), (2.0, 0.04, 45), P["Carpet"], collide=False, shadows=False)
     for side, sx in (("L", -1), ("R", 1)):
@@ -237,7 +237,7 @@ def level_4():
     S.box("River", (0, -15.5, 14), (60, 0.2, 30), P["River"], collide=False)
     # The bridge: deck, railings, piers down to the river.
     S.floor("Deck", -1.5, 1.5, 5.6, 22.4, 0, P["Wood"], P["WoodTrim"], thick=0.3, edges="lr")
-    F.floor_lines("Planks", -1.5, 1.5, 5.6, 34.4, 0, P["WoodTrim"], every=0.8)
+    S.floor_lines("Planks", -1.5, 1.5, 5.6, 22.4, 0, P["WoodTrim"], every=0.8)
     for side, sx in (("L", -1), ("R", 1)):
         # Open railings, so the gorge shows on either side.
         S.box(f"Rail {side}", (sx * 1.62, 1.05, 14), (0.14, 0.14, 16.8), P["Wood"])
