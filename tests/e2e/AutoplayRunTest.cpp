@@ -114,6 +114,9 @@ TEST(AutoplayRun, TheSameSeedRepeatsTheSameRun) {
 }
 
 TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a balance check; twenty levels under the sanitizers take minutes and prove nothing more";
+#endif
     TempProfile profile;
     RunResult r = play("--headless --autoplay --levels 20 --max-attempts 20 --seed 5 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
