@@ -148,8 +148,9 @@ int GameRunner::runHeadless() {
     // The speed goes to stderr: it differs between runs, the lines above must not.
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     double game = world_->time().time() - gameStart;
-    std::fprintf(stderr, "%.1f s of game time in %.1f s of real time (%.0f simulated seconds per real second)\n", game,
-                 wall, wall > 0 ? game / wall : 0.0);
+    std::fprintf(stderr,
+                 "%.1f s of game time in %.1f s of real time (%.0f simulated seconds per real second)\n",
+                 game, wall, wall > 0 ? game / wall : 0.0);
     return bot.engineFailed() ? 1 : 0;
 }
 

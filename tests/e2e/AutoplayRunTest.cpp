@@ -27,14 +27,15 @@ RunResult play(const std::string& args) {
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    while (size_t n = fread(buf.data(), 1, buf.size(), p))
+        r.out.append(buf.data(), n);
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
 class TempProfile {
-public:
+  public:
     TempProfile() {
         std::string pattern = (std::filesystem::temp_directory_path() / "bramble-e2e-XXXXXX").string();
         dir = mkdtemp(pattern.data()) ? pattern : std::string();
@@ -46,7 +47,8 @@ public:
 std::vector<nlohmann::json> analyticsLines(const std::string& dir) {
     std::vector<nlohmann::json> out;
     std::ifstream in(dir + "/analytics.jsonl");
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        out.push_back(nlohmann::json::parse(line));
     return out;
 }
 
@@ -65,7 +67,8 @@ TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
     TempProfile profile;
     RunResult r = play("--headless --autoplay --levels 3 --seed 7 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, std::regex(R"(Level_[1-3]: won in [0-9.]+ s \(game time\), \d+ enemies, cash \d+)")), 3)
+    EXPECT_EQ(
+        count(r.out, std::regex(R"(Level_[1-3]: won in [0-9.]+ s \(game time\), \d+ enemies, cash \d+)")), 3)
         << r.out;
     EXPECT_NE(r.out.find("cash 300"), std::string::npos) << r.out;
 
@@ -94,7 +97,8 @@ TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
 
 TEST(AutoplayRun, ABotThatNeverTapsLosesAndNothingIsSaved) {
     TempProfile profile;
-    RunResult r = play("--headless --autoplay --no-tap --levels 1 --max-attempts 2 --seed 7 --profile " + profile.dir);
+    RunResult r =
+        play("--headless --autoplay --no-tap --levels 1 --max-attempts 2 --seed 7 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(count(r.out, std::regex(R"(Level_1: lost in)")), 2) << r.out; // lost, restarted, lost again
     std::string error;
@@ -118,7 +122,8 @@ TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
     GTEST_SKIP() << "a balance check; twenty levels under the sanitizers take minutes and prove nothing more";
 #endif
     TempProfile profile;
-    RunResult r = play("--headless --autoplay --levels 20 --max-attempts 20 --seed 5 --profile " + profile.dir);
+    RunResult r =
+        play("--headless --autoplay --levels 20 --max-attempts 20 --seed 5 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     int won = count(r.out, std::regex(R"(: won in)"));
     EXPECT_GE(won, 18) << r.out;

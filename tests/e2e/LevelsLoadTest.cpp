@@ -222,7 +222,8 @@ Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
 
 TEST(Levels, ACarefulPlayerWinsEveryLevelAndOneWhoNeverTapsLosesTheFirst) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a balance check; playing every level under the sanitizers takes minutes and proves nothing more";
+    GTEST_SKIP()
+        << "a balance check; playing every level under the sanitizers takes minutes and proves nothing more";
 #endif
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE(levelName(level));
