@@ -91,7 +91,7 @@ void LevelManager::NextScene() {
     }
     asyncOp.reset();
     int c = levelsPlayed;
-    if (c == 2 || c == 4 || (c % 3 == 0 && c != 3 && c > 0)) {
+    if (c == 2 || c == 4 || (c % 3 == 0 && c != 3)) {
         allowBonusAd = true;
         if (auto ads = ADController::Instance; ads && !ads->bannerCreated) ads->CreateBanner();
     }

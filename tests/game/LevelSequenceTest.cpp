@@ -123,7 +123,7 @@ bool bonusAdOpensAt(int c) {
 }
 
 TEST(AdOpenings, BonusAdAndBannerByCountAfterTheMove) {
-    for (int c = 1; c <= 25; ++c) {
+    for (int c = -3; c <= 25; ++c) { // below 1 only from a damaged store
         GameWorld game(5);
         game.h.store().setInt("LevelsPlayed", c - 1);
         game.boot();
