@@ -87,13 +87,15 @@ Routine StageController::CheckForDead() {
 
     SceneObject* root = stageRoot(currentStage);
     InterStageEvents* events = root ? root->getComponent<InterStageEvents>() : nullptr;
-    VineBridge* bridge = root ? root->getComponentInChildren<VineBridge>() : nullptr;
+    // Held by handle: the bridge may be gone by the end of the wait.
+    VineBridge* found = root ? root->getComponentInChildren<VineBridge>() : nullptr;
+    Handle<VineBridge> bridgeHandle = found ? found->handle<VineBridge>() : Handle<VineBridge>();
     if (events && !events->scriptsToRun.empty()) {
         // One of the scripts switched on here asks for the move on.
         events->Initialize();
     } else {
         co_await waitSeconds(2.0);
-        if (bridge) {
+        if (VineBridge* bridge = bridgeHandle.get()) {
             currentBridge = bridge->handle<VineBridge>();
             bridge->InitializeBridge();
             bridgeEvent = true;

@@ -257,6 +257,18 @@ TEST_F(StageFlow, ABridgeStopsTheCameraUntilItIsComplete) {
     }
 }
 
+TEST_F(StageFlow, ABridgeRemovedBeforeItsTurnIsSkipped) {
+    open({{1, 1}, 1, 2, 0.4f});
+    stage->InitializeStage();
+    killStage(0);
+    rig.run(1.5); // seen clear, inside the 2 s before the move is asked for
+    stage->stageEnemies[0]->getComponentInChildren<VineBridge>()->object().destroy();
+    until([&] { return stage->moveDolly; });
+    EXPECT_FALSE(stage->bridgeEvent);
+    until([&] { return stage->currentStage == 1; });
+    EXPECT_FLOAT_EQ(stage->prevDollyPos, 1.0f) << "straight on to the next stage";
+}
+
 TEST_F(StageFlow, InterStageScriptsReplaceTheAutomaticMove) {
     open({{1, 1}, 1, 2, -1, true});
     stage->InitializeStage();
