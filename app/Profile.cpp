@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -44,6 +45,15 @@ bool Profile::choose(const std::string& asked, bool fresh, std::string& error) {
     return true;
 }
 
+namespace {
+// A stored float as its shortest decimal form (0.79, not 0.7900000214576721).
+double shortest(float f) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+    return ec == std::errc() ? std::strtod(std::string(text, end).c_str(), nullptr) : double(f);
+}
+} // namespace
+
 std::string Profile::dumpJson(const SqliteStore& store) {
     // The int-array keys of the saved progress; their text is Base64 of a packed list.
     static const char* arrays[] = {"UnlockedVines", "UnlockedFlowers", "UnlockedTrees"};
@@ -52,7 +62,7 @@ std::string Profile::dumpJson(const SqliteStore& store) {
         if (auto* i = std::get_if<int>(&value))
             out[key] = *i;
         else if (auto* f = std::get_if<float>(&value))
-            out[key] = *f;
+            out[key] = shortest(*f);
         else {
             const auto& text = std::get<std::string>(value);
             bool isArray = std::find(std::begin(arrays), std::end(arrays), key) != std::end(arrays);
