@@ -359,12 +359,7 @@ void TweenSystem::updateSequence(Sequence& s, float dt) {
             if (fn) fn();
         }
     }
-    if (s.state_ != Sequence::State::Live) return;
-    s.state_ = Sequence::State::Dead;
-    if (s.onComplete_) {
-        Sequence::Callback fn = std::move(s.onComplete_);
-        fn();
-    }
+    endSequence(s);
 }
 
 void TweenSystem::completeSequence(Sequence& s) {
@@ -384,6 +379,11 @@ void TweenSystem::completeSequence(Sequence& s) {
             if (fn) fn();
         }
     }
+    endSequence(s);
+}
+
+void TweenSystem::endSequence(Sequence& s) {
+    // Unless a callback already stopped it, the sequence ends here and runs its completion once.
     if (s.state_ != Sequence::State::Live) return;
     s.state_ = Sequence::State::Dead;
     if (s.onComplete_) {

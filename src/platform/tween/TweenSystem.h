@@ -128,6 +128,7 @@ class TweenSystem final : public WorldSystem {
     void completeTween(Tween& t);
     void updateSequence(Sequence& s, float dt);
     void completeSequence(Sequence& s);
+    void endSequence(Sequence& s);
     void killSequence(Sequence& s);
     bool sequenceTargetAlive(const Sequence& s) const;
     Tween* memberTween(const Sequence::Item& it);
