@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+#include <string>
+
 namespace bramble {
 
 // Placeholder until this component is built; declares what the game state already calls.
@@ -11,7 +13,13 @@ class ADController : public Component {
   public:
     static inline Handle<ADController> Instance;
     bool bannerCreated = false;
+    std::string LevelEndAD = "LevelEndAD";
+    std::string BannerAD = "BannerAD";
+    std::string BonusAD = "BonusAD";
+
     void CreateBanner();
+    // Shows the rewarded advertisement if the network has one ready.
+    void ShowRewardedAD() {}
 };
 
 } // namespace bramble
