@@ -1,8 +1,8 @@
 #include "enemies/CoinBox.h"
 
+#include "enemies/Onboarding.h"
 #include "game/GameSession.h"
 #include "platform/render/ParticleSystem.h"
-#include "stage/Onboarding.h"
 #include "ui/UI_Manager.h"
 
 namespace bramble {
@@ -11,7 +11,7 @@ void CoinBox::onStart() {
     if (SceneObject* coins = coinParticles.get()) coins->setActive(true);
     startRoutine(GiveCoins());
     if (SceneObject* hint = onBoarding.get())
-        if (showOnboardingHints()) hint->setActive(false);
+        if (onboardingHintsShown()) hint->setActive(false);
 }
 
 Routine CoinBox::GiveCoins() {

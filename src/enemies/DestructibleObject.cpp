@@ -1,5 +1,6 @@
 #include "enemies/DestructibleObject.h"
 
+#include "enemies/Onboarding.h"
 #include "game/GameSession.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -8,7 +9,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "stage/InteractibleObject.h"
-#include "stage/Onboarding.h"
 #include "stage/StageController.h"
 
 #include <glm/glm.hpp>
@@ -61,7 +61,7 @@ void DestructibleObject::onStart() {
     if (SceneObject* o = destructibleParent.get()) o->setActive(true);
     if (Collider* c = col.get()) c->setEnabled(true);
     if (SceneObject* hint = onBoardGO.get())
-        if (showOnboardingHints()) hint->setActive(true);
+        if (onboardingHintsShown()) hint->setActive(true);
     pulse();
     if (inflate)
         if (TweenSystem* tweens = TweenSystem::of(world()))

@@ -2,13 +2,13 @@
 
 #include "enemies/EnemyController.h"
 #include "enemies/MuscleBlow.h"
+#include "enemies/Onboarding.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/MuscleHitReceiver.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "stage/Onboarding.h"
 
 #include <glm/glm.hpp>
 
@@ -16,7 +16,7 @@ namespace bramble {
 
 void ExplosiveBarrel::onStart() {
     if (SceneObject* hint = onBoardGO.get())
-        if (showOnboardingHints()) hint->setActive(true);
+        if (onboardingHintsShown()) hint->setActive(true);
 }
 
 void ExplosiveBarrel::onContact(const Contact& contact) {
@@ -28,7 +28,7 @@ void ExplosiveBarrel::Explode() {
     // Two seeds in one physics step would otherwise blow it twice.
     if (hasExploded) return;
     if (SceneObject* hint = onBoardGO.get())
-        if (showOnboardingHints()) hint->setActive(false);
+        if (onboardingHintsShown()) hint->setActive(false);
     hasExploded = true;
     if (Collider* c = object().getComponent<Collider>()) c->setEnabled(false);
     if (SceneObject* f = fx.get()) {

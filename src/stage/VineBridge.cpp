@@ -1,17 +1,17 @@
 #include "stage/VineBridge.h"
 
+#include "enemies/Onboarding.h"
 #include "game/GameSession.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
-#include "stage/Onboarding.h"
 #include "stage/StageController.h"
 
 namespace bramble {
 
 bool VineBridge::showHints() const {
-    return showOnboardingHints();
+    return onboardingHintsShown();
 }
 
 void VineBridge::InitializeBridge() {
