@@ -1,6 +1,7 @@
 #include "stage/StageController.h"
 
 #include "enemies/EnemyController.h"
+#include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,9 @@ void StageController::collectEnemies() {
 void StageController::InitializeStage() {
     if (!gameStarted) gameStarted = true;
     collectEnemies();
+    if (SceneObject* root = stageRoot(currentStage))
+        for (PlantMonster* plant : root->getComponentsInChildren<PlantMonster>())
+            plant->Initialize();
     currentStageEnemiesAliveNum = int(currentEnemies.size());
     for (auto& h : currentEnemies) {
         // The life sequence runs here, so the enemy's own Kill doesn't end its time-out.
