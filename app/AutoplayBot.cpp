@@ -44,7 +44,7 @@ AutoplayBot::AutoplayBot(World& world, const CommandLine& cmd) : world_(world), 
 }
 
 bool AutoplayBot::finished() const {
-    return failed_ || won_ >= cmd_.levels || int(results_.size()) >= cmd_.maxAttempts;
+    return failed_ || bench_.done() || won_ >= cmd_.levels || int(results_.size()) >= cmd_.maxAttempts;
 }
 
 void AutoplayBot::fail(const std::string& why) {
@@ -196,6 +196,7 @@ void AutoplayBot::trackEnemies() {
 
 void AutoplayBot::beforeFrame() {
     double now = world_.time().time();
+    if (benching_) return bench_.beforeFrame([this](glm::vec2 p) { tap(p); });
     if (!inLevel_ || now < nextTapAt_) return;
     if (auto p = continueButton()) {
         tap(*p);
@@ -236,6 +237,8 @@ void AutoplayBot::levelBegan() {
     inLevel_ = name.rfind("Level_", 0) == 0 || (!cmd_.scene.empty() && name == cmd_.scene);
     attempt_ = name == levelName_ ? attempt_ + 1 : 1;
     levelName_ = name;
+    benching_ = !cmd_.scene.empty() && name == cmd_.scene && bench_.attach(world_);
+    if (benching_) inLevel_ = false;
     levelStart_ = world_.time().time();
     winAt_ = -1;
     endShot_ = false;
@@ -277,6 +280,7 @@ void AutoplayBot::afterFrame() {
         levelBegan();
         return;
     }
+    if (benching_) return bench_.afterFrame([this](const std::string& what) { screenshot(what); });
     if (!inLevel_) return;
     trackEnemies();
     double now = world_.time().time();

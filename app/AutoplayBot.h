@@ -1,4 +1,5 @@
 #pragma once
+#include "BenchTapper.h"
 #include "CommandLine.h"
 
 #include <glm/glm.hpp>
@@ -67,6 +68,8 @@ class AutoplayBot {
     bool failed_ = false;
     uint64_t seenActivations_ = 0;
     bool sceneOpened_ = false;
+    BenchTapper bench_;
+    bool benching_ = false; // the scene is the vine test bench, not a level
 
     // The level being played.
     bool inLevel_ = false;

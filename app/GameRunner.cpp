@@ -82,6 +82,10 @@ bool GameRunner::setUp(std::string& error) {
     }
     // A level list that doesn't match the scene list was refused, in one logged line.
     if (auto lm = LevelManager::Instance; lm && !lm->startError.empty()) return false;
+    if (!cmd_.scene.empty() && !world_->sceneRegistry().byName(cmd_.scene)) {
+        error = "no scene is named \"" + cmd_.scene + "\"";
+        return false;
+    }
     return true;
 }
 
@@ -120,7 +124,13 @@ int GameRunner::runWindow() {
     auto* gfx = world_->system<GraphicsSystem>();
     std::unique_ptr<AutoplayBot> bot;
     if (cmd_.autoplay) bot = std::make_unique<AutoplayBot>(*world_, cmd_);
+    bool sceneOpened = cmd_.scene.empty() || bot; // the bot opens it itself
     while (gfx->pumpEvents()) {
+        // The named scene replaces the level the boot scene opens.
+        if (!sceneOpened && world_->activeScene() && world_->activeScene()->name().rfind("Level_", 0) == 0) {
+            world_->loadScene(cmd_.scene);
+            sceneOpened = true;
+        }
         if (bot) {
             bot->beforeFrame();
             if (bot->finished()) break;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the first five level scenes (assets/scenes/Level_1..5.json), their materials and the
+"""Writes the level scenes (assets/scenes/Level_1..10.json; 6 to 10 in levels_6_10.py), their materials and the
 set-piece templates. The generated JSON is what the game reads; edit here and run again:
 
     python3 scripts/levels/make_levels.py
@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 
 from levelkit import ASSETS, GROUND, LevelBuilder, Palette  # noqa: E402
 import set_pieces  # noqa: E402
+import levels_6_10  # noqa: E402
 
 ENEMY_READY = os.path.exists(os.path.join(ASSETS, "templates", "Enemy.json")) and os.path.exists(
     os.path.join(ASSETS, "templates", "Boss.json"))
@@ -381,7 +382,7 @@ def level_5():
     return L
 
 
-LEVELS = [level_1, level_2, level_3, level_4, level_5]
+LEVELS = [level_1, level_2, level_3, level_4, level_5] + levels_6_10.LEVELS
 
 
 def main():

@@ -15,10 +15,13 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
+
 namespace bramble {
 
 void EnemyController::declareSettings(Settings<EnemyController>& s) {
     s.add("health", &EnemyController::health)
+        .add("maxHealthFactor", &EnemyController::maxHealthFactor)
         .add("isBoss", &EnemyController::isBoss)
         .add("puppet", &EnemyController::puppet)
         .add("anim", &EnemyController::anim)
@@ -54,7 +57,7 @@ void EnemyController::onStart() {
     }
     GameSession* gs = GameSession::Instance.get();
     float step = gs ? float(gs->hpScaleMult) : 0.0f;
-    health = health + health * 0.5f * step;
+    health *= std::min(1.0f + 0.5f * step, std::max(1.0f, maxHealthFactor));
 
     colliders.clear();
     rigidbodies.clear();

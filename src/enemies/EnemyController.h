@@ -21,6 +21,9 @@ class EnemyController : public Component {
     BRAMBLE_COMPONENT(EnemyController)
   public:
     float health = 1;
+    // The health step of later rounds multiplies health by 1 + 0.5 x step without end; past this
+    // factor every round plays alike, so the game stays winnable however long it is played.
+    float maxHealthFactor = 2.0f;
     bool isDead = false;
     bool isBoss = false;
     Handle<RagdollPuppet> puppet;

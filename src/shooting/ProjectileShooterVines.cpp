@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenSystem.h"
 #include "shooting/ProjectileShooter.h"
+#include "shooting/VineShape.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -14,38 +15,12 @@
 namespace bramble {
 namespace {
 
-constexpr float kLift = 0.02f;      // a point sits this far above its surface
-constexpr float kRayRise = 0.5f;    // a growth ray starts this far above the point before
-constexpr float kRayLength = 1.0f;  // so a drop deeper than 0.5 ends the branch
-constexpr float kScaleStep = 0.02f; // each point of a branch is this much smaller than the last
-constexpr float kGrowSeconds = 1, kHoldSeconds = 3, kShrinkSeconds = 1;
-constexpr float kLeafDelay = 0.75f, kLeafGrowSeconds = 1;
+using namespace vine;
+
 constexpr int kFlowerChance = 25; // in 100 sprouts
 constexpr float kFlowerSize = 1.3f;
 constexpr float kLeafTurn = 0.4f; // how far a leaf turns from facing the camera towards its point
 constexpr int kLegGrabberLayer = 4;
-const glm::vec3 kUp(0, 1, 0);
-
-// The shortest rotation that turns world up onto `normal`.
-glm::quat upOnto(glm::vec3 normal) {
-    float length = glm::length(normal);
-    if (length < 1e-6f) return glm::quat(1, 0, 0, 0);
-    normal /= length;
-    float d = glm::dot(kUp, normal);
-    if (d < -0.99999f) return glm::angleAxis(glm::pi<float>(), glm::vec3(1, 0, 0));
-    glm::vec3 axis = glm::cross(kUp, normal);
-    return glm::normalize(glm::quat(1 + d, axis.x, axis.y, axis.z));
-}
-
-glm::quat turnAboutUp(float degrees) {
-    return glm::angleAxis(glm::radians(degrees), kUp);
-}
-
-// Normalised linear blend, the shorter way round.
-glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
-    if (glm::dot(from, to) < 0) to = -to;
-    return glm::normalize(glm::quat(from * (1 - t) + to * t));
-}
 
 // Points and leaves ride along with enemies and doors; everything else stays under the holder.
 bool clingsTo(const SceneObject& struck) {

@@ -1,14 +1,24 @@
-// The five level scenes as the game reads them: each loads through the real loader after the boot
-// scene and holds a playable road of stages.
+// The ten level scenes as the game reads them: each loads through the real loader after the boot
+// scene and holds a playable road of stages, with its world objects wired to their stages.
 //
 // BRAMBLE_LEVEL_SHOTS=<dir> also writes a picture of every stage of every level there
 // (docs/images/levels/ is refreshed this way).
+#include "enemies/CeillingGrabber.h"
+#include "enemies/CoinBox.h"
+#include "enemies/DestructibleObject.h"
 #include "enemies/EnemyController.h"
+#include "enemies/EnemyKiller.h"
+#include "enemies/ExplosiveBarrel.h"
+#include "enemies/FloorGrabber.h"
+#include "enemies/Movement.h"
+#include "enemies/PlantMonster.h"
+#include "enemies/Pointer.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Navigation.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/WalkControl.h"
@@ -18,6 +28,8 @@
 #include "platform/render/GraphicsSystem.h"
 #include "platform/tween/Animator.h"
 #include "shooting/ProjectileShooter.h"
+#include "stage/InterStageEvents.h"
+#include "stage/InteractibleObject.h"
 #include "stage/PlayerController.h"
 #include "stage/StageController.h"
 #include "support/HeadlessWorld.h"
@@ -25,13 +37,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <string>
 
 namespace bramble::testing {
 namespace {
 
-constexpr int kLevels = 5;
+constexpr int kLevels = 10;
 
 std::string levelName(int n) {
     return "Level_" + std::to_string(n);
@@ -95,7 +109,7 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
         StageController& sc = *lw.stage;
         const int stages = int(sc.stageEnemies.size());
         EXPECT_GE(stages, 2);
-        EXPECT_LE(stages, 4);
+        EXPECT_LE(stages, 5);
         ASSERT_EQ(int(sc.stagePathPositions.size()), stages - 1);
         DollyCart* cart = sc.dolly.get();
         ASSERT_TRUE(cart && cart->track);
@@ -108,7 +122,7 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
         Scene& scene = *lw.h->activeScene();
         NavMesh* nav = Navigation::of(lw.h.world())->meshFor(scene);
         ASSERT_NE(nav, nullptr);
-        const bool bossLevel = level == 3 || level == 5;
+        const bool bossLevel = level == 3 || level == 5 || level >= 8;
         const int ground = lw.h->service<AssetDatabase>()->layerByName("Ground");
         ASSERT_GE(ground, 0);
         for (int s = 0; s < stages; ++s) {
@@ -152,6 +166,82 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
             EXPECT_EQ(bosses, bossLevel && s == stages - 1 ? 1 : 0);
         }
     }
+}
+
+// What the world objects of a stage are, by what a player sees.
+std::vector<std::string> worldObjectsOf(SceneObject& root) {
+    std::vector<std::string> kinds;
+    for (auto* b : root.getComponentsInChildren<ExplosiveBarrel>(true))
+        kinds.push_back("barrel"), (void)b;
+    for (auto* d : root.getComponentsInChildren<DestructibleObject>(true)) {
+        if (d->object().getComponentInChildren<CoinBox>(true))
+            kinds.push_back("crate of coins");
+        else
+            kinds.push_back(d->object().name == "Door" ? "door" : "wall");
+    }
+    for (auto* k : root.getComponentsInChildren<EnemyKiller>(true))
+        kinds.push_back("spikes"), (void)k;
+    for (auto* m : root.getComponentsInChildren<Movement>(true))
+        kinds.push_back("moving platform"), (void)m;
+    for (auto* p : root.getComponentsInChildren<PlantMonster>(true))
+        kinds.push_back("plant monster"), (void)p;
+    for (auto* g : root.getComponentsInChildren<CeillingGrabber>(true))
+        kinds.push_back("ceiling grabber"), (void)g;
+    for (auto* g : root.getComponentsInChildren<FloorGrabber>(true))
+        kinds.push_back("floor grabber"), (void)g;
+    return kinds;
+}
+
+// Every world object sits in a stage's root, in sight from its stop, and is wired to its stage: a
+// door or wall waits for its stage's events, a pointer names its grabber; every kind of object is
+// in at least two levels.
+TEST(Levels, WorldObjectsAreWiredToTheirStagesAndEachKindIsInTwoLevels) {
+    std::map<std::string, std::set<int>> levelsOf;
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE(levelName(level));
+        LevelWorld lw(level);
+        ASSERT_NE(lw.stage, nullptr);
+        StageController& sc = *lw.stage;
+        DollyTrack& track = *sc.dolly->track;
+        for (int s = 0; s < int(sc.stageEnemies.size()); ++s) {
+            SCOPED_TRACE("stage " + std::to_string(s));
+            SceneObject& root = *sc.stageEnemies[size_t(s)].get();
+            for (const std::string& kind : worldObjectsOf(root))
+                levelsOf[kind].insert(level);
+            const glm::vec3 eye = track.position(stagePathPosition(sc, s));
+            const glm::vec3 heading = track.tangent(stagePathPosition(sc, s));
+            // Waiting breakables: their collider is off until an interactible object of the stage's
+            // events switches them on, so no seed breaks them early and the stage waits for them.
+            int waiting = 0;
+            for (auto* d : root.getComponentsInChildren<DestructibleObject>(true)) {
+                EXPECT_LT(bearing(d->object().position(), eye, heading), kMaxBearing) << d->object().name;
+                if (d->col && !d->col->enabled()) ++waiting;
+            }
+            int waitedFor = 0;
+            if (auto* events = root.getComponent<InterStageEvents>())
+                for (auto& h : events->scriptsToRun)
+                    if (auto* io = dynamic_cast<InteractibleObject*>(h.get())) {
+                        EXPECT_FALSE(io->enabled()) << "waits for the stage";
+                        EXPECT_TRUE(io->object().isChildOf(&root));
+                        waitedFor += io->remaining();
+                    }
+            EXPECT_EQ(waitedFor, waiting) << "every door and wall of the stage is waited for";
+            for (auto* b : root.getComponentsInChildren<ExplosiveBarrel>(true))
+                EXPECT_LT(bearing(b->object().position(), eye, heading), kMaxBearing) << b->object().name;
+            for (auto* p : root.getComponentsInChildren<PlantMonster>(true))
+                EXPECT_LT(bearing(p->object().position(), eye, heading), kMaxBearing) << p->object().name;
+            for (auto* g : root.getComponentsInChildren<CeillingGrabber>(true))
+                EXPECT_LT(bearing(g->object().position(), eye, heading), kMaxBearing) << g->object().name;
+            for (auto* p : root.getComponentsInChildren<Pointer>(true)) {
+                EXPECT_LE(level, 7) << "pointers are for the first levels";
+                ASSERT_TRUE(p->grabber) << p->object().name;
+                EXPECT_TRUE(p->grabber->object().isChildOf(&root));
+            }
+        }
+    }
+    for (const char* kind : {"barrel", "crate of coins", "door", "wall", "spikes", "moving platform",
+                             "plant monster", "ceiling grabber", "floor grabber"})
+        EXPECT_GE(levelsOf[kind].size(), 2u) << kind;
 }
 
 // How a level went for a player who taps at the nearest enemy of the stage whenever the gun is
@@ -211,6 +301,16 @@ Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
                 glm::vec3 screen = cam->worldToScreenPoint(nearest->vineGrabRB->object().position());
                 lw.h->system<Input>()->tap(glm::vec2(screen));
                 lastTap = now;
+            } else if (sc->gameStarted) {
+                // The stage waits for a door or wall: shoot it open.
+                for (auto* d : sc->stageEnemies[size_t(sc->currentStage)]->getComponentsInChildren<DestructibleObject>())
+                    if (d->col && d->col->enabled() && !d->destructionTriggered) {
+                        glm::vec3 lo, hi;
+                        if (!d->col->worldBounds(lo, hi)) continue;
+                        lw.h->system<Input>()->tap(glm::vec2(cam->worldToScreenPoint((lo + hi) * 0.5f)));
+                        lastTap = now;
+                        break;
+                    }
             }
         }
         lw.h.frames(1);

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLevels = 5; // the game's level list
+constexpr int kLevels = 10; // the game's level list
 constexpr int kPayPerLevel = 100;
 
 // Starts a long autoplay run on `profile` with its output thrown away; returns its process id.

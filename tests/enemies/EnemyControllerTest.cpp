@@ -30,6 +30,7 @@ class Runner : public Component {};
 struct EnemySpec {
     glm::vec3 position{0, 0, 20};
     float health = 2;
+    float maxHealthFactor = 2.0f; // the designer's cap on the health step
     bool walks = false; // with a walk control aimed at the goal
     bool boss = false;
     bool choker = false;
@@ -90,6 +91,7 @@ class Enemies : public ::testing::Test {
 
         auto* e = obj->addComponent<EnemyController>();
         e->health = spec.health;
+        e->maxHealthFactor = spec.maxHealthFactor;
         e->isBoss = spec.boss;
         e->puppet = puppet->handle<RagdollPuppet>();
         e->anim = anim->handle<Animator>();
@@ -123,16 +125,22 @@ class Enemies : public ::testing::Test {
     std::vector<EnemyController*> all;
 };
 
-TEST_F(Enemies, HealthStepScalesTheDesignedHealthOnce) {
+TEST_F(Enemies, HealthStepScalesTheDesignedHealthOnceUpToTheCap) {
+    // The stored step keeps growing with the rounds; the factor enemies take from it stops at the
+    // cap, so round twenty plays like round three instead of being unwinnable. A cap below 1 never
+    // makes enemies weaker than designed.
     struct Case {
         float health;
         int step;
+        float cap;
         float expect;
     };
-    for (Case c : {Case{2, 0, 2}, Case{2, 1, 3}, Case{2, 2, 4}, Case{3, 1, 4.5f}, Case{1, 4, 3}}) {
-        SCOPED_TRACE(::testing::Message() << c.health << " at step " << c.step);
-        open({{.health = c.health}}, c.step);
+    for (Case c : {Case{2, 0, 2, 2}, Case{2, 1, 2, 3}, Case{2, 2, 2, 4}, Case{3, 1, 2, 4.5f}, Case{1, 4, 2, 2},
+                   Case{2, 18, 2, 4}, Case{1, 4, 10, 3}, Case{2, 3, 1.25f, 2.5f}, Case{2, 5, 0.5f, 2}}) {
+        SCOPED_TRACE(::testing::Message() << c.health << " at step " << c.step << ", cap " << c.cap);
+        open({{.health = c.health, .maxHealthFactor = c.cap}}, c.step);
         EXPECT_FLOAT_EQ(enemy().health, c.expect);
+        EXPECT_EQ(rig.session().hpScaleMult, c.step) << "the stored step is not touched";
         rig.frames(10);
         EXPECT_FLOAT_EQ(enemy().health, c.expect);
     }

@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/Values.h"
+
+namespace bramble {
+
+class TextLabel;
+
+// The vine test bench: every tap grows a vine where it strikes, with no seed, enemy or level around
+// it, and a label shows how many vine points are alive. Its growth is the shooter's, with a
+// visible root, a single leaf template and no flowers or leg grabbers.
+class SpawnManyObjects : public Component {
+    BRAMBLE_COMPONENT(SpawnManyObjects)
+  public:
+    TemplateRef pointObj;
+    TemplateRef leavesObj;
+    Handle<SceneObject> vineHolder;
+    int numberOfObjects = 30;
+    int numberOfBranches = 7;
+    float spreadInterval = 0.05f;
+    int turnEvery = 3;
+    float offset = 0.05f;
+    float rotationSpreadDeg = 20;
+    LayerMask layer;
+    Handle<TextLabel> numberOfPoints;
+    int prevNumberOfPoints = 0;
+    int currentCountOfPoints = 0; // every point created, root included, less every point removed
+
+    static constexpr float kTapDistance = 50.0f;
+
+    static void declareSettings(Settings<SpawnManyObjects>& s);
+
+    // A vine where the pointer's ray strikes; nothing when it strikes nothing.
+    Routine VineSequence();
+    Routine BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff);
+    SceneObject* GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline);
+    void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
+    void LeavesGrowSequence(SceneObject& pointObj, glm::quat rotation, bool parent);
+    void ClearPoint(SceneObject& pointObj);
+
+  protected:
+    void onStart() override;
+    void onUpdate() override;
+
+  private:
+    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
+};
+
+} // namespace bramble

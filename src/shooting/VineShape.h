@@ -1,0 +1,38 @@
+#pragma once
+// The shape of a crawling vine, shared by the shooter's vines and the vine test bench: how points sit
+// on a surface, how far a branch looks ahead, and how long a point lives.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace bramble::vine {
+
+constexpr float kLift = 0.02f;      // a point sits this far above its surface
+constexpr float kRayRise = 0.5f;    // a growth ray starts this far above the point before
+constexpr float kRayLength = 1.0f;  // so a drop deeper than 0.5 ends the branch
+constexpr float kScaleStep = 0.02f; // each point of a branch is this much smaller than the last
+constexpr float kGrowSeconds = 1, kHoldSeconds = 3, kShrinkSeconds = 1;
+constexpr float kLeafDelay = 0.75f, kLeafGrowSeconds = 1;
+const glm::vec3 kUp(0, 1, 0);
+
+// The shortest rotation that turns world up onto `normal`.
+inline glm::quat upOnto(glm::vec3 normal) {
+    float length = glm::length(normal);
+    if (length < 1e-6f) return glm::quat(1, 0, 0, 0);
+    normal /= length;
+    float d = glm::dot(kUp, normal);
+    if (d < -0.99999f) return glm::angleAxis(glm::pi<float>(), glm::vec3(1, 0, 0));
+    glm::vec3 axis = glm::cross(kUp, normal);
+    return glm::normalize(glm::quat(1 + d, axis.x, axis.y, axis.z));
+}
+
+inline glm::quat turnAboutUp(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), kUp);
+}
+
+// Normalised linear blend, the shorter way round.
+inline glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
+    if (glm::dot(from, to) < 0) to = -to;
+    return glm::normalize(glm::quat(from * (1 - t) + to * t));
+}
+
+} // namespace bramble::vine
