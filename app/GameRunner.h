@@ -1,5 +1,6 @@
 #pragma once
 #include "CommandLine.h"
+#include "SaveNotice.h"
 
 #include <memory>
 #include <string>
@@ -18,8 +19,10 @@ class GameRunner {
   public:
     explicit GameRunner(CommandLine cmd);
     ~GameRunner();
-    // Exit code: 0 on a normal end, 1 when the engine or the content failed.
+    // Exit code: 0 on a normal end, 1 when the engine or the content failed, 3 (headless) when a save
+    // of the progress failed.
     int run();
+    static constexpr int kExitSavesFailed = 3;
 
   private:
     bool setUp(std::string& error);
@@ -34,6 +37,7 @@ class GameRunner {
     std::shared_ptr<SdlAudio> audio_;
     std::unique_ptr<World> world_;
     uint64_t seed_ = 1;
+    SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
 };
 
 } // namespace bramble

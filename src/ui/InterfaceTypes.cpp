@@ -1,8 +1,10 @@
 #include "platform/core/TypeRegistry.h"
 #include "ui/BonusPlaneScriptableObject.h"
+#include "ui/Image2.h"
 #include "ui/ImageMirror.h"
 #include "ui/PauseMenu.h"
 #include "ui/ShopManager.h"
+#include "ui/ShopSlot.h"
 #include "ui/UI_Manager.h"
 
 namespace bramble {
@@ -10,8 +12,10 @@ namespace bramble {
 void registerInterfaceTypes(TypeRegistry& r) {
     r.registerComponent<UI_Manager>("UI_Manager");
     r.registerComponent<ShopManager>("ShopManager");
+    r.registerComponent<ShopSlot>("ShopSlot");
     r.registerComponent<ImageMirror>("ImageMirror");
     r.registerComponent<PauseMenu>("PauseMenu");
+    r.registerComponent<UI::Image2>("Image2");
     r.registerAsset<BonusPlaneScriptableObject>("BonusPlaneScriptableObject");
 }
 
