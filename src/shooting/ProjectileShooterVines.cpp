@@ -1,5 +1,6 @@
 // Vine growth: the shooter's half that turns a seed's contact into a crawling vine.
 #include "enemies/EnemyController.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -39,6 +40,7 @@ Routine ProjectileShooter::VineSequence(Contact hit) {
     SceneObject* root =
         world().instantiate(pointObj, contact.point + onSurface * glm::vec3(0, kLift, 0), onSurface);
     if (!root) co_return;
+    playSound(world(), "vine_grow"); // once per vine: the mixer spaces them out
     if (struck && struck->layer() == kLegGrabberLayer && legGrabber)
         world().instantiate(legGrabber, contact.point, glm::quat(1, 0, 0, 0));
 
