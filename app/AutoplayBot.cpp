@@ -213,7 +213,8 @@ std::optional<AutoplayBot::Aim> AutoplayBot::breakable(double now) const {
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
         auto s = onScreen((lo + hi) * 0.5f);
-        if (s && struckAt(*s) == &d->object()) return Aim{*s, d, "breakable"};
+        const char* kind = d->object().name == "Door" ? "door" : d->object().name == "Wall_Section" ? "wall" : "crate";
+        if (s && struckAt(*s) == &d->object()) return Aim{*s, d, kind};
     }
     return std::nullopt;
 }
@@ -229,7 +230,8 @@ std::optional<AutoplayBot::Aim> AutoplayBot::nearestEnemy(double now) const {
     float bestDistance = 1e9f, coveredDistance = 1e9f;
     for (auto& h : stage->currentEnemies) {
         EnemyController* e = h.get();
-        if (!e || e->isDead || !e->object().activeInHierarchy()) continue;
+        // One a grabber holds is dying already: a seed on it is wasted.
+        if (!e || e->isDead || e->vineGrabbed || !e->object().activeInHierarchy()) continue;
         PhysicsBody* aim = e->vineGrabRB.get();
         glm::vec3 target = aim ? aim->object().position() : e->object().position() + glm::vec3(0, 1.1f, 0);
         // Lead a walking enemy by the seed's flight time, as a player learns to.
@@ -304,6 +306,7 @@ void AutoplayBot::beforeFrame() {
     if (a) {
         tap(a->screen);
         shotsAt_.push_back({a->enemy, now});
+        if (std::string(a->kind) != "enemy") ++used_[a->kind];
         if (std::getenv("BRAMBLE_BOT_TRACE"))
             std::fprintf(stderr, "%.2f stage %d shot at %s %p (%.0f, %.0f)\n", now, stage->currentStage,
                          a->kind, a->enemy, a->screen.x, a->screen.y);
@@ -326,6 +329,7 @@ void AutoplayBot::levelBegan() {
     started_ = false;
     shotsAt_.clear();
     motion_.clear();
+    used_.clear();
     nextTapAt_ = levelStart_ + 0.5; // let the level settle, as a player would look first
     // After a win, with cash enough, a shopping player visits the shop before playing on.
     bool afterWin = !results_.empty() && results_.back().won && attempt_ == 1;
@@ -346,8 +350,11 @@ void AutoplayBot::levelEnded(bool won) {
     r.cash = session ? session->cash : 0;
     results_.push_back(r);
     if (won) ++won_;
-    std::printf("%s: %s in %.1f s (game time), %d enemies, cash %d\n", r.level.c_str(), won ? "won" : "lost",
-                r.seconds, r.enemies, r.cash);
+    std::string used;
+    for (auto& [kind, times] : used_)
+        used += (used.empty() ? "; shot " : ", ") + kind + " x" + std::to_string(times);
+    std::printf("%s: %s in %.1f s (game time), %d enemies, cash %d%s\n", r.level.c_str(), won ? "won" : "lost",
+                r.seconds, r.enemies, r.cash, used.c_str());
     std::fflush(stdout);
 }
 

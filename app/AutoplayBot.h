@@ -63,6 +63,7 @@ class AutoplayBot {
     // A barrel with a living enemy near enough for its blast, and a breakable object the stage waits for.
     std::optional<Aim> barrelInReach(double now) const;
     std::optional<Aim> breakable(double now) const;
+    std::map<std::string, int> used_; // world objects shot this level, by kind
     bool shotRecently(const void* target, double now, double seconds) const;
     bool redirectToScene(); // loads --scene in place of the first level the boot scene opens
 

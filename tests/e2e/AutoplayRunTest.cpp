@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -180,6 +181,50 @@ TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
     ASSERT_EQ(r.exitCode, 0) << r.out;
     int won = count(r.out, std::regex(R"(: won in)"));
     EXPECT_GE(won, 18) << r.out;
+}
+
+// Wins and levels played per round of the level list, from the bot's lines in order.
+struct Round {
+    int won = 0, played = 0;
+};
+std::vector<Round> roundsOf(const std::string& out, int levels) {
+    std::vector<Round> rounds;
+    std::regex line(R"(Level_\d+: (won|lost) in)");
+    int wins = 0;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it) {
+        size_t r = size_t(wins / levels);
+        if (rounds.size() <= r) rounds.resize(r + 1);
+        ++rounds[r].played;
+        if ((*it)[1] == "won") ++rounds[r].won, ++wins;
+    }
+    return rounds;
+}
+
+// Long balance runs, under the "soak" label (-DBRAMBLE_SOAK=ON, ctest -L soak), not part of the usual run:
+// the health step grows every round, and its cap must keep every round winnable.
+TEST(Soak, FiftyLevelsAreAlmostAllWon) {
+    if (!std::getenv("BRAMBLE_SOAK")) GTEST_SKIP() << "set BRAMBLE_SOAK=1 (or -DBRAMBLE_SOAK=ON and ctest -L soak)";
+    TempProfile profile;
+    RunResult r = play("--headless --autoplay --levels 50 --max-attempts 50 --seed 21 --profile " + profile.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    int won = count(r.out, std::regex(R"(: won in)"));
+    EXPECT_GE(won, 45) << r.out;
+    RecordProperty("won of 50", won);
+    std::printf("won %d of 50\n", won);
+}
+
+TEST(Soak, TwoHundredLevelsWinNinetyPercentAtEveryRound) {
+    if (!std::getenv("BRAMBLE_SOAK")) GTEST_SKIP() << "set BRAMBLE_SOAK=1 (or -DBRAMBLE_SOAK=ON and ctest -L soak)";
+    TempProfile profile;
+    RunResult r =
+        play("--headless --autoplay --levels 200 --max-attempts 260 --seed 33 --profile " + profile.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto rounds = roundsOf(r.out, 10);
+    ASSERT_GE(rounds.size(), 20u) << r.out;
+    for (size_t i = 0; i < 20; ++i) {
+        std::printf("round %zu: won %d of %d\n", i + 1, rounds[i].won, rounds[i].played);
+        EXPECT_GE(rounds[i].won * 10, rounds[i].played * 9) << "round " << i + 1;
+    }
 }
 
 TEST(AutoplayRun, TheBotFinishesTheWorldObjectsLevel) {
