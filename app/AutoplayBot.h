@@ -35,6 +35,7 @@ class AutoplayBot {
         double seconds = 0;
         int enemies = 0;
         int cash = 0;
+        std::string ads; // what the advertisements did in the level
     };
     void levelBegan();
     void levelEnded(bool won);
@@ -42,7 +43,12 @@ class AutoplayBot {
     void screenshot(const std::string& what); // drawn on the next frame, then written
     void takePendingScreenshot();
     void tap(glm::vec2 screenPoint);
-    std::optional<glm::vec2> continueButton() const;
+    std::optional<glm::vec2> continueButton() const { return buttonFor("Continue"); }
+    // The centre of a pressable, shown button that calls `action`.
+    std::optional<glm::vec2> buttonFor(const char* action) const;
+    // Advertisement cards and the bonus offer; true when they took this frame.
+    bool handleAds();
+    void note(const std::string& what);
     struct Aim {
         glm::vec2 screen;
         const void* enemy;
@@ -62,6 +68,7 @@ class AutoplayBot {
     std::string levelName_;
     int attempt_ = 0;
     double levelStart_ = 0;
+    double levelStartReal_ = 0;
     double winAt_ = -1;
     bool endShot_ = false;
     int levelsPlayedAtStart_ = 0;
@@ -70,6 +77,12 @@ class AutoplayBot {
     bool started_ = false;
     double nextTapAt_ = 0;
     std::vector<std::string> pendingShots_;
+    std::string adNotes_;
+    // Advertisements and the bonus offer run while game time may stand still: paced in real time.
+    double nextAdTapAt_ = 0;
+    bool offerWatchTried_ = false;
+    double offerQuietSince_ = -1;
+    bool cardWasShown_ = false;
     std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level
     std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
     void trackEnemies();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/services/TestAdConfig.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ struct CommandLine {
     bool help = false;
     int maxAttempts = 0; // 0: three times the levels asked for, plus five
     bool noTap = false;  // the bot never taps at enemies (a losing run, for tests)
+    bool adsOff = false; // no ad network at all
+    TestAdConfig ads;    // the built-in test network's fill, latency and faults
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

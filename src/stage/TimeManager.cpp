@@ -42,6 +42,11 @@ void TimeManager::StartTime() {
     startRoutine(SmoothTimeFlowChange(1.0f));
 }
 
+void TimeManager::NormalSpeed() {
+    stopAllRoutines();
+    setScale(1.0f);
+}
+
 Routine TimeManager::SmoothTimeFlowChange(float targetTimeScale) {
     Handle<TimeManager> self = handle<TimeManager>();
     float t = 0.0f;

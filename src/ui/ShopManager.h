@@ -20,6 +20,8 @@ class ShopManager : public Component {
     void ActivateShop() {}
     // Refreshes the slots from the unlocked lists.
     void GetData() {}
+    // A random pick in the open tab; `free` skips the payment (a rewarded advertisement paid).
+    void RandomSelect(bool /*free*/) {}
 };
 
 } // namespace bramble
