@@ -2,6 +2,7 @@
 
 #include "ads/ADController.h"
 #include "enemies/EnemyController.h"
+#include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
 #include "platform/core/Log.h"
@@ -61,6 +62,9 @@ void StageController::collectEnemies() {
 void StageController::InitializeStage() {
     if (!gameStarted) gameStarted = true;
     collectEnemies();
+    if (SceneObject* root = stageRoot(currentStage))
+        for (PlantMonster* plant : root->getComponentsInChildren<PlantMonster>())
+            plant->Initialize();
     currentStageEnemiesAliveNum = int(currentEnemies.size());
     for (auto& h : currentEnemies) {
         // The life sequence runs here, so the enemy's own Kill doesn't end its time-out.

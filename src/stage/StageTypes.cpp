@@ -1,5 +1,6 @@
 #include "platform/core/TypeRegistry.h"
 #include "stage/InterStageEvents.h"
+#include "stage/InteractibleObject.h"
 #include "stage/PlayerController.h"
 #include "stage/StageController.h"
 #include "stage/TimeManager.h"
@@ -13,6 +14,7 @@ void registerStageTypes(TypeRegistry& r) {
     r.registerComponent<PlayerController>("PlayerController");
     r.registerComponent<InterStageEvents>("InterStageEvents");
     r.registerComponent<VineBridge>("VineBridge");
+    r.registerComponent<InteractibleObject>("InteractibleObject");
 }
 
 } // namespace bramble

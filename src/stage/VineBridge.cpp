@@ -1,7 +1,7 @@
 #include "stage/VineBridge.h"
 
+#include "enemies/Onboarding.h"
 #include "game/GameSession.h"
-#include "game/LevelManager.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
@@ -11,8 +11,7 @@
 namespace bramble {
 
 bool VineBridge::showHints() const {
-    LevelManager* lm = LevelManager::Instance.get();
-    return !lm || lm->levelsPlayed <= 4;
+    return onboardingHintsShown();
 }
 
 void VineBridge::InitializeBridge() {
@@ -22,6 +21,17 @@ void VineBridge::InitializeBridge() {
         if (auto* c = point->getComponent<Collider>()) c->setEnabled(true);
         if (showHints() && point->childCount() > 0) point->child(0)->setActive(true);
     }
+    if (bridgePoint.empty()) startRoutine(CompleteOnArrival());
+}
+
+Routine VineBridge::CompleteOnArrival() {
+    // Growing at once would end the bridge stop before the camera set off for it, and the move meant
+    // for the bridge would then carry the camera past the next stage.
+    GameSession* gs = GameSession::Instance.get();
+    Handle<StageController> stage = gs ? gs->stageController : Handle<StageController>();
+    co_await waitUntil([stage] { return !stage || stage->moveDolly; });
+    co_await waitUntil([stage] { return !stage || !stage->moveDolly; });
+    if (stage) startRoutine(ActivateBridge());
 }
 
 void VineBridge::HitPoint(SceneObject& obj) {

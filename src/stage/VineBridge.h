@@ -21,7 +21,8 @@ class VineBridge : public Component {
             .add("bridgePoint", &VineBridge::bridgePoint);
     }
 
-    // Makes the points hittable (and shows their hints in the first levels).
+    // Makes the points hittable (and shows their hints in the first levels). A bridge with no points
+    // has nothing to wait for: it grows as soon as the camera has reached it.
     void InitializeBridge();
     // A seed struck the point `obj`.
     void HitPoint(SceneObject& obj);
@@ -31,6 +32,7 @@ class VineBridge : public Component {
 
   private:
     Routine ActivateBridge();
+    Routine CompleteOnArrival();
     bool showHints() const;
 
     Handle<SceneObject> bridge;

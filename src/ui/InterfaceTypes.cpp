@@ -1,7 +1,9 @@
 #include "platform/core/TypeRegistry.h"
 #include "ui/BonusPlaneScriptableObject.h"
+#include "ui/Image2.h"
 #include "ui/ImageMirror.h"
 #include "ui/ShopManager.h"
+#include "ui/ShopSlot.h"
 #include "ui/UI_Manager.h"
 
 namespace bramble {
@@ -9,7 +11,9 @@ namespace bramble {
 void registerInterfaceTypes(TypeRegistry& r) {
     r.registerComponent<UI_Manager>("UI_Manager");
     r.registerComponent<ShopManager>("ShopManager");
+    r.registerComponent<ShopSlot>("ShopSlot");
     r.registerComponent<ImageMirror>("ImageMirror");
+    r.registerComponent<UI::Image2>("Image2");
     r.registerAsset<BonusPlaneScriptableObject>("BonusPlaneScriptableObject");
 }
 

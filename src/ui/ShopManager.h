@@ -1,27 +1,111 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/tween/Tween.h"
+
+#include <vector>
 
 namespace bramble {
 
-// The shop screen, on the interface's object. A stand-in until the shop is built: it offers the
-// operations the interface already calls, and they do nothing yet.
+class Button;
+class FadeGroup;
+class GameSession;
+class ShopSlot;
+class TextLabel;
+class TweenSystem;
+class UI_Manager;
+
+// The shop screen, on the interface's object: three tabs of cosmetics (0 vine styles, 1 flowers,
+// 2 tomb trees) whose locked items are bought by a random pick, paid with cash or with a rewarded
+// advertisement, and put to use one per tab. Buying and using save the progress at once.
 class ShopManager : public Component {
     BRAMBLE_COMPONENT(ShopManager)
 
   public:
+    std::vector<Handle<ShopSlot>> slotsLeaves; // tab 0, in item ID order
+    std::vector<Handle<ShopSlot>> slotFlowers; // tab 1
+    std::vector<Handle<ShopSlot>> slotTrees;   // tab 2
+    Handle<FadeGroup> itemCanv;                // tabs and slots
+    Handle<FadeGroup> buttonCanv;              // the use control
+    Handle<SceneObject> use;
+    Handle<SceneObject> buy; // the direct purchase group; nothing opens it
+    Handle<TextLabel> costText;
+    Handle<SceneObject> priceTint;
+    Handle<Button> buyButton;
+    Handle<SceneObject> inputBlocker; // covers the shop during a pick
+    std::vector<Handle<Button>> tabs;
+    std::vector<Handle<SceneObject>> tabItems;
+    Handle<SceneObject> padBorder; // only its place among its siblings counts
+    Handle<Button> currentTab;
     int randomCost = 500;
+    Handle<Button> getRandomCash;
+    Handle<SceneObject> randomCashTint;
+    Handle<Button> getRandomAD;
+    Handle<SceneObject> randomADTint;
+    int shopTypeID = 0;
+    float defaultTabHeight = 0;
+    Handle<ShopSlot> selectedItem;
+    Handle<GameSession> gameSession;
 
-    static void declareSettings(Settings<ShopManager>& s) { s.add("randomCost", &ShopManager::randomCost); }
+    static void declareSettings(Settings<ShopManager>& s);
 
-    // Refreshes the pick-for-cash button from the current cash.
-    void BuyButtonUpdate() {}
-    // Opens the shop.
-    void ActivateShop() {}
-    // Refreshes the slots from the unlocked lists.
-    void GetData() {}
-    // A random pick in the open tab; `free` skips the payment (a rewarded advertisement paid).
-    void RandomSelect(bool /*free*/) {}
+    void ActivateShop();
+    void DeactivateShop();
+    void SelectTab(int id);
+    void SelectItem(ShopSlot& slot);
+    // Marks the slots of unlocked items as purchased.
+    void GetData();
+    // Switches the pick-for-cash button by whether the cash reaches randomCost.
+    void BuyButtonUpdate();
+    // A random pick among the open tab's locked items; `free` skips the payment (the ad's reward).
+    void RandomSelect(bool free);
+    void RandomSelectAD();
+    void RandomBuy(ShopSlot& shopItem);
+    void Use();
+    // Pays the selected slot's own price; nothing in the shop's flow offers it.
+    void Buy();
+
+    bool rolling() const { return rolling_; }
+    // The slot IDs the last roll lit, in order (the bought one last).
+    const std::vector<int>& rollHistory() const { return rollHistory_; }
+    // Whether the rewarded advertisement for a free pick can be shown now.
+    bool rewardedReady() const;
+
+  protected:
+    void onCreate() override;
+    void onStart() override;
+
+  private:
+    Routine ADReadyCheck();
+    Routine SelectSequence(bool isFree);
+    void DeselectAll();
+    void UncheckAll(bool everything);
+    void ShowUse();
+    void HideUse();
+    void SwitchToBuy(ShopSlot& item);
+    void TurnOffUse(glm::vec3 scale);
+    void DisableCanvases();
+
+    std::vector<Handle<ShopSlot>>* tabSlots(int id);
+    // A tab's side of the game state: its unlocked list, its active ID, its catalogue's size.
+    struct TabProgress {
+        std::vector<int>* unlocked = nullptr;
+        int* active = nullptr;
+        size_t catalogue = 0;
+    };
+    TabProgress progressOf(int id) const;
+    void fitUnlockedLists();
+    void reportStoredProgressThatDoesNotFit();
+    void saveGame();
+    void fade(const Handle<FadeGroup>& group, float to, float duration, TweenId& id, bool hideAtEnd);
+    GameSession* session() const;
+    UI_Manager* ui() const;
+    TweenSystem* tweens() const;
+
+    bool rolling_ = false;
+    std::vector<int> rollHistory_;
+    TweenId itemFade_, buttonFade_;
 };
 
 } // namespace bramble

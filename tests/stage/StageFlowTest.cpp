@@ -233,27 +233,28 @@ TEST_F(StageFlow, AnEnemyDestroyedOutrightCountsAsDead) {
     EXPECT_GT(until([&] { return stage->moveDolly; }), 0);
 }
 
-TEST_F(StageFlow, ABridgeStopsTheCameraUntilItIsComplete) {
+TEST_F(StageFlow, ABridgeWithNoPointsGrowsOnceTheCameraHasReachedIt) {
     struct Case {
         float dollyPos, waitsAt;
     };
     for (Case c : {Case{0, 1}, Case{0.4f, 0.4f}}) {
         SCOPED_TRACE(c.dollyPos);
-        open({{1, 1}, 1, 2, c.dollyPos});
+        open({{1, 1, 1}, 1, 2, c.dollyPos});
         stage->InitializeStage();
         killStage(0);
         until([&] { return stage->moveDolly; });
         EXPECT_TRUE(stage->bridgeEvent);
         until([&] { return !stage->moveDolly; });
         EXPECT_FLOAT_EQ(stage->prevDollyPos, c.waitsAt);
-        EXPECT_EQ(stage->currentStage, 0) << "waiting at the bridge";
-        rig.run(5);
-        EXPECT_FALSE(stage->moveDolly);
-        stage->BridgeActivated();
-        EXPECT_FALSE(stage->bridgeEvent);
+        EXPECT_EQ(stage->currentStage, 0) << "at the bridge";
+        // Nothing to hit: it grows at once and tells the stage controller a second later.
+        EXPECT_NEAR(until([&] { return !stage->bridgeEvent; }), 1.0, kTol);
         EXPECT_NEAR(until([&] { return stage->moveDolly; }), 2.0, kTol);
         until([&] { return stage->currentStage == 1; });
         EXPECT_FLOAT_EQ(stage->prevDollyPos, 1.0f);
+        rig.run(4);
+        EXPECT_EQ(stage->currentStage, 1) << "one move on, not two";
+        EXPECT_FALSE(stage->moveDolly);
     }
 }
 

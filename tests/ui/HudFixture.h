@@ -39,7 +39,8 @@ struct HudSetup {
     int cash = 0;
     float bonusProgress = 1;
     int bonusID = 0;
-    int bonusPlants = 2; // 0: every bonus plant has been awarded
+    int bonusPlants = 2;                                  // 0: every bonus plant has been awarded
+    std::function<void(GameSession&)> progress = nullptr; // more of the game state, before the level opens
 };
 
 // A level scene holding the game's interface template (LevelUI) and a main camera with an animation
@@ -57,6 +58,7 @@ struct Hud {
         gs.bonusProgress = s.bonusProgress;
         gs.bonusID = s.bonusID;
         rig.levelManager()->levelsPlayed = s.levelsPlayed;
+        if (s.progress) s.progress(gs);
         rig.openLevel("Level_1", [s](Scene& scene) {
             SceneObject* camera = scene.createObject("Main Camera");
             camera->tag = "MainCamera";

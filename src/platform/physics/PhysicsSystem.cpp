@@ -465,12 +465,17 @@ void PhysicsSystem::Impl::deliverContacts(World& world) {
     }
     touching = std::move(next);
     noteSweptBodies();
-    // Hooks may destroy or switch off anything: check both sides before each delivery.
+    // Hooks may destroy or switch off anything: a pair still live when its turn comes reaches both
+    // sides, even if the first side's hook switches off or destroys either (a trap that lets later
+    // seeds through still stops the seed that struck it). Destruction waits for the frame's end.
     for (auto& f : fresh) {
+        Collider* first = f.a.get();
+        Collider* second = f.b.get();
+        if (!first || !second || !first->activeAndEnabled() || !second->activeAndEnabled()) continue;
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? f.a.get() : f.b.get();
             Collider* other = side == 0 ? f.b.get() : f.a.get();
-            if (!self || !other || !self->activeAndEnabled() || !other->activeAndEnabled()) break;
+            if (!self || !other) break;
             Contact c;
             c.thisCollider = self;
             c.collider = other;

@@ -444,26 +444,11 @@ void Renderer::drawDynamic(Frame& f, const Camera& cam) {
     auto* rw = world_.system<RenderWorld>();
     std::vector<ColorVertex> verts;
     glm::vec3 camPos = f.cameraPos;
-    for (LineRenderer* l : rw->lines()) {
-        int n = l->positionCount();
-        if (n < 2 || l->width <= 0) continue;
-        glm::vec4 col = l->color.vec();
-        glm::vec3 prevL{}, prevR{};
-        for (int i = 0; i < n; ++i) {
-            glm::vec3 p = l->worldPoint(i);
-            glm::vec3 along = l->worldPoint(std::min(i + 1, n - 1)) - l->worldPoint(std::max(i - 1, 0));
-            glm::vec3 side = glm::cross(along, p - camPos);
-            float len = glm::length(side);
-            side = len > 1e-9f ? side / len * (l->width * 0.5f) : glm::vec3(l->width * 0.5f, 0, 0);
-            glm::vec3 left = p - side, right = p + side;
-            if (i > 0) {
-                verts.insert(verts.end(), {{prevL, col}, {prevR, col}, {right, col}});
-                verts.insert(verts.end(), {{prevL, col}, {right, col}, {left, col}});
-            }
-            prevL = left;
-            prevR = right;
-        }
-    }
+    std::vector<LineRenderer::Vertex> ribbon;
+    for (LineRenderer* l : rw->lines())
+        l->appendRibbon(camPos, ribbon);
+    for (const auto& v : ribbon)
+        verts.push_back({v.position, v.color});
     glm::vec3 right = glm::vec3(glm::inverse(f.view)[0]), up = glm::vec3(glm::inverse(f.view)[1]);
     for (ParticleSystem* ps : rw->particleSystems())
         for (auto& p : ps->particles()) {

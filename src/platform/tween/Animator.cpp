@@ -11,7 +11,7 @@ namespace bramble {
 
 void AnimatorClip::declareSettings(Settings<AnimatorClip>& s) {
     s.add("parameter", &AnimatorClip::parameter);
-    s.add("when", &AnimatorClip::when, {"Trigger", "Int", "Bool"});
+    s.add("when", &AnimatorClip::when, {"Trigger", "Int", "Bool", "Start"});
     s.add("value", &AnimatorClip::value);
     s.add("child", &AnimatorClip::child);
     s.add("channel", &AnimatorClip::channel, {"LocalPosition", "LocalRotation", "LocalScale"});
@@ -20,6 +20,11 @@ void AnimatorClip::declareSettings(Settings<AnimatorClip>& s) {
     s.add("ease", &AnimatorClip::ease, easeNames());
     s.add("returning", &AnimatorClip::returning);
     s.add("useRealTime", &AnimatorClip::useRealTime);
+    s.add("loops", &AnimatorClip::loops);
+}
+
+void Animator::onStart() {
+    play(int(AnimatorClip::When::Start), "", 0);
 }
 
 void Animator::setInteger(const std::string& name, int value) {
@@ -64,7 +69,12 @@ bool Animator::play(int when, const std::string& name, int value) {
     if (!activeAndEnabled()) return false;
     bool any = false;
     for (AnimatorClip* clip : object().getComponents<AnimatorClip>()) {
-        if (!clip->enabled() || int(clip->when) != when || clip->parameter != name) continue;
+        if (!clip->enabled() || int(clip->when) != when) continue;
+        if (clip->when == AnimatorClip::When::Start) {
+            playClip(*clip);
+            continue;
+        }
+        if (clip->parameter != name) continue;
         if (clip->when != AnimatorClip::When::Trigger && clip->value != value) continue;
         playClip(*clip);
         any = true;
@@ -119,7 +129,14 @@ void Animator::playClip(const AnimatorClip& clip) {
     };
 
     Running run{target->handle(), channel, {}, {}};
-    if (clip.returning) {
+    if (clip.loops != 1 && clip.loops != 0) {
+        // Repeats are one tween: a returning clip is a yoyo, out and back per play.
+        bool endless = clip.loops < 0;
+        int plays = clip.returning ? clip.loops * 2 : clip.loops;
+        run.tween = make(true)
+                        .setLoops(endless ? -1 : plays, clip.returning ? LoopType::Yoyo : LoopType::Restart)
+                        .id();
+    } else if (clip.returning) {
         Sequence& s = tweens->sequence(*target);
         s.append(make(true)).append(make(false)).setUseRealTime(clip.useRealTime).play();
         run.sequence = s.id();

@@ -31,6 +31,7 @@ class Animator : public Component {
     bool isTriggerSet(const std::string& name) const;
 
   protected:
+    void onStart() override;
     void onDestroy() override;
 
   private:

@@ -10,11 +10,12 @@
 namespace bramble {
 
 // One small animation of an Animator on the same object: when its parameter fires, tween a local
-// transform channel of the object (or of a named child) to a value, optionally coming back.
+// transform channel of the object (or of a named child) to a value, optionally coming back, once or
+// a number of times. A Start clip plays when its animator starts (idle motion: a bob, a sway).
 class AnimatorClip : public Component {
     BRAMBLE_COMPONENT(AnimatorClip)
   public:
-    enum class When { Trigger, Int, Bool }; // what kind of parameter starts the clip
+    enum class When { Trigger, Int, Bool, Start }; // what starts the clip
     enum class Channel { LocalPosition, LocalRotation, LocalScale };
 
     std::string parameter; // the parameter's name
@@ -26,6 +27,7 @@ class AnimatorClip : public Component {
     float duration = 0.3f;
     Ease ease = kDefaultEase;
     bool returning = false; // go back to the rest value afterwards, same duration and ease
+    int loops = 1;          // plays in all (out and back once each when returning); -1 endless
     bool useRealTime = false;
 
     static void declareSettings(Settings<AnimatorClip>& s);

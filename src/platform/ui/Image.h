@@ -29,18 +29,20 @@ class Image : public UiGraphic {
 
     const UiTexture* texture(UiTextureLibrary& library) const override;
 
-    static void declareSettings(Settings<Image>& s) {
-        s.add("picture", &Image::picture);
+    static void declareSettings(Settings<Image>& s) { declareImageSettings(s); }
+    // The settings every image shares; images of derived classes call this from their declareSettings.
+    template <class T> static void declareImageSettings(Settings<T>& s) {
+        s.template add<std::string>("picture", &T::picture);
         declareGraphicSettings(s);
-        s.add("type", &Image::type, {"Simple", "Sliced", "Filled"});
-        s.add("fillAmount", &Image::fillAmount);
-        s.add("fillMethod", &Image::fillMethod, {"Horizontal", "Vertical", "Radial360"});
-        s.add("fillOrigin", &Image::fillOrigin);
-        s.add("fillClockwise", &Image::fillClockwise);
-        s.add("fillCenter", &Image::fillCenter);
-        s.add("preserveAspect", &Image::preserveAspect);
-        s.add("border", &Image::border);
-        s.add("borderScale", &Image::borderScale);
+        s.template add<Type>("type", &T::type, {"Simple", "Sliced", "Filled"});
+        s.template add<float>("fillAmount", &T::fillAmount);
+        s.template add<FillMethod>("fillMethod", &T::fillMethod, {"Horizontal", "Vertical", "Radial360"});
+        s.template add<int>("fillOrigin", &T::fillOrigin);
+        s.template add<bool>("fillClockwise", &T::fillClockwise);
+        s.template add<bool>("fillCenter", &T::fillCenter);
+        s.template add<bool>("preserveAspect", &T::preserveAspect);
+        s.template add<glm::vec4>("border", &T::border);
+        s.template add<float>("borderScale", &T::borderScale);
     }
 
   protected:

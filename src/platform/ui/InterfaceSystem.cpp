@@ -113,8 +113,10 @@ void InterfaceSystem::buildDrawList(UiDrawList& out) {
             for (const UiVertex& mv : mesh_.vertices())
                 out.vertices.push_back({v.placement->toCanvas(glm::vec2(mv.position)) * v.canvasScale, mv.uv0,
                                         mv.uv1, mv.color * tint});
-            if (out.batches.empty() || out.batches.back().texture != texture)
-                out.batches.push_back({texture, uint32_t(out.indices.size()), 0});
+            UiShading shading = g->shading();
+            if (out.batches.empty() || out.batches.back().texture != texture ||
+                out.batches.back().shading != shading)
+                out.batches.push_back({texture, shading, uint32_t(out.indices.size()), 0});
             for (uint32_t i : mesh_.indices())
                 out.indices.push_back(base + i);
             out.batches.back().indexCount += uint32_t(mesh_.indexCount());

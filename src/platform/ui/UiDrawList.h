@@ -8,6 +8,15 @@ namespace bramble {
 
 struct UiTexture;
 
+// A shading of the interface shader that reads the second texture coordinates as the place within
+// the element (0..1 on each axis): a soft sheen from the top, or a vertical gradient.
+struct UiShading {
+    enum class Kind { None, Sheen, Gradient };
+    Kind kind = Kind::None;
+    float strength = 0;
+    bool operator==(const UiShading&) const = default;
+};
+
 // One frame of interface, ready for the GPU: vertices in window pixels (origin bottom-left) with
 // the fades and tints multiplied in, and batches of consecutive triangles that share a picture.
 struct UiDrawList {
@@ -19,6 +28,7 @@ struct UiDrawList {
     };
     struct Batch {
         const UiTexture* texture = nullptr;
+        UiShading shading;
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
     };

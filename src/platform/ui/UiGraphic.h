@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/Values.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/ui/UiGeometry.h"
 #include "platform/ui/UiMeshBuilder.h"
 
@@ -25,6 +26,8 @@ class UiGraphic : public Component {
     }
     const UiBox& rect() const { return rect_; } // as of the last buildMesh
     virtual const UiTexture* texture(UiTextureLibrary& library) const;
+    // How the interface shader lights this graphic from its second texture coordinates.
+    virtual UiShading shading() const { return {}; }
 
     // The settings every graphic shares; derived classes call this from their declareSettings.
     template <class T> static void declareGraphicSettings(Settings<T>& s) {

@@ -30,7 +30,10 @@ void main() {
 )";
 
 // Pictures multiply their colour; font atlases are distance fields whose edge can be moved out
-// (outlines, shadows) and softened, both carried per vertex in the second UV set.
+// (outlines, shadows) and softened, both carried per vertex in the second UV set. Pictures with a
+// shading read the second UV set as the place within their element (0..1), so the light falls the
+// same across a panel whatever its slicing: a sheen (brighter top, a soft glossy band) or a
+// vertical gradient.
 const char* fragmentSource = R"(#version 330 core
 precision mediump float;
 in vec2 vUv;
@@ -38,6 +41,8 @@ in vec2 vParams;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uDistanceField;
+uniform int uShading;
+uniform float uStrength;
 out vec4 fragColor;
 void main() {
     if (uDistanceField == 1) {
@@ -47,7 +52,15 @@ void main() {
         float a = smoothstep(edge - w, edge + w, d);
         fragColor = vec4(vColor.rgb, vColor.a * a);
     } else {
-        fragColor = texture(uTexture, vUv) * vColor;
+        vec4 c = texture(uTexture, vUv) * vColor;
+        if (uShading == 1) {
+            float light = 1.0 + uStrength * (vParams.y - 0.45);
+            float band = exp(-pow((vParams.y - 0.78 + (vParams.x - 0.5) * 0.18) / 0.07, 2.0));
+            c.rgb = min(c.rgb * light + vec3(band * uStrength * 0.45), vec3(1.0));
+        } else if (uShading == 2) {
+            c.rgb = min(c.rgb * mix(1.0 - uStrength, 1.0 + uStrength * 0.4, vParams.y), vec3(1.0));
+        }
+        fragColor = c;
     }
 }
 )";
@@ -90,6 +103,8 @@ UiRenderer::UiRenderer() {
     screenLoc_ = glGetUniformLocation(p, "uScreen");
     distanceLoc_ = glGetUniformLocation(p, "uDistanceField");
     samplerLoc_ = glGetUniformLocation(p, "uTexture");
+    shadingLoc_ = glGetUniformLocation(p, "uShading");
+    strengthLoc_ = glGetUniformLocation(p, "uStrength");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
@@ -161,6 +176,8 @@ void UiRenderer::draw(const UiDrawList& list) {
         if (!b.texture || b.indexCount == 0) continue;
         glBindTexture(GL_TEXTURE_2D, textureFor(*b.texture));
         glUniform1i(distanceLoc_, b.texture->distanceField ? 1 : 0);
+        glUniform1i(shadingLoc_, int(b.shading.kind));
+        glUniform1f(strengthLoc_, b.shading.strength);
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
     }

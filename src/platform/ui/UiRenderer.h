@@ -22,7 +22,7 @@ class UiRenderer {
     unsigned textureFor(const UiTexture& t);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
-    int screenLoc_ = -1, distanceLoc_ = -1, samplerLoc_ = -1;
+    int screenLoc_ = -1, distanceLoc_ = -1, samplerLoc_ = -1, shadingLoc_ = -1, strengthLoc_ = -1;
     std::map<uint64_t, unsigned> textures_; // by UiTexture::id
 };
 

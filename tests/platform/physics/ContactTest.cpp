@@ -106,6 +106,37 @@ TEST_F(PhysicsTest, TriggersReportButDontStopBodies) {
     EXPECT_EQ(zoneLog->contacts[0].otherObject, rock);
 }
 
+// A trap that lets later bodies through once struck: whichever side hears first, the body that
+// struck it hears of it too.
+TEST_F(PhysicsTest, AColliderSwitchedOffByOneSideStillReachesTheOther) {
+    class Trap : public Component {
+      protected:
+        void onContact(const Contact& c) override { c.thisCollider->setEnabled(false); }
+    };
+    for (bool trapFirst : {true, false}) {
+        SCOPED_TRACE(trapFirst);
+        HeadlessWorld w;
+        auto make = [&](const char* name, glm::vec3 at) {
+            SceneObject* o = w.object(name);
+            o->setPosition(at);
+            o->addComponent<SphereCollider>()->radius = 0.2f;
+            return o;
+        };
+        SceneObject* trap = trapFirst ? make("trap", {0, 0, 0}) : nullptr;
+        SceneObject* rock = make("rock", {0, 1, 0});
+        if (!trap) trap = make("trap", {0, 0, 0});
+        trap->addComponent<Trap>();
+        auto* rockLog = rock->addComponent<ContactLog>();
+        rock->addComponent<PhysicsBody>();
+        SceneObject* later = make("later", {0, 2, 0});
+        later->addComponent<PhysicsBody>();
+        w.run(1.0);
+        ASSERT_FALSE(rockLog->contacts.empty());
+        EXPECT_EQ(rockLog->contacts[0].otherObject, trap);
+        EXPECT_LT(later->position().y, -1.0f); // through the switched-off trap
+    }
+}
+
 TEST_F(PhysicsTest, AHookMayDestroyWhatItTouches) {
     // Delivering contacts must survive components that destroy objects of the same pair.
     class Destroyer : public Component {

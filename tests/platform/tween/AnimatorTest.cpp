@@ -92,6 +92,41 @@ TEST_F(AnimatorTest, IntAndBoolClipsPlayWhenTheParameterChangesToTheirValue) {
     EXPECT_FALSE(anim->getBool("Unset"));
 }
 
+// A looping returning clip goes out and back once per play and ends at rest; a Start clip plays
+// by itself when the animator starts, endlessly with loops -1.
+TEST_F(AnimatorTest, LoopingClipsRepeatAndStartClipsPlayOnTheirOwn) {
+    AnimatorClip& hop = clip("RunAway", AnimatorClip::When::Trigger);
+    hop.child = "Model";
+    hop.to = {0, 1, 0};
+    hop.returning = true;
+    hop.loops = 3;
+    hop.ease = Ease::Linear;
+    AnimatorClip& bob = clip("", AnimatorClip::When::Start);
+    bob.channel = AnimatorClip::Channel::LocalScale;
+    bob.to = {2, 2, 2};
+    bob.returning = true;
+    bob.loops = -1;
+    bob.ease = Ease::Linear;
+    w.frames(1); // the animator starts: the bob is under way
+    TweenSystem& tweens = *TweenSystem::of(w.world());
+    EXPECT_TRUE(tweens.isTweening(*cam));
+
+    anim->setTrigger("RunAway");
+    std::vector<float> heights;
+    for (int i = 0; i < 13; ++i) {
+        w.frames(1);
+        heights.push_back(model->localPosition().y);
+    }
+    // Frames of 0.125 s against 0.5 s each way: up at frames 4, 12, 20; home at 8, 16, 24.
+    EXPECT_NEAR(heights[3], 1, 1e-4f);
+    EXPECT_NEAR(heights[7], 0, 1e-4f);
+    EXPECT_NEAR(heights[11], 1, 1e-4f);
+    w.frames(11);
+    EXPECT_NEAR(model->localPosition().y, 0, 1e-4f);
+    EXPECT_FALSE(tweens.isTweening(*model));
+    EXPECT_TRUE(tweens.isTweening(*cam)); // endless
+}
+
 TEST_F(AnimatorTest, ClipsAreDesignerComponents) {
     registerPlatformTypes(TypeRegistry::global());
     ASSERT_NE(TypeRegistry::global().find("Animator"), nullptr);
@@ -100,7 +135,8 @@ TEST_F(AnimatorTest, ClipsAreDesignerComponents) {
     const FieldInfo* ease = info->field("ease");
     ASSERT_NE(ease, nullptr);
     EXPECT_EQ(ease->type.enumNames, easeNames());
-    for (const char* name : {"parameter", "when", "value", "child", "channel", "to", "duration", "returning"})
+    for (const char* name : {"parameter", "when", "value", "child", "channel", "to", "duration", "returning",
+                             "loops"})
         EXPECT_NE(info->field(name), nullptr) << name;
 }
 

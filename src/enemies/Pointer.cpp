@@ -1,0 +1,23 @@
+#include "enemies/Pointer.h"
+
+#include "enemies/CeillingGrabber.h"
+#include "enemies/Onboarding.h"
+
+namespace bramble {
+
+void Pointer::declareSettings(Settings<Pointer>& s) {
+    s.add("grabber", &Pointer::grabber)
+        .add("vector", &Pointer::vector)
+        .add("objectToMove", &Pointer::objectToMove);
+}
+
+void Pointer::onCreate() {
+    if (!onboardingPointersShown()) object().setActive(false);
+}
+
+void Pointer::onUpdate() {
+    if (CeillingGrabber* g = grabber.get(); g && g->isActivated) object().setActive(false);
+    if (SceneObject* o = objectToMove.get()) o->setPosition({vector.x, 0, vector.z});
+}
+
+} // namespace bramble

@@ -1,0 +1,502 @@
+#include "ui/ShopManager.h"
+
+#include "ads/ADController.h"
+#include "game/GameSession.h"
+#include "game/LevelManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiActions.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiTweens.h"
+#include "shooting/ProjectileShooter.h"
+#include "ui/ShopSlot.h"
+#include "ui/UI_Manager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace bramble {
+
+namespace {
+
+void show(const Handle<SceneObject>& o, bool shown) {
+    if (SceneObject* s = o.get()) s->setActive(shown);
+}
+
+void setButtonOn(const Handle<Button>& b, bool on) {
+    if (Button* button = b.get()) button->setEnabled(on);
+}
+
+void showParent(const Handle<Button>& b, bool shown) {
+    if (Button* button = b.get())
+        if (SceneObject* parent = button->object().parent()) parent->setActive(shown);
+}
+
+// A float as its shortest decimal form, the way the log shows designer values.
+std::string shortFloat(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+UiRect* rectOf(const Handle<Button>& b) {
+    Button* button = b.get();
+    return button ? button->object().getComponent<UiRect>() : nullptr;
+}
+
+} // namespace
+
+void ShopManager::declareSettings(Settings<ShopManager>& s) {
+    s.add("slotsLeaves", &ShopManager::slotsLeaves)
+        .add("slotFlowers", &ShopManager::slotFlowers)
+        .add("slotTrees", &ShopManager::slotTrees)
+        .add("itemCanv", &ShopManager::itemCanv)
+        .add("buttonCanv", &ShopManager::buttonCanv)
+        .add("use", &ShopManager::use)
+        .add("buy", &ShopManager::buy)
+        .add("costText", &ShopManager::costText)
+        .add("priceTint", &ShopManager::priceTint)
+        .add("buyButton", &ShopManager::buyButton)
+        .add("inputBlocker", &ShopManager::inputBlocker)
+        .add("tabs", &ShopManager::tabs)
+        .add("tabItems", &ShopManager::tabItems)
+        .add("padBorder", &ShopManager::padBorder)
+        .add("randomCost", &ShopManager::randomCost)
+        .add("getRandomCash", &ShopManager::getRandomCash)
+        .add("randomCashTint", &ShopManager::randomCashTint)
+        .add("getRandomAD", &ShopManager::getRandomAD)
+        .add("randomADTint", &ShopManager::randomADTint);
+}
+
+// ---- Creation and start ----
+
+void ShopManager::onCreate() {
+    // What the shop's controls call by name.
+    for (int id = 0; id < 3; ++id)
+        bindAction(handle(), "SelectTab" + std::to_string(id), [this, id] { SelectTab(id); });
+    bindAction(handle(), "RandomSelectCash", [this] { RandomSelect(false); });
+    bindAction(handle(), "RandomSelectAD", [this] { RandomSelectAD(); });
+    bindAction(handle(), "Use", [this] { Use(); });
+    bindAction(handle(), "DeactivateShop", [this] { DeactivateShop(); });
+    bindAction(handle(), "Buy", [this] { Buy(); });
+}
+
+void ShopManager::onStart() {
+    if (GameSession* gs = GameSession::Instance.get()) gameSession = gs->handle<GameSession>();
+    GetData();
+    reportStoredProgressThatDoesNotFit();
+    UiRect* first = tabs.empty() ? nullptr : rectOf(tabs[0]);
+    defaultTabHeight = first ? first->anchoredPosition.y : 0;
+    Log::info("Tab height: " + shortFloat(defaultTabHeight) + " || " +
+              shortFloat(first ? first->anchoredPosition.y : 0));
+    startRoutine(ADReadyCheck());
+}
+
+Routine ShopManager::ADReadyCheck() {
+    for (;;) {
+        Button* b = getRandomAD.get();
+        bool ready = rewardedReady();
+        if (b && b->enabled() && !ready) {
+            b->setEnabled(false);
+            show(randomADTint, true);
+        } else if (b && !b->enabled() && ready) {
+            b->setEnabled(true);
+            show(randomADTint, false);
+        }
+        co_await waitSeconds(0.2);
+    }
+}
+
+bool ShopManager::rewardedReady() const {
+    // Until the ads are wired in there is no network: the pick then simply reads "not ready".
+    const AdNetwork* network = world().service<AdNetwork>();
+    const ADController* ads = ADController::Instance.get();
+    return network && ads && network->isReady(ads->BonusAD);
+}
+
+void ShopManager::GetData() {
+    for (int id = 0; id < 3; ++id) {
+        auto& slots = *tabSlots(id);
+        const std::vector<int>* unlocked = progressOf(id).unlocked;
+        if (!unlocked) continue;
+        for (size_t i = 0; i < slots.size() && i < unlocked->size(); ++i)
+            if ((*unlocked)[i] == 1)
+                if (ShopSlot* s = slots[i].get()) s->isPurchased = true;
+    }
+}
+
+void ShopManager::BuyButtonUpdate() {
+    GameSession* gs = session();
+    bool affordable = gs && gs->cash >= randomCost;
+    setButtonOn(getRandomCash, affordable);
+    show(randomCashTint, !affordable);
+}
+
+// ---- Opening, closing, tabs ----
+
+void ShopManager::ActivateShop() {
+    if (UI_Manager* m = ui()) m->HideStartButtons(false);
+    // A quick reopen: the closing fades must not hide the shop again when they end.
+    if (TweenSystem* tw = tweens()) {
+        tw->stop(itemFade_);
+        tw->stop(buttonFade_);
+    }
+    BuyButtonUpdate();
+    SelectTab(0);
+    for (int id = 0; id < 3; ++id) {
+        auto& slots = *tabSlots(id);
+        const int* stored = progressOf(id).active;
+        int active = stored ? *stored : 0;
+        // Stored progress may name an item this shop has no slot for: item 0 shows as in use.
+        if (active < 0 || active >= int(slots.size())) active = 0;
+        if (!slots.empty())
+            if (ShopSlot* s = slots[size_t(active)].get()) s->isUsed = true;
+    }
+    if (FadeGroup* g = itemCanv.get()) g->object().setActive(true);
+    if (FadeGroup* g = buttonCanv.get()) g->object().setActive(true);
+    fade(itemCanv, 1, 0.15f, itemFade_, false);
+    fade(buttonCanv, 1, 0.15f, buttonFade_, false);
+}
+
+void ShopManager::DeactivateShop() {
+    if (UI_Manager* m = ui()) m->ShowStartButtons();
+    selectedItem.reset();
+    DeselectAll();
+    UncheckAll(true);
+    fade(buttonCanv, 0, 0.15f, buttonFade_, false);
+    fade(itemCanv, 0, 0.15f, itemFade_, true);
+}
+
+void ShopManager::DisableCanvases() {
+    if (FadeGroup* g = itemCanv.get()) g->object().setActive(false);
+    if (FadeGroup* g = buttonCanv.get()) g->object().setActive(false);
+}
+
+void ShopManager::SelectTab(int id) {
+    TweenSystem* tw = tweens();
+    SceneObject* border = padBorder.get();
+    auto moveTab = [&](Button& tab, float y, float duration) {
+        UiRect* r = tab.object().getComponent<UiRect>();
+        if (!r) return;
+        if (tw)
+            tweenAnchoredPosition(*tw, *r, {r->anchoredPosition.x, y}, duration);
+        else
+            r->anchoredPosition.y = y;
+    };
+    if (Button* open = currentTab.get()) {
+        moveTab(*open, defaultTabHeight, 0.1f);
+        open->setEnabled(true);
+        if (border) open->object().setSiblingIndex(border->siblingIndex());
+        auto at = std::find(tabs.begin(), tabs.end(), currentTab);
+        if (at != tabs.end() && size_t(at - tabs.begin()) < tabItems.size())
+            show(tabItems[size_t(at - tabs.begin())], false);
+    }
+    currentTab = id >= 0 && size_t(id) < tabs.size() ? tabs[size_t(id)] : Handle<Button>();
+    if (Button* open = currentTab.get()) {
+        moveTab(*open, defaultTabHeight + 15, 0.2f);
+        open->setEnabled(false); // the open tab can't be tapped
+        // Before the border it goes just after it (drawn over it), after it just before.
+        if (border) open->object().setSiblingIndex(border->siblingIndex());
+    }
+    shopTypeID = id;
+    DeselectAll();
+    HideUse();
+    if (id >= 0 && size_t(id) < tabItems.size()) show(tabItems[size_t(id)], true);
+
+    bool anyLocked = false;
+    if (auto* slots = tabSlots(id))
+        for (auto& h : *slots)
+            if (ShopSlot* s = h.get(); s && !s->isPurchased) anyLocked = true;
+    showParent(getRandomCash, anyLocked);
+    showParent(getRandomAD, anyLocked);
+}
+
+void ShopManager::SelectItem(ShopSlot& slot) {
+    if (selectedItem.get() == &slot) return;
+    DeselectAll();
+    selectedItem = slot.handle<ShopSlot>();
+    slot.Select();
+    if (!slot.isPurchased) {
+        HideUse();
+        return;
+    }
+    ShowUse();
+    if (FadeGroup* g = buttonCanv.get(); g && g->alpha != 1) fade(buttonCanv, 1, 0.3f, buttonFade_, false);
+}
+
+void ShopManager::ShowUse() {
+    show(use, true);
+    fade(buttonCanv, 1, 0.15f, buttonFade_, false);
+}
+
+void ShopManager::HideUse() {
+    show(use, false);
+}
+
+void ShopManager::DeselectAll() {
+    selectedItem.reset();
+    for (int id = 0; id < 3; ++id)
+        for (auto& h : *tabSlots(id))
+            if (ShopSlot* s = h.get()) s->Deselect();
+}
+
+void ShopManager::UncheckAll(bool everything) {
+    for (int id = 0; id < 3; ++id) {
+        if (!everything && id != shopTypeID) continue;
+        for (auto& h : *tabSlots(id))
+            if (ShopSlot* s = h.get()) s->Uncheck();
+    }
+}
+
+// ---- The random pick ----
+
+void ShopManager::RandomSelectAD() {
+    bool ready = rewardedReady();
+    if (GameSession* gs = session())
+        gs->video_ads_available_void("video_ads_started", "rewarded", "get_item_in_store",
+                                     ready ? "success" : "not_available", ready);
+    // The pick itself starts when the advertisement pays out (RandomSelect(true) from the ads).
+    if (ADController* ads = ADController::Instance.get()) ads->ShowRewardedAD();
+}
+
+void ShopManager::RandomSelect(bool free) {
+    startRoutine(SelectSequence(free));
+}
+
+Routine ShopManager::SelectSequence(bool isFree) {
+    Handle<ShopManager> self = handle<ShopManager>();
+    // A reward that pays out during a roll waits for it, so two rolls never share the slots.
+    if (rolling_) {
+        co_await waitUntil([this] { return !rolling_; });
+        if (!self) co_return;
+    }
+    std::vector<Handle<ShopSlot>> candidates;
+    if (auto* slots = tabSlots(shopTypeID))
+        for (auto& h : *slots)
+            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) candidates.push_back(h);
+    if (candidates.empty()) co_return;
+
+    GameSession* gs = session();
+    if (!isFree) {
+        // A tap that races the button's refresh (or a call from code) must not buy on credit.
+        if (!gs || gs->cash < randomCost) {
+            BuyButtonUpdate();
+            co_return;
+        }
+        if (UI_Manager* m = ui())
+            m->UpdateCash(-randomCost, 0.5f, false);
+        else
+            gs->cash -= randomCost;
+        BuyButtonUpdate();
+    }
+    rolling_ = true;
+    show(inputBlocker, true);
+    DeselectAll();
+
+    Handle<ShopSlot> lit;
+    rollHistory_.clear();
+    if (candidates.size() == 1) {
+        lit = candidates[0];
+    } else {
+        float interval = 0.1f;
+        Random& random = world().random();
+        for (int step = 0; step < 15; ++step) {
+            Handle<ShopSlot> next;
+            do {
+                next = candidates[size_t(random.rangeExclusive(0, int(candidates.size())))];
+            } while (next == lit);
+            lit = next;
+            if (ShopSlot* s = lit.get()) {
+                s->RandomSelect();
+                rollHistory_.push_back(s->slotID);
+            }
+            co_await waitSeconds(interval);
+            if (!self) co_return;
+            interval += 0.02f;
+        }
+    }
+    if (ShopSlot* s = lit.get()) {
+        SelectItem(*s);
+        RandomBuy(*s);
+        Log::info("Purchase");
+    }
+    show(inputBlocker, false);
+    rolling_ = false;
+}
+
+void ShopManager::RandomBuy(ShopSlot& shopItem) {
+    shopItem.Purchase();
+    ShowUse();
+    fitUnlockedLists();
+    ShopSlot* chosen = selectedItem.get();
+    if (!chosen) chosen = &shopItem;
+    if (std::vector<int>* list = progressOf(shopTypeID).unlocked; list && chosen->slotID >= 0) {
+        if (size_t(chosen->slotID) >= list->size()) list->resize(size_t(chosen->slotID) + 1, 0);
+        (*list)[size_t(chosen->slotID)] = 1;
+    }
+    saveGame();
+}
+
+// ---- Putting an item to use ----
+
+void ShopManager::Use() {
+    ShopSlot* chosen = selectedItem.get();
+    // A second tap while the control shrinks away, or a locked slot: nothing to put to use.
+    if (!chosen || !chosen->isPurchased) return;
+    if (SceneObject* u = use.get()) {
+        glm::vec3 scale = u->localScale();
+        if (TweenSystem* tw = tweens())
+            tw->scale(*u, 1.2f, 0.2f).onComplete([self = handle<ShopManager>(), scale] {
+                if (ShopManager* shop = self.get()) shop->TurnOffUse(scale);
+            });
+        else
+            TurnOffUse(scale);
+    }
+    fade(buttonCanv, 0, 0.2f, buttonFade_, false);
+    if (int* active = progressOf(shopTypeID).active) *active = chosen->slotID;
+    fitUnlockedLists();
+    saveGame();
+    if (GameSession* gs = session())
+        if (ProjectileShooter* shooter = gs->shooter.get()) shooter->UpdatePlants();
+    UncheckAll(false);
+    chosen->Check();
+    DeselectAll();
+}
+
+void ShopManager::TurnOffUse(glm::vec3 scale) {
+    if (SceneObject* u = use.get()) {
+        u->setLocalScale(scale);
+        u->setActive(false);
+    }
+}
+
+// ---- Direct purchase (no flow opens it) ----
+
+void ShopManager::SwitchToBuy(ShopSlot& item) {
+    show(buy, true);
+    if (TextLabel* t = costText.get()) t->setText(std::to_string(item.cost));
+    GameSession* gs = session();
+    bool affordable = gs && gs->cash >= item.cost;
+    show(priceTint, !affordable);
+    setButtonOn(buyButton, affordable);
+    HideUse();
+}
+
+void ShopManager::Buy() {
+    ShopSlot* chosen = selectedItem.get();
+    GameSession* gs = session();
+    if (!chosen || chosen->isPurchased || !gs || gs->cash < chosen->cost) return;
+    if (UI_Manager* m = ui())
+        m->UpdateCash(-chosen->cost, 0.5f, false);
+    else
+        gs->cash -= chosen->cost;
+    RandomBuy(*chosen);
+}
+
+// ---- Stored progress ----
+
+std::vector<Handle<ShopSlot>>* ShopManager::tabSlots(int id) {
+    switch (id) {
+    case 0:
+        return &slotsLeaves;
+    case 1:
+        return &slotFlowers;
+    case 2:
+        return &slotTrees;
+    default:
+        return nullptr;
+    }
+}
+
+ShopManager::TabProgress ShopManager::progressOf(int id) const {
+    GameSession* gs = session();
+    if (!gs) return {};
+    switch (id) {
+    case 0:
+        return {&gs->unlockedVines, &gs->vineID, gs->vineSO.size()};
+    case 1:
+        return {&gs->unlockedFlowers, &gs->flowerID, gs->flowerGO.size()};
+    case 2:
+        return {&gs->unlockedTrees, &gs->tombTreeID, gs->tombGO.size()};
+    default:
+        return {};
+    }
+}
+
+// A short stored list (items added to a catalogue later) grows with locked entries, so that the
+// save holds one entry per item.
+void ShopManager::fitUnlockedLists() {
+    for (int id = 0; id < 3; ++id) {
+        std::vector<int>* list = progressOf(id).unlocked;
+        size_t n = std::max(progressOf(id).catalogue, tabSlots(id)->size());
+        if (list && list->size() < n) list->resize(n, 0);
+    }
+}
+
+void ShopManager::reportStoredProgressThatDoesNotFit() {
+    static const char* names[3] = {"vine styles", "flowers", "tomb trees"};
+    std::string faults;
+    for (int id = 0; id < 3; ++id) {
+        const std::vector<int>* list = progressOf(id).unlocked;
+        const int* active = progressOf(id).active;
+        size_t slots = tabSlots(id)->size();
+        if (!list || !active) return;
+        if (list->size() < slots)
+            faults += std::string(faults.empty() ? "" : "; ") + names[id] + ": " +
+                      std::to_string(list->size()) + " unlocked entries for " + std::to_string(slots) +
+                      " items (the rest count as locked)";
+        if (slots > 0 && (*active < 0 || size_t(*active) >= slots))
+            faults += std::string(faults.empty() ? "" : "; ") + names[id] + ": active item " +
+                      std::to_string(*active) + " has no slot (item 0 shows as in use)";
+    }
+    if (!faults.empty()) Log::warning("Stored progress does not fit the shop: " + faults);
+}
+
+void ShopManager::saveGame() {
+    GameSession* gs = session();
+    LevelManager* lm = gs ? gs->lvlManager.get() : nullptr;
+    if (!lm) lm = LevelManager::Instance.get();
+    if (lm) lm->SaveGame();
+}
+
+// ---- Helpers ----
+
+void ShopManager::fade(const Handle<FadeGroup>& group, float to, float duration, TweenId& id,
+                       bool hideAtEnd) {
+    FadeGroup* g = group.get();
+    if (!g) return;
+    TweenSystem* tw = tweens();
+    if (tw) tw->stop(id);
+    auto end = [self = handle<ShopManager>(), group, to, hideAtEnd] {
+        if (FadeGroup* f = group.get()) f->alpha = to;
+        if (ShopManager* shop = self.get(); shop && hideAtEnd) shop->DisableCanvases();
+    };
+    if (!tw) {
+        end();
+        return;
+    }
+    id = tweenAlpha(*tw, *g, to, duration).onComplete(end).id();
+}
+
+GameSession* ShopManager::session() const {
+    if (GameSession* gs = gameSession.get()) return gs;
+    return GameSession::Instance.get();
+}
+
+UI_Manager* ShopManager::ui() const {
+    GameSession* gs = session();
+    if (UI_Manager* m = gs ? gs->uiManager.get() : nullptr; m && &m->object() == &object()) return m;
+    return object().getComponent<UI_Manager>();
+}
+
+TweenSystem* ShopManager::tweens() const {
+    return TweenSystem::of(world());
+}
+
+} // namespace bramble
