@@ -35,7 +35,8 @@ constexpr double kLevelTimeLimit = 600;
 } // namespace
 
 AutoplayBot::AutoplayBot(World& world, const CommandLine& cmd) : world_(world), cmd_(cmd) {
-    if (!cmd_.screenshotDir.empty()) std::filesystem::create_directories(cmd_.screenshotDir);
+    std::error_code ec; // a folder that can't be made shows up as unwritten pictures in the log
+    if (!cmd_.screenshotDir.empty()) std::filesystem::create_directories(cmd_.screenshotDir, ec);
     if (cmd_.maxAttempts <= 0) cmd_.maxAttempts = cmd_.levels * 3 + 5;
     // Headless, a frame is drawn only when a picture of it is wanted: software drawing is slow.
     if (cmd_.headless)

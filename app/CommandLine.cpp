@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
+#include <set>
 
 namespace bramble {
 
@@ -13,14 +15,35 @@ template <class T> bool number(const std::string& s, T& out) {
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine c;
+    std::set<std::string> seen;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        std::string name = a == "-h" ? "--help" : a;
+        if (!seen.insert(name).second) {
+            error = name + " is given twice";
+            return std::nullopt;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return false;
             }
             out = args[++i];
+            return true;
+        };
+        // A folder option: an empty value would silently mean the current folder.
+        auto folder = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) error = a + " needs a folder, not an empty text";
+            return !out.empty();
+        };
+        auto count = [&](int& out, int most) {
+            std::string v;
+            if (!value(v)) return false;
+            if (!number(v, out) || out < 1 || out > most) {
+                error = a + " needs a whole number from 1 to " + std::to_string(most) + ", not \"" + v + "\"";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -39,17 +62,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         else if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--levels") {
-            if (!value(v)) return std::nullopt;
-            if (!number(v, c.levels) || c.levels < 1) {
-                error = "--levels needs a whole number of at least 1, not \"" + v + "\"";
-                return std::nullopt;
-            }
+            if (!count(c.levels, kMaxLevels)) return std::nullopt;
         } else if (a == "--max-attempts") {
-            if (!value(v)) return std::nullopt;
-            if (!number(v, c.maxAttempts) || c.maxAttempts < 1) {
-                error = "--max-attempts needs a whole number of at least 1, not \"" + v + "\"";
-                return std::nullopt;
-            }
+            if (!count(c.maxAttempts, kMaxAttempts)) return std::nullopt;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             uint64_t s = 0;
@@ -59,9 +74,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
             c.seed = s;
         } else if (a == "--profile") {
-            if (!value(c.profileDir)) return std::nullopt;
+            if (!folder(c.profileDir)) return std::nullopt;
         } else if (a == "--screenshots") {
-            if (!value(c.screenshotDir)) return std::nullopt;
+            if (!folder(c.screenshotDir)) return std::nullopt;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             std::string why;
@@ -72,7 +87,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
         } else if (a == "--assets") {
-            if (!value(c.assetDir)) return std::nullopt;
+            if (!folder(c.assetDir)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
@@ -81,6 +96,28 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     if (c.fresh && !c.profileDir.empty()) {
         error = "--fresh and --profile can't be used together";
         return std::nullopt;
+    }
+    if (c.dumpProgress && c.resetProgress) {
+        error = "--dump-progress and --reset-progress can't be used together";
+        return std::nullopt;
+    }
+    if (!c.autoplay)
+        for (const char* botOnly : {"--levels", "--max-attempts", "--no-tap", "--screenshots"})
+            if (seen.count(botOnly)) {
+                error = std::string(botOnly) + " only works with --autoplay";
+                return std::nullopt;
+            }
+    if (!c.screenshotDir.empty()) {
+        // The folder is made when the first picture is written; a file in the way is found now.
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (fs::path p = fs::absolute(c.screenshotDir, ec); !ec && !p.empty(); p = p.parent_path()) {
+            if (fs::exists(p, ec) && !fs::is_directory(p, ec)) {
+                error = "--screenshots " + c.screenshotDir + ": " + p.string() + " is a file, not a folder";
+                return std::nullopt;
+            }
+            if (p == p.parent_path()) break;
+        }
     }
     return c;
 }
@@ -93,12 +130,13 @@ Plays Bramble in a portrait window, from the saved progress.
 Options:
   --headless            no window; with --autoplay, play on simulated time as fast as possible
   --autoplay            the built-in bot plays (taps at enemies, the start screen and the score board)
-  --levels N            with --autoplay: stop after N levels have been won (default 1)
-  --max-attempts N      with --autoplay: stop after N levels played, won or lost (default 3N + 5)
+  --levels N            with --autoplay: stop after N levels have been won (default 1, at most 1000000)
+  --max-attempts N      with --autoplay: stop after N levels played, won or lost (default 3N + 5,
+                        at most 10000000)
   --seed S              seed the game's random numbers; the same seed and options repeat a run exactly
   --profile DIR         keep the saved progress in DIR (default $XDG_DATA_HOME/bramble or ~/.local/share/bramble)
   --fresh               start from empty progress in a temporary profile
-  --screenshots DIR     write a PNG at the first frame of every stage and at every level end
+  --screenshots DIR     with --autoplay: write a PNG at the first frame of every stage and at every level end
   --assets DIR          read the game's content from DIR
   --ads KEY=VALUE,...   how the built-in test ad network behaves: fill and the faults display-fail,
                         no-close, no-reward, late-reward, double-reward are chances from 0 to 1,

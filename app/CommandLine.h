@@ -10,6 +10,10 @@ namespace bramble {
 
 // What the player or a script asked for on the command line.
 struct CommandLine {
+    // Bounds of --levels and --max-attempts: a run's cash (100 a level) stays far inside 32 bits.
+    static constexpr int kMaxLevels = 1000000;
+    static constexpr int kMaxAttempts = 10000000;
+
     bool headless = false;
     bool autoplay = false;
     int levels = 1;

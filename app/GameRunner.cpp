@@ -4,6 +4,7 @@
 #include "Profile.h"
 
 #include "game/GameModule.h"
+#include "game/LevelManager.h"
 #include "platform/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -26,7 +27,7 @@ GameRunner::~GameRunner() = default;
 
 bool GameRunner::setUp(std::string& error) {
     profile_ = std::make_unique<Profile>();
-    if (!profile_->choose(cmd_.profileDir, cmd_.fresh, error)) return false;
+    if (!profile_->choose(cmd_.profileDir, cmd_.fresh, error, cmd_.dumpProgress)) return false;
     std::string storeError;
     store_ = SqliteStore::open(profile_->dir(), storeError);
     if (!store_) {
@@ -84,13 +85,15 @@ bool GameRunner::setUp(std::string& error) {
         error = "the boot scene failed to load: " + world_->lastLoadError();
         return false;
     }
+    // A level list that doesn't match the scene list was refused, in one logged line.
+    if (auto lm = LevelManager::Instance; lm && !lm->startError.empty()) return false;
     return true;
 }
 
 int GameRunner::run() {
     std::string error;
     if (!setUp(error)) {
-        std::fprintf(stderr, "bramble: %s\n", error.c_str());
+        if (!error.empty()) std::fprintf(stderr, "bramble: %s\n", error.c_str());
         return 1;
     }
     if (cmd_.dumpProgress) {
@@ -109,6 +112,12 @@ int GameRunner::run() {
     }
     int code = cmd_.headless ? runHeadless() : runWindow();
     shutDown();
+    if (int failed = store_->failedSaves(); failed > 0) {
+        std::fprintf(stderr, "bramble: %d save%s of the progress in %s failed (see %s/bramble.log)\n", failed,
+                     failed == 1 ? "" : "s", profile_->dir().c_str(), profile_->dir().c_str());
+        // Headless runs are scripts: a run that lost progress must not look like a success.
+        if (cmd_.headless && code == 0) code = kExitSavesFailed;
+    }
     return code;
 }
 
@@ -122,6 +131,7 @@ int GameRunner::runWindow() {
             if (bot->finished()) break;
         }
         world_->step();
+        notice_.update(*world_, store_->failedSaves());
         if (bot) bot->afterFrame();
         gfx->present();
     }
@@ -145,6 +155,7 @@ int GameRunner::runHeadless() {
         bot.beforeFrame();
         if (bot.finished()) break;
         world_->step();
+        if (!cmd_.screenshotDir.empty()) notice_.update(*world_, store_->failedSaves());
         bot.afterFrame();
         if (bot.engineFailed()) break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "CommandLine.h"
+#include "SaveNotice.h"
 
 #include <memory>
 #include <string>
@@ -17,8 +18,10 @@ class GameRunner {
   public:
     explicit GameRunner(CommandLine cmd);
     ~GameRunner();
-    // Exit code: 0 on a normal end, 1 when the engine or the content failed.
+    // Exit code: 0 on a normal end, 1 when the engine or the content failed, 3 (headless) when a save
+    // of the progress failed.
     int run();
+    static constexpr int kExitSavesFailed = 3;
 
   private:
     bool setUp(std::string& error);
@@ -32,6 +35,7 @@ class GameRunner {
     std::shared_ptr<SqliteStore> store_;
     std::unique_ptr<World> world_;
     uint64_t seed_ = 1;
+    SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
 };
 
 } // namespace bramble

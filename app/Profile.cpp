@@ -2,6 +2,7 @@
 
 #include "game/StoredValues.h"
 #include "platform/services/SqliteStore.h"
+#include "platform/services/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,7 @@ Profile::~Profile() {
     }
 }
 
-bool Profile::choose(const std::string& asked, bool fresh, std::string& error) {
+bool Profile::choose(const std::string& asked, bool fresh, std::string& error, bool existingOnly) {
     if (fresh) {
         std::string pattern = (std::filesystem::temp_directory_path() / "bramble-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
@@ -31,9 +32,16 @@ bool Profile::choose(const std::string& asked, bool fresh, std::string& error) {
         temporary_ = true;
         return true;
     }
-    dir_ = asked.empty() ? defaultProfileDir() : asked;
+    dir_ = asked.empty() ? defaultProfileDir(!existingOnly) : asked;
     if (dir_.empty()) {
         error = "no profile folder: set XDG_DATA_HOME or HOME, or pass --profile DIR";
+        return false;
+    }
+    if (existingOnly) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(std::filesystem::path(dir_) / SqliteStore::kFileName, ec))
+            return true;
+        error = "there is no saved progress in " + dir_;
         return false;
     }
     std::error_code ec;
@@ -72,7 +80,12 @@ std::string Profile::dumpJson(const SqliteStore& store) {
                 out[key] = text;
         }
     }
-    return out.dump(2);
+    // Rows the game reads as missing are shown as they are in the file, bytes that aren't UTF-8 escaped.
+    for (const auto& c : store.corrupt())
+        out[escapeInvalidUtf8(c.key)] = {{"corrupt", c.reason},
+                                         {"kind", escapeInvalidUtf8(c.kind)},
+                                         {"stored", escapeInvalidUtf8(c.value)}};
+    return out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 } // namespace bramble

@@ -10,8 +10,9 @@ class SqliteStore;
 class Profile {
   public:
     ~Profile();
-    // False with a message when no folder can be used.
-    bool choose(const std::string& asked, bool fresh, std::string& error);
+    // False with a message when no folder can be used. With `existingOnly` (reading the progress)
+    // nothing is created, and a folder without saved progress is an error.
+    bool choose(const std::string& asked, bool fresh, std::string& error, bool existingOnly = false);
     const std::string& dir() const { return dir_; }
     bool temporary() const { return temporary_; }
 

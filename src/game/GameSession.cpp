@@ -10,6 +10,10 @@
 #include "stage/PlayerController.h"
 #include "stage/StageController.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace bramble {
 
 namespace {
@@ -128,6 +132,11 @@ TemplateRef GameSession::FetchFlowerGO() const {
 
 TemplateRef GameSession::FetchTombGO() const {
     return itemAt(tombGO, tombTreeID, "tomb tree");
+}
+
+void GameSession::AddCash(int amount) {
+    int64_t total = int64_t(cash) + amount;
+    cash = int(std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void GameSession::CustomizeRandomize() {

@@ -62,6 +62,8 @@ class GameSession : public Component {
     AssetRef<VineScriptableObj> FetchVineSO() const;
     TemplateRef FetchFlowerGO() const;
     TemplateRef FetchTombGO() const;
+    // Adds (or with a negative amount takes) cash; the total stays within the 32-bit range.
+    void AddCash(int amount);
     // Random active items (not flower 0 nor tomb tree 0); nothing is saved.
     void CustomizeRandomize();
     // Waits 1 s, then preloads the next level on this object.

@@ -9,6 +9,8 @@
 #include "stage/TimeManager.h"
 #include "ui/UI_Manager.h"
 
+#include <limits>
+
 namespace bramble {
 
 void LevelManager::declareSettings(Settings<LevelManager>& s) {
@@ -31,6 +33,8 @@ void LevelManager::onCreate() {
     }
     if (currentScene == 0) currentScene = 1;
     if (levelsPlayed > 1) allowInterstitial = true;
+    activationsAtCreation_ = world().scenesActivated();
+    checkLevelList();
     Log::info("scene" + std::to_string(lastScene));
     world().time().setTargetFrameRate(60);
 }
@@ -43,6 +47,7 @@ Routine LevelManager::OnPauseDelay() {
 void LevelManager::onStart() {
     if (!Instance.refersTo(this)) return;
     auto session = GameSession::Instance;
+    if (!startError.empty()) return; // refused at creation: no level to play
     if (!session || !session->testMode) {
         int levels = int(scenes.size());
         if (currentScene >= 1 && currentScene <= levels) {
@@ -66,19 +71,51 @@ Routine LevelManager::SlowdownWhenTimeManagerRegisters() {
     co_await GameSession::Instance->timeManager->Slowdown();
 }
 
-int LevelManager::GetNextScene() {
-    levelsPlayed += 1;
+// Checks that every level plays a registered scene: level N loads "Level_N" by name at start and by
+// index N on the move on, and the list names the scenes it plays.
+bool LevelManager::checkLevelList() {
+    const SceneRegistry& registry = world().sceneRegistry();
+    for (size_t i = 0; i < scenes.size() && startError.empty(); ++i) {
+        std::string n = std::to_string(i + 1);
+        const auto* named = registry.byName(scenes[i]);
+        const auto* level = registry.byName("Level_" + n);
+        if (!named)
+            startError = "level " + n + " of the level manager's list is \"" + scenes[i] +
+                         "\", which the scene list (scenes.json) does not register";
+        else if (!level || level->index != int(i) + 1)
+            startError = "level " + n + " of the level manager's list needs the scene \"Level_" + n +
+                         "\" at index " + n + " of the scene list (scenes.json), which " +
+                         (level ? "has it at index " + std::to_string(level->index) : "lacks it");
+    }
+    if (startError.empty()) return true;
+    Log::error("LevelManager: " + startError);
+    return false;
+}
+
+LevelManager::MoveOn LevelManager::nextMove() const {
+    auto session = GameSession::Instance;
+    MoveOn m{currentScene, levelsPlayed, session ? session->hpScaleMult : 0};
+    if (m.levelsPlayed < std::numeric_limits<int>::max()) m.levelsPlayed += 1;
     int levels = int(scenes.size());
     if (levels < 1) {
-        // No level list: stay on level 1 rather than divide by zero.
-        Log::error("LevelManager: the scenes list is empty");
-        currentScene = 1;
-    } else if (currentScene < levels) {
-        currentScene += 1;
+        m.scene = 1; // no level list: stay on level 1 rather than divide by zero
+    } else if (currentScene >= 1 && currentScene < levels) {
+        m.scene = currentScene + 1;
     } else {
-        if (auto session = GameSession::Instance) session->hpScaleMult = levelsPlayed / levels;
-        currentScene = 1;
+        // The last level, or a stored number outside the list (played as level 1): wrap around.
+        m.hpScaleMult = m.levelsPlayed / levels;
+        m.scene = 1;
     }
+    return m;
+}
+
+int LevelManager::GetNextScene() {
+    if (scenes.empty()) Log::error("LevelManager: the scenes list is empty");
+    MoveOn m = nextMove();
+    moveOnPending_ = false;
+    levelsPlayed = m.levelsPlayed;
+    currentScene = m.scene;
+    if (auto session = GameSession::Instance) session->hpScaleMult = m.hpScaleMult;
     return currentScene;
 }
 
@@ -121,14 +158,27 @@ Routine LevelManager::UnloadScene() {
     co_await nextFrame();
 }
 
+void LevelManager::SaveWonLevel() {
+    moveOnPending_ = true;
+    SaveGame();
+}
+
 void LevelManager::SaveGame() {
     auto* store = world().service<KeyValueStore>();
     if (!store) return;
-    Scene* active = world().activeScene();
-    store->setInt("Current lvl", active ? active->buildIndex() : currentScene);
-    store->setInt("LevelsPlayed", levelsPlayed);
+    // A level that failed to load was never played: keep the stored progress as it is.
+    if (!world().lastLoadError().empty() && world().scenesActivated() == activationsAtCreation_) {
+        Log::warning("LevelManager: no level was played, the stored progress stays as it was");
+        return;
+    }
+    auto s = GameSession::Instance;
+    // After the level end's save the stored counters are those of the move on (see SaveWonLevel).
+    MoveOn now{currentScene, levelsPlayed, s ? s->hpScaleMult : 0};
+    MoveOn m = moveOnPending_ ? nextMove() : now;
+    store->setInt("Current lvl", m.scene);
+    store->setInt("LevelsPlayed", m.levelsPlayed);
     // Without the game state there is nothing to write over the stored progress with.
-    if (auto s = GameSession::Instance) {
+    if (s) {
         StoredValues::writeIntArray(*store, "UnlockedVines", s->unlockedVines);
         StoredValues::writeIntArray(*store, "UnlockedFlowers", s->unlockedFlowers);
         StoredValues::writeIntArray(*store, "UnlockedTrees", s->unlockedTrees);
@@ -138,10 +188,10 @@ void LevelManager::SaveGame() {
         store->setInt("ActiveTomb", s->tombTreeID);
         store->setInt("BonusID", s->bonusID);
         store->setFloat("BonusProgress", s->bonusProgress);
-        store->setInt("HPScaleMult", s->hpScaleMult);
+        store->setInt("HPScaleMult", m.hpScaleMult);
     }
-    store->save();
-    Log::info("Game data saved!");
+    // A refused save is logged by the store; the next save tries again with everything.
+    if (store->save()) Log::info("Game data saved!");
 }
 
 bool LevelManager::LoadData() {

@@ -2,6 +2,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,13 +32,21 @@ class LevelManager : public Component {
     static void declareSettings(Settings<LevelManager>& s);
 
     void NextScene();
+    // The level end's save: the won level's pay and the move on are stored together, so a kill on the
+    // score board or in the next level neither replays the level nor pays it twice. Every save until
+    // NextScene() writes the counters as they will be after the move on.
+    void SaveWonLevel();
+    bool moveOnSaved() const { return moveOnPending_; }
     void RestartScene();
     // Run by the stage controller on its own object: 1 s of real time, then the bonus offer.
     Routine DelayedBonusOffer();
     Routine PreloadNextScene();
 
-    // Saved progress.
+    // Saved progress. Nothing is written while no level has gone live (a level that failed to load
+    // leaves the stored progress as it was).
     void SaveGame();
+    // Set at creation when the level list names a scene the registry lacks; no level is loaded then.
+    std::string startError;
     bool LoadData(); // whether saved progress exists
 
   protected:
@@ -47,13 +56,20 @@ class LevelManager : public Component {
     void onApplicationQuit() override;
 
   private:
+    struct MoveOn {
+        int scene, levelsPlayed, hpScaleMult;
+    };
+    MoveOn nextMove() const; // the counters after the next move on, without applying it
     int GetNextScene();
+    bool checkLevelList();
     Routine UnloadScene();
     Routine OnPauseDelay();
     Routine SlowdownWhenTimeManagerRegisters();
     void ResetData();
 
     bool onPauseAllowed = false;
+    bool moveOnPending_ = false;
+    uint64_t activationsAtCreation_ = 0;
 };
 
 } // namespace bramble

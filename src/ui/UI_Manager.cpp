@@ -115,7 +115,7 @@ void UI_Manager::UpdateCash(int cash, float time, bool hideCoinsAfterUpdate) {
     stopCoinsFade();
     setAlpha(coinsCanv, 1);
     if (!gs) return;
-    gs->cash += cash;
+    gs->AddCash(cash);
     // A call during a count only changes the total; the running count jumps to it when it ends.
     if (isCounting || newCash == gs->cash) return;
     isCounting = true;
@@ -291,6 +291,8 @@ Routine UI_Manager::RoundEndCash(int cash) {
         Nullify();
     }
     UpdateCash(cash, 1, false);
+    // The pay and the move on are stored in one save, in the frame the pay joins the total.
+    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveWonLevel();
 }
 
 void UI_Manager::Nullify() {

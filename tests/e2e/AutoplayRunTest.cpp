@@ -3,6 +3,8 @@
 #include "game/StoredValues.h"
 #include "platform/services/SqliteStore.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,9 +23,10 @@ struct RunResult {
     std::string out;
 };
 
-RunResult play(const std::string& args) {
+// With `withErrors` the output holds stderr too.
+RunResult play(const std::string& args, bool withErrors = false) {
     RunResult r;
-    std::string cmd = std::string(BRAMBLE_EXE) + " " + args + " 2>/dev/null";
+    std::string cmd = std::string(BRAMBLE_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;
@@ -140,6 +143,90 @@ TEST(AutoplayRun, BadOptionsAndProfilesFailWithOneLineAndTouchNothing) {
     std::ifstream in(file);
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "x");
+}
+
+TEST(AutoplayRun, OptionErrorsExitBeforeAnythingIsTouched) {
+    TempProfile profile;
+    std::filesystem::path file = std::filesystem::path(profile.dir) / "a-file";
+    std::ofstream(file) << "x";
+    struct Case {
+        std::string args, says;
+    };
+    const Case cases[] = {
+        {"--profile \"\"", "--profile needs a folder, not an empty text"},
+        {"--assets \"\"", "--assets needs a folder, not an empty text"},
+        {"--headless --headless", "--headless is given twice"},
+        {"--seed 1 --seed 2", "--seed is given twice"},
+        {"--dump-progress --reset-progress", "--dump-progress and --reset-progress can't be used together"},
+        {"--levels 2", "--levels only works with --autoplay"},
+        {"--max-attempts 2", "--max-attempts only works with --autoplay"},
+        {"--no-tap", "--no-tap only works with --autoplay"},
+        {"--screenshots shots", "--screenshots only works with --autoplay"},
+        {"--headless --autoplay --levels 1000001", "--levels needs a whole number from 1 to 1000000"},
+        {"--headless --autoplay --levels 0", "--levels needs a whole number from 1 to 1000000"},
+        {"--headless --autoplay --screenshots " + file.string() + "/shots",
+         file.string() + " is a file, not a folder"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = play(c.args, true);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_EQ(count(r.out, std::regex("\n")), 1) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(profile.dir), {}), 1); // only the file
+}
+
+TEST(AutoplayRun, DumpProgressShowsEveryStoredValueAndCreatesNothing) {
+    TempProfile profile;
+    std::string missing = profile.dir + "/nobody";
+    RunResult none = play("--dump-progress --profile " + missing, true);
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_NE(none.out.find("there is no saved progress in " + missing), std::string::npos) << none.out;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    {
+        std::string error;
+        auto store = SqliteStore::open(profile.dir, error);
+        ASSERT_TRUE(store) << error;
+        store->setInt("Cash", 7);
+        ASSERT_TRUE(store->save());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((profile.dir + "/" + SqliteStore::kFileName).c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "INSERT INTO entries VALUES ('Name', 'text', CAST(X'42FF' AS TEXT)), ('BonusID', 'int', "
+                 "99999999999), ('BonusProgress', 'float', NULL)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    RunResult dump = play("--dump-progress --profile " + profile.dir);
+    ASSERT_EQ(dump.exitCode, 0) << dump.out;
+    auto json = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << dump.out;
+    EXPECT_EQ(json["Cash"], 7);
+    EXPECT_EQ(json["Name"]["stored"], "B\\xFF");
+    EXPECT_EQ(json["Name"]["corrupt"], "a text that is not UTF-8");
+    EXPECT_EQ(json["BonusID"]["stored"], "99999999999");
+    EXPECT_EQ(json["BonusProgress"]["stored"], "null");
+}
+
+// A store another process keeps locked: the run plays on, and ends non-zero, saying how many saves failed.
+TEST(AutoplayRun, FailedSavesEndAHeadlessRunWithTheirCount) {
+    TempProfile profile;
+    {
+        std::string error;
+        ASSERT_TRUE(SqliteStore::open(profile.dir, error)) << error;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((profile.dir + "/" + SqliteStore::kFileName).c_str(), &db), SQLITE_OK);
+    // Readers may read (the game starts), no one else may write.
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    RunResult r = play("--headless --autoplay --levels 1 --seed 7 --profile " + profile.dir, true);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_EQ(count(r.out, std::regex("could not be saved")), 1) << r.out; // logged once
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(bramble: [2-9] saves of the progress in .* failed)")))
+        << r.out;
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "support/HeadlessWorld.h"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace bramble::testing {
 
@@ -51,7 +55,11 @@ class GameWorld {
         });
         for (int i = 1; i <= levels; ++i) {
             std::string name = "Level_" + std::to_string(i);
-            h->sceneRegistry().add(name, [name, this](Scene& s, std::string&) {
+            h->sceneRegistry().add(name, [name, this](Scene& s, std::string& error) {
+                if (brokenLevels.count(name)) {
+                    error = "a broken level file";
+                    return false;
+                }
                 s.createObject(name + " root");
                 if (levelContent) levelContent(s);
                 return true;
@@ -70,12 +78,29 @@ class GameWorld {
         h.frames(1);
     }
 
+    // A device store as a restart after a kill finds it: what the last successful save wrote.
+    void restore(const std::map<std::string, MemoryStore::Value, std::less<>>& saved) {
+        for (auto& [key, value] : saved)
+            std::visit(
+                [&, &k = key](auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int>)
+                        h.store().setInt(k, v);
+                    else if constexpr (std::is_same_v<T, float>)
+                        h.store().setFloat(k, v);
+                    else
+                        h.store().setString(k, v);
+                },
+                value);
+    }
+
     GameSession& session() { return *GameSession::Instance; }
     LevelManager& manager() { return *LevelManager::Instance; }
     std::string activeLevel() { return h->activeScene() ? h->activeScene()->name() : ""; }
 
     HeadlessWorld h;
     std::function<void(Scene&)> levelContent; // extra objects in every level scene
+    std::set<std::string> brokenLevels;       // levels whose files fail to load
 
   private:
     int levels_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace bramble::testing {
 namespace {
 
@@ -40,15 +42,61 @@ TEST(LevelStart, LoadsTheStoredLevel) {
     }
 }
 
-TEST(LevelStart, AStoredLevelAboveTheListWrapsOnTheNextMove) {
+TEST(LevelStart, AStoredLevelOutsideTheListWrapsOnTheNextMove) {
+    for (int stored : {8, -2}) {
+        GameWorld game(5);
+        game.h.store().setInt("Current lvl", stored);
+        game.h.store().setInt("LevelsPlayed", 11);
+        game.boot();
+        EXPECT_EQ(game.activeLevel(), "Level_1") << stored;
+        game.winAndMoveOn();
+        EXPECT_EQ(game.activeLevel(), "Level_1") << stored;
+        EXPECT_EQ(game.manager().currentScene, 1) << stored;
+        EXPECT_EQ(game.manager().levelsPlayed, 12) << stored;
+        EXPECT_EQ(game.session().hpScaleMult, 12 / 5) << stored;
+        game.winAndMoveOn();
+        EXPECT_EQ(game.activeLevel(), "Level_2") << stored;
+    }
+}
+
+TEST(LevelStart, ALevelListThatNamesAnUnregisteredSceneIsRefused) {
+    struct Case {
+        std::vector<std::string> list;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"Level_1", "Level_2", "Level_9"},
+         "\"Level_9\", which the scene list (scenes.json) does not register"},
+        // Level 6 loads "Level_6" at index 6, which five registered levels lack.
+        {{"Level_1", "Level_2", "Level_3", "Level_4", "Level_5", "Level_1"},
+         "needs the scene \"Level_6\" at index 6 of the scene list (scenes.json), which lacks it"},
+    };
+    for (const auto& c : cases) {
+        GameWorld game(5, [&](Scene&, GameSession&, LevelManager& lm) { lm.scenes = c.list; });
+        game.boot();
+        game.h.frames(10);
+        EXPECT_EQ(game.activeLevel(), "Boot") << c.mentions;
+        EXPECT_NE(game.manager().startError.find(c.mentions), std::string::npos) << game.manager().startError;
+        int errors = 0;
+        for (auto& line : game.h.log().lines())
+            errors += line.level == LogLevel::Error;
+        EXPECT_EQ(errors, 1) << c.mentions;
+        EXPECT_TRUE(game.h.log().containsSubstring(c.mentions));
+    }
+}
+
+TEST(LevelSequence, CountsSaturateInsteadOfOverflowing) {
     GameWorld game(5);
-    game.h.store().setInt("Current lvl", 8);
-    game.h.store().setInt("LevelsPlayed", 11);
+    game.h.store().setInt("LevelsPlayed", INT_MAX);
+    game.h.store().setInt("Cash", INT_MAX - 50);
     game.boot();
+    game.session().AddCash(100);
+    EXPECT_EQ(game.session().cash, INT_MAX);
+    game.session().AddCash(-100);
+    EXPECT_EQ(game.session().cash, INT_MAX - 100);
     game.winAndMoveOn();
-    EXPECT_EQ(game.activeLevel(), "Level_1");
-    EXPECT_EQ(game.manager().levelsPlayed, 12);
-    EXPECT_EQ(game.session().hpScaleMult, 12 / 5);
+    EXPECT_EQ(game.manager().levelsPlayed, INT_MAX);
+    EXPECT_EQ(game.activeLevel(), "Level_2");
 }
 
 TEST(LevelSequence, CountsAndWrapsAroundWithTenLevels) {

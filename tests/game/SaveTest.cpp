@@ -24,14 +24,14 @@ TEST(SaveGame, WritesEveryKeyButBonusActivated) {
     gs.unlockedVines = {1, 0, 1, 0};
     gs.unlockedTrees = {1, 1, 0, 0, 0, 1}; // a longer list is written as it is
     game.h.store().setInt("BonusActivated", 7);
-    game.manager().currentScene = 2; // the key comes from the active scene, not this
+    game.manager().currentScene = 2; // the level in memory, which a failed load leaves unchanged
     game.h.log().clear();
     game.manager().SaveGame();
 
     const auto& saved = game.h.store().saved();
     using V = MemoryStore::Value;
     const std::map<std::string, V, std::less<>> expected{
-        {"Current lvl", V(4)},
+        {"Current lvl", V(2)},
         {"LevelsPlayed", V(3)},
         {"UnlockedVines", V(StoredValues::encodeIntArray({1, 0, 1, 0}))},
         {"UnlockedFlowers", V(StoredValues::encodeIntArray({1, 0, 0, 0}))},
@@ -65,18 +65,7 @@ TEST(SaveGame, ProgressSurvivesARestartOfTheApp) {
         device = game.h.store().saved();
     }
     GameWorld again(5);
-    for (auto& [key, value] : device)
-        std::visit(
-            [&, &k = key](auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int>)
-                    again.h.store().setInt(k, v);
-                else if constexpr (std::is_same_v<T, float>)
-                    again.h.store().setFloat(k, v);
-                else
-                    again.h.store().setString(k, v);
-            },
-            value);
+    again.restore(device);
     again.boot();
     EXPECT_EQ(again.activeLevel(), "Level_2");
     EXPECT_EQ(again.manager().levelsPlayed, 1);
@@ -136,6 +125,121 @@ TEST(SaveGame, WithoutAGameStateTheStoredProgressIsKept) {
     EXPECT_EQ(h.store().saved().at("Cash"), MemoryStore::Value(500));
     EXPECT_EQ(StoredValues::readIntArray(h.store(), "UnlockedVines"), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(h.store().saved().at("LevelsPlayed"), MemoryStore::Value(4));
+}
+
+// The level end as the interface runs it: the pay joins the total and is saved with the move on.
+void winLevel(GameWorld& game) {
+    game.session().AddCash(100);
+    game.manager().SaveWonLevel();
+}
+
+// A kill at any moment leaves what the last save wrote. Restarted from that, the game must play the
+// level after the last one paid, with the cash of exactly the levels counted.
+using Saved = std::map<std::string, MemoryStore::Value, std::less<>>;
+
+// A game restarted from what a kill left (one world at a time: the game state is a single instance).
+struct Restarted {
+    std::string level;
+    int levelsPlayed, cash, hpScaleMult;
+};
+Restarted restartFrom(const Saved& saved) {
+    GameWorld again(5);
+    again.restore(saved);
+    again.boot();
+    return {again.activeLevel(), again.manager().levelsPlayed, again.session().cash,
+            again.session().hpScaleMult};
+}
+
+TEST(SaveGame, AKillAtAnyMomentNeitherReplaysNorPaysTwice) {
+    std::vector<std::pair<std::string, Saved>> kills; // what a kill right after each moment leaves
+    {
+        GameWorld game(5);
+        game.h.store().setInt("Current lvl", 4);
+        game.h.store().setInt("LevelsPlayed", 3);
+        game.h.store().setInt("Cash", 300);
+        game.boot();
+        game.h.run(1.1); // pauses save from here on
+        auto pause = [&] { game.h->sendApplicationPause(true); };
+        const std::vector<std::pair<std::string, std::function<void()>>> moments{
+            {"paused while playing level 4", pause},
+            {"level 4 won", [&] { winLevel(game); }},
+            {"paused on the score board", pause},
+            {"moved on to level 5", [&] { game.winAndMoveOn(); }},
+            {"paused while playing level 5", pause},
+            {"level 5 won: the list wraps", [&] { winLevel(game); }},
+            {"the shop saves on the score board", [&] { game.manager().SaveGame(); }},
+            {"moved on to level 1", [&] { game.winAndMoveOn(); }},
+            {"quit", [&] { game.h->sendApplicationQuit(); }},
+        };
+        for (auto& [moment, step] : moments) {
+            step();
+            kills.emplace_back(moment, game.h.store().saved());
+        }
+        EXPECT_EQ(game.manager().levelsPlayed, 5);
+        EXPECT_EQ(game.session().cash, 500);
+    }
+    // Each restart plays the level after the last one paid, with the cash of exactly the levels counted.
+    int lastPlayed = 3;
+    for (auto& [moment, saved] : kills) {
+        Restarted r = restartFrom(saved);
+        EXPECT_EQ(r.cash, 100 * r.levelsPlayed) << moment;
+        EXPECT_EQ(r.level, "Level_" + std::to_string(r.levelsPlayed % 5 + 1)) << moment;
+        EXPECT_EQ(r.hpScaleMult, r.levelsPlayed / 5) << moment;
+        EXPECT_GE(r.levelsPlayed, lastPlayed) << moment; // a saved win is never lost
+        lastPlayed = r.levelsPlayed;
+    }
+    EXPECT_EQ(lastPlayed, 5);
+}
+
+TEST(SaveGame, ALevelThatFailsToLoadLeavesTheProgressAsItWas) {
+    const Saved stored{{"Current lvl", 3}, {"LevelsPlayed", 2}, {"Cash", 200}};
+    {
+        // At start: the stored level is broken; the game stays in the boot scene and quits.
+        GameWorld game(5);
+        game.restore(stored);
+        game.brokenLevels = {"Level_3"};
+        game.boot();
+        ASSERT_EQ(game.activeLevel(), "Boot");
+        game.h->sendApplicationQuit();
+        EXPECT_EQ(game.h.store().saveCount(), 0);
+        EXPECT_EQ(game.h.store().values(), stored);
+    }
+    Saved afterMoveOn;
+    {
+        // On the move on: the win is kept, and the level after it plays once its file is fixed.
+        GameWorld game(5);
+        game.restore(stored);
+        game.h.store().setInt("Current lvl", 2);
+        game.h.store().setInt("LevelsPlayed", 1);
+        game.h.store().setInt("Cash", 100);
+        game.brokenLevels = {"Level_3"};
+        game.boot();
+        winLevel(game);
+        game.winAndMoveOn();
+        ASSERT_EQ(game.activeLevel(), "Level_2");
+        game.h->sendApplicationQuit();
+        afterMoveOn = game.h.store().saved();
+    }
+    Restarted fixed = restartFrom(afterMoveOn);
+    EXPECT_EQ(fixed.level, "Level_3");
+    EXPECT_EQ(fixed.levelsPlayed, 2);
+    EXPECT_EQ(fixed.cash, 200);
+}
+
+TEST(SaveGame, ARefusedSaveIsNotReportedAsSavedAndTheNextOneRetries) {
+    GameWorld game(5);
+    game.boot();
+    game.session().cash = 40;
+    game.manager().SaveGame();
+    game.h.store().failSaves(true);
+    game.session().cash = 140;
+    game.h.log().clear();
+    game.manager().SaveGame();
+    EXPECT_FALSE(game.h.log().contains("Game data saved!"));
+    EXPECT_EQ(game.h.store().saved().at("Cash"), MemoryStore::Value(40));
+    game.h.store().failSaves(false);
+    game.manager().SaveGame();
+    EXPECT_EQ(game.h.store().saved().at("Cash"), MemoryStore::Value(140));
 }
 
 } // namespace

@@ -42,19 +42,23 @@ TEST(LevelEnd, Timeline) {
 
         h.runTo(t0, 2.97);
         EXPECT_FALSE(Hud::shown(h.ui->bonusProgrCanv));
+        EXPECT_FALSE(saved(h));
         if (plants) {
             h.runTo(t0, 3.03);
             EXPECT_TRUE(Hud::shown(h.ui->bonusProgrCanv));
             EXPECT_EQ(h.gs().cash, 130); // counted from 3 s on
+            EXPECT_TRUE(saved(h));       // in the frame the pay joined the total
             h.runTo(t0, 3.97);
         }
         EXPECT_FALSE(Hud::shown(h.ui->scoreBoardCanv));
-        EXPECT_FALSE(saved(h));
         h.runTo(t0, board + 0.03);
         EXPECT_FALSE(Hud::shown(h.ui->bonusProgrCanv) && plants == 0);
         EXPECT_TRUE(Hud::shown(h.ui->scoreBoardCanv));
         ASSERT_TRUE(saved(h));
         EXPECT_EQ(h.rig.headless().store().getInt("Cash"), 130);
+        // Saved with the pay: the move on, so a kill on the board neither replays nor pays twice.
+        ASSERT_TRUE(LevelManager::Instance);
+        EXPECT_EQ(h.rig.headless().store().getInt("LevelsPlayed"), LevelManager::Instance->levelsPlayed + 1);
         EXPECT_FALSE(h.ui->tapToContinueBtn->enabled());
 
         h.runTo(t0, board + 0.97);

@@ -7,6 +7,7 @@
 namespace bramble {
 
 // A store that lives in memory only (tests); save() counts the saves and keeps a copy of what was saved.
+// failSaves(true) makes every save fail, as a full or locked device store would.
 class MemoryStore final : public KeyValueStore {
   public:
     using Value = std::variant<int, float, std::string>;
@@ -22,10 +23,12 @@ class MemoryStore final : public KeyValueStore {
     void deleteKey(std::string_view key) override;
     void deleteAll() override { values_.clear(); }
     bool save() override {
+        if (failing_) return false;
         saved_ = values_;
         ++saves_;
         return true;
     }
+    void failSaves(bool on) { failing_ = on; }
 
     int saveCount() const { return saves_; }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
@@ -35,6 +38,7 @@ class MemoryStore final : public KeyValueStore {
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, Value, std::less<>> saved_;
     int saves_ = 0;
+    bool failing_ = false;
 };
 
 } // namespace bramble

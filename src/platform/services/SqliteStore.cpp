@@ -1,12 +1,15 @@
 #include "platform/services/SqliteStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/services/Utf8.h"
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 namespace bramble {
 
@@ -23,6 +26,12 @@ struct Statement {
     ~Statement() { sqlite3_finalize(s); }
 };
 
+// A column's bytes, whatever their encoding.
+std::string columnText(sqlite3_stmt* st, int column) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return t ? std::string(t, size_t(sqlite3_column_bytes(st, column))) : std::string();
+}
+
 bool prepare(sqlite3* db, const char* sql, Statement& st, std::string& error) {
     if (sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr) == SQLITE_OK) return true;
     error = sqlite3_errmsg(db);
@@ -31,7 +40,7 @@ bool prepare(sqlite3* db, const char* sql, Statement& st, std::string& error) {
 
 } // namespace
 
-std::string defaultProfileDir() {
+std::string defaultProfileDir(bool create) {
     namespace fs = std::filesystem;
     fs::path dir;
     // The XDG rules ignore a relative XDG_DATA_HOME.
@@ -42,7 +51,7 @@ std::string defaultProfileDir() {
     else
         return {};
     std::error_code ec;
-    fs::create_directories(dir, ec); // a failure shows up, with its reason, when the store opens
+    if (create) fs::create_directories(dir, ec); // a failure shows up, with its reason, when the store opens
     return dir.string();
 }
 
@@ -72,7 +81,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dir, std::stri
         return nullptr;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!store->load(error)) {
         error = path + ": " + error;
         return nullptr;
@@ -113,7 +122,7 @@ bool SqliteStore::load(std::string& error) {
     if (!exec("CREATE TABLE IF NOT EXISTS entries ("
               "key TEXT PRIMARY KEY NOT NULL, "
               "kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'text')), "
-              "value)", // NULL only for a float that is not a number (SQLite keeps no NaN)
+              "value)",
               error))
         return false;
     if (version == 0 && !exec("PRAGMA user_version = 1", error)) return false;
@@ -122,20 +131,45 @@ bool SqliteStore::load(std::string& error) {
     if (!prepare(db_, "SELECT key, kind, value FROM entries", st, error)) return false;
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-        auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
-        std::string key(k ? k : "", size_t(sqlite3_column_bytes(st.s, 0)));
-        auto* kd = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
-        std::string_view kind = kd ? kd : "";
-        if (kind == "int") {
-            values_[key] = int(sqlite3_column_int64(st.s, 2));
+        std::string key = columnText(st.s, 0), kind = columnText(st.s, 1);
+        int type = sqlite3_column_type(st.s, 2);
+        std::optional<Value> value;
+        std::string reason;
+        if (!isValidUtf8(key))
+            reason = "a key that is not UTF-8 text";
+        else if (kind == "int") {
+            sqlite3_int64 i = sqlite3_column_int64(st.s, 2);
+            if (type != SQLITE_INTEGER)
+                reason = "an int that is not a whole number";
+            else if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+                reason = "an int outside the 32-bit range";
+            else
+                value = int(i);
         } else if (kind == "float") {
-            bool nan = sqlite3_column_type(st.s, 2) == SQLITE_NULL;
-            values_[key] =
-                nan ? std::numeric_limits<float>::quiet_NaN() : float(sqlite3_column_double(st.s, 2));
-        } else {
-            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
-            values_[key] = std::string(t ? t : "", size_t(sqlite3_column_bytes(st.s, 2)));
+            double d = sqlite3_column_double(st.s, 2);
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+                reason = "a float that is not a number";
+            else if (!std::isfinite(float(d)))
+                reason = "a float that is not finite";
+            else
+                value = float(d);
+        } else if (kind == "text") {
+            std::string t = columnText(st.s, 2);
+            if (type != SQLITE_TEXT)
+                reason = "a text that is not text";
+            else if (!isValidUtf8(t))
+                reason = "a text that is not UTF-8";
+            else
+                value = std::move(t);
+        } else
+            reason = "a value of an unknown kind";
+        if (value) {
+            values_[key] = std::move(*value);
+            continue;
         }
+        corrupt_.push_back({key, kind, type == SQLITE_NULL ? "null" : columnText(st.s, 2), reason});
+        Log::error("the store " + path_ + " is corrupt at \"" + escapeInvalidUtf8(key) + "\": " + reason +
+                   "; it reads as missing");
     }
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
@@ -171,27 +205,39 @@ void SqliteStore::deleteKey(std::string_view key) {
 
 bool SqliteStore::save() {
     std::string error;
+    if (write(error)) {
+        if (lastSaveFailed_) Log::info("the store " + path_ + " saved again");
+        lastSaveFailed_ = false;
+        return true;
+    }
+    ++failedSaves_;
+    // One line per run of failures: a store that stays locked or full doesn't flood the log.
+    if (!lastSaveFailed_)
+        Log::error("the store " + path_ + " could not be saved (the earlier progress is kept): " + error);
+    lastSaveFailed_ = true;
+    return false;
+}
+
+bool SqliteStore::write(std::string& error) {
     auto fail = [&] {
-        Log::error("the store " + path_ + " could not be saved: " + error);
         std::string ignored;
         exec("ROLLBACK", ignored);
         return false;
     };
-    // IMMEDIATE takes the write lock up front, so a second writer waits instead of failing midway.
-    if (!exec("BEGIN IMMEDIATE", error)) {
-        Log::error("the store " + path_ + " could not be saved: " + error);
-        return false;
-    }
+    // IMMEDIATE takes the write lock up front, so a second writer waits (briefly) instead of failing midway.
+    if (!exec("BEGIN IMMEDIATE", error)) return false;
     if (!exec("DELETE FROM entries", error)) return fail();
     Statement ins;
     if (!prepare(db_, "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3)", ins, error))
         return fail();
     for (auto& [key, value] : values_) {
+        auto* f = std::get_if<float>(&value);
+        if (f && !std::isfinite(*f)) continue; // it would read back as corrupt: stored as missing
         sqlite3_bind_text(ins.s, 1, key.data(), int(key.size()), SQLITE_STATIC);
         if (auto* i = std::get_if<int>(&value)) {
             sqlite3_bind_text(ins.s, 2, "int", -1, SQLITE_STATIC);
             sqlite3_bind_int64(ins.s, 3, *i);
-        } else if (auto* f = std::get_if<float>(&value)) {
+        } else if (f) {
             sqlite3_bind_text(ins.s, 2, "float", -1, SQLITE_STATIC);
             sqlite3_bind_double(ins.s, 3, double(*f));
         } else {

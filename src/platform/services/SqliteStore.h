@@ -5,24 +5,35 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
 namespace bramble {
 
-// The player's profile folder: $XDG_DATA_HOME/bramble, else ~/.local/share/bramble (created if missing).
-// Empty when neither variable gives a usable place.
-std::string defaultProfileDir();
+// The player's profile folder: $XDG_DATA_HOME/bramble, else ~/.local/share/bramble (created if missing
+// and `create` is set). Empty when neither variable gives a usable place.
+std::string defaultProfileDir(bool create = true);
 // Makes sure `dir` exists for the file a service keeps there (`what` names it in the message).
 bool prepareProfileDir(const std::string& dir, const char* what, std::string& error);
 
 // The device store: a SQLite file in the profile folder (schema in docs/store.md). Opening reads every
 // value into memory; setters change memory only; save() replaces the file's contents in one
 // transaction, so a crash at any moment leaves either the previous or the new state whole.
+// A stored value the game could not have written (an int outside 32 bits, a float that is not finite,
+// text that isn't UTF-8) is logged once and read as missing; the next save drops it. A failed save
+// is logged once until a save succeeds again, and counted.
 class SqliteStore final : public KeyValueStore {
   public:
     using Value = std::variant<int, float, std::string>;
     static constexpr const char* kFileName = "store.db";
+    // How long a save waits for a store locked by another process before it fails (and is retried by
+    // the next save): short enough never to stall a frame.
+    static constexpr int kBusyTimeoutMs = 20;
+    // A stored row read as missing, as it is in the file (for --dump-progress).
+    struct CorruptEntry {
+        std::string key, kind, value, reason;
+    };
 
     // Opens (or creates) dir/store.db, creating dir if needed. On failure returns null and says why.
     static std::unique_ptr<SqliteStore> open(const std::string& dir, std::string& error);
@@ -46,15 +57,23 @@ class SqliteStore final : public KeyValueStore {
     const std::string& path() const { return path_; }
     size_t size() const { return values_.size(); }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+    const std::vector<CorruptEntry>& corrupt() const { return corrupt_; }
+    // Saves that failed during this run, and whether the last one did.
+    int failedSaves() const { return failedSaves_; }
+    bool lastSaveFailed() const { return lastSaveFailed_; }
 
   private:
     SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     bool load(std::string& error);
     bool exec(const char* sql, std::string& error);
+    bool write(std::string& error);
 
     sqlite3* db_;
     std::string path_;
     std::map<std::string, Value, std::less<>> values_;
+    std::vector<CorruptEntry> corrupt_;
+    int failedSaves_ = 0;
+    bool lastSaveFailed_ = false;
 };
 
 } // namespace bramble

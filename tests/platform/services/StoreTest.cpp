@@ -1,16 +1,20 @@
+#include "platform/core/Log.h"
 #include "platform/services/MemoryStore.h"
 #include "platform/services/SqliteStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 
 namespace bramble {
 namespace {
@@ -99,12 +103,12 @@ TEST(SqliteStore, SavedValuesSurviveReopenWithTheirTypes) {
     }
     auto s = openOrFail(dir.str());
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->size(), 8u);
+    EXPECT_EQ(s->size(), 7u);
     EXPECT_EQ(s->getInt("max"), INT_MAX);
     EXPECT_EQ(s->getInt("min"), INT_MIN);
     EXPECT_EQ(s->getFloat("pi"), 3.14159274f);
     EXPECT_EQ(s->getFloat("tiny"), -1.0e-30f);
-    EXPECT_TRUE(std::isnan(s->getFloat("nan")));
+    EXPECT_FALSE(s->hasKey("nan")); // not a number is no value: stored as missing
     EXPECT_TRUE(s->hasKey("empty"));
     EXPECT_EQ(s->getString("empty"), "");
     EXPECT_EQ(s->getInt("empty"), 0);
@@ -174,6 +178,143 @@ TEST(SqliteStore, DefaultProfileDirFollowsXdgThenHome) {
     else
         unsetenv("XDG_DATA_HOME");
     setenv("HOME", oldHome.c_str(), 1);
+}
+
+void execOrFail(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+}
+
+int errorLines(const LogCapture& log) {
+    int n = 0;
+    for (auto& line : log.lines())
+        n += line.level == LogLevel::Error;
+    return n;
+}
+
+// Values the game could not have written read as missing, each logged once, and the next save drops them.
+TEST(SqliteStore, CorruptValuesReadAsMissingAndTheNextSaveDropsThem) {
+    TempDir dir;
+    {
+        auto s = openOrFail(dir.str());
+        s->setInt("good", 5);
+        ASSERT_TRUE(s->save());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / SqliteStore::kFileName).c_str(), &db), SQLITE_OK);
+    // A damaged file may lack the kind check too.
+    execOrFail(db, "ALTER TABLE entries RENAME TO old; CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, "
+                   "kind TEXT NOT NULL, value); INSERT INTO entries SELECT * FROM old; DROP TABLE old");
+    const char* rows[][3] = {
+        {"'big'", "'int'", "4294967296"},
+        {"'small'", "'int'", "-2147483649"},
+        {"'word'", "'int'", "'abc'"},
+        {"'nan'", "'float'", "NULL"},
+        {"'huge'", "'float'", "1e300"},
+        {"'inf'", "'float'", "9e999"},
+        {"'latin1'", "'text'", "CAST(X'E9746521' AS TEXT)"},
+        {"'blob'", "'text'", "X'41'"},
+        {"CAST(X'C0AF' AS TEXT)", "'int'", "1"}, // an overlong slash as the key
+        {"'odd'", "'what'", "1"},
+    };
+    for (auto& r : rows)
+        execOrFail(db, std::string("INSERT INTO entries VALUES (") + r[0] + ", " + r[1] + ", " + r[2] + ")");
+    sqlite3_close(db);
+
+    LogCapture log;
+    auto s = openOrFail(dir.str());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->size(), 1u);
+    EXPECT_EQ(s->getInt("good"), 5);
+    for (const char* key : {"big", "small", "word", "nan", "huge", "inf", "latin1", "blob", "odd"})
+        EXPECT_FALSE(s->hasKey(key)) << key;
+    EXPECT_EQ(s->getInt("big"), 0);
+    EXPECT_EQ(s->getFloat("nan"), 0.0f);
+    ASSERT_EQ(s->corrupt().size(), std::size(rows));
+    EXPECT_EQ(errorLines(log), int(std::size(rows)));
+    EXPECT_TRUE(log.containsSubstring("\"latin1\": a text that is not UTF-8"));
+    EXPECT_TRUE(log.containsSubstring("\"\\xC0\\xAF\": a key that is not UTF-8 text"));
+    EXPECT_TRUE(log.containsSubstring("\"big\": an int outside the 32-bit range"));
+
+    ASSERT_TRUE(s->save());
+    s.reset();
+    log.clear();
+    s = openOrFail(dir.str());
+    EXPECT_TRUE(s->corrupt().empty());
+    EXPECT_EQ(s->size(), 1u);
+    EXPECT_EQ(errorLines(log), 0);
+}
+
+// A save the device refuses keeps the earlier state whole, is logged once however often it is retried,
+// is counted, and the first save after the fault writes everything.
+TEST(SqliteStore, AFailedSaveKeepsTheEarlierStateAndTheNextSaveRetries) {
+    struct Fault {
+        const char* name;
+        std::function<void(sqlite3*)> make, clear;
+    };
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const Fault faults[] = {
+        {"locked by another process", [](sqlite3* other) { execOrFail(other, "BEGIN EXCLUSIVE"); },
+         [](sqlite3* other) { execOrFail(other, "COMMIT"); }},
+        {"damaged schema",
+         [](sqlite3* other) {
+             execOrFail(
+                 other,
+                 "CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'no'); END");
+         },
+         [](sqlite3* other) { execOrFail(other, "DROP TRIGGER refuse"); }},
+        // No file may grow: what a full disk does to the journal and the database.
+        {"full disk",
+         [unlimited](sqlite3*) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit none{0, unlimited.rlim_max};
+             setrlimit(RLIMIT_FSIZE, &none);
+         },
+         [unlimited](sqlite3*) { setrlimit(RLIMIT_FSIZE, &unlimited); }},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        auto s = openOrFail(dir.str());
+        ASSERT_TRUE(s);
+        s->setInt("generation", 1);
+        s->setString("text", std::string(5000, '1'));
+        ASSERT_TRUE(s->save());
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path / SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
+        f.make(other);
+
+        LogCapture log;
+        s->setInt("generation", 2);
+        s->setString("text", std::string(50000, '2'));
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(s->save());
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_FALSE(s->save());
+        f.clear(other);
+        sqlite3_close(other);
+        RecordProperty(std::string(f.name) + " save ms", std::to_string(ms));
+        EXPECT_EQ(s->failedSaves(), 2);
+        EXPECT_TRUE(s->lastSaveFailed());
+        EXPECT_EQ(errorLines(log), 1);
+        EXPECT_TRUE(log.containsSubstring("could not be saved (the earlier progress is kept)"));
+        {
+            auto earlier = openOrFail(dir.str());
+            ASSERT_TRUE(earlier);
+            EXPECT_EQ(earlier->getInt("generation"), 1);
+            EXPECT_EQ(earlier->getString("text"), std::string(5000, '1'));
+        }
+        EXPECT_TRUE(s->save());
+        EXPECT_FALSE(s->lastSaveFailed());
+        EXPECT_TRUE(log.containsSubstring("saved again"));
+        s.reset();
+        auto now = openOrFail(dir.str());
+        EXPECT_EQ(now->getInt("generation"), 2);
+        EXPECT_EQ(now->getString("text"), std::string(50000, '2'));
+    }
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// The executable killed at random moments while its bot plays: every restart must find the cash and
+// the level counters of one moment, so no level is replayed after its pay or paid twice.
+#include "platform/services/SqliteStore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace bramble {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLevels = 5; // the game's level list
+constexpr int kPayPerLevel = 100;
+
+// Starts a long autoplay run on `profile` with its output thrown away; returns its process id.
+pid_t startRun(const std::string& profile, int seed) {
+    std::vector<std::string> args{BRAMBLE_EXE, "--headless",         "--autoplay", "--levels", "1000",
+                                  "--seed",    std::to_string(seed), "--profile",  profile};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, BRAMBLE_EXE, &files, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
+    std::string tmpl = (fs::temp_directory_path() / "bramble-kills-XXXXXX").string();
+    const std::string dir = mkdtemp(tmpl.data());
+    // BRAMBLE_KILLS=100 for a longer soak; the default keeps the suite quick.
+    const char* env = std::getenv("BRAMBLE_KILLS");
+    const int kills = env ? std::atoi(env) : 8;
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> afterMs(300, 4000);
+    int lastPlayed = 0;
+    for (int k = 0; k < kills; ++k) {
+        pid_t pid = startRun(dir, k + 1);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+
+        std::string error;
+        auto store = SqliteStore::open(dir, error);
+        ASSERT_TRUE(store) << error;
+        int played = store->getInt("LevelsPlayed");
+        SCOPED_TRACE("kill " + std::to_string(k) + ", " + std::to_string(played) + " levels played");
+        EXPECT_EQ(store->getInt("Cash"), kPayPerLevel * played);
+        if (store->hasKey("Current lvl")) {
+            EXPECT_EQ(store->getInt("Current lvl"), played % kLevels + 1);
+        }
+        EXPECT_EQ(store->getInt("HPScaleMult"), played / kLevels);
+        EXPECT_GE(played, lastPlayed);
+        lastPlayed = played;
+    }
+    RecordProperty("levels won over the kills", lastPlayed);
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace bramble
