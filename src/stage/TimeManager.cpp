@@ -27,6 +27,8 @@ Routine TimeManager::Slowdown() {
     for (int i = 0; i < 9; ++i) {
         co_await waitRealSeconds(0.1);
         if (!self) co_return;
+        // Something brought normal speed back early (a failed ad load): climbing on would overshoot.
+        if (world().time().timeScale() >= 1.0f) co_return;
         // Single-precision steps on the current scale: the last one lands on 1.0000001.
         setScale(world().time().timeScale() + 0.1f);
     }
