@@ -27,6 +27,7 @@ struct CommandLine {
     bool help = false;
     int maxAttempts = 0; // 0: three times the levels asked for, plus five
     bool noTap = false;  // the bot never taps at enemies (a losing run, for tests)
+    std::string scene;   // with the bot: play this scene, after the boot scene, in place of the saved level
     bool adsOff = false; // no ad network at all
     TestAdConfig ads;    // the built-in test network's fill, latency and faults
 
