@@ -85,7 +85,9 @@ bool AutoplayBot::handleAds() {
         if (!cardWasShown_) {
             auto* n = dynamic_cast<TestAdNetwork*>(world_.service<AdNetwork>());
             auto card = n ? n->card() : std::nullopt;
-            note(card && card->format == AdFormat::Rewarded ? "rewarded video" : "interstitial");
+            bool rewarded = card && card->format == AdFormat::Rewarded;
+            note(rewarded ? "rewarded video" : "interstitial");
+            screenshot(levelName_ + (rewarded ? "-ad-rewarded" : "-ad-interstitial"));
         }
         cardWasShown_ = true;
         offerQuietSince_ = -1;
@@ -104,6 +106,7 @@ bool AutoplayBot::handleAds() {
     UI_Manager* ui = session ? session->uiManager.get() : nullptr;
     if (!ui || !ui->bonusAD) {
         offerWatchTried_ = false;
+        offerShot_ = false;
         offerQuietSince_ = -1;
         return false;
     }
@@ -111,6 +114,12 @@ bool AutoplayBot::handleAds() {
     // the offer open, and then the bot closes it.
     if (real < nextAdTapAt_) return true;
     if (!offerWatchTried_) {
+        if (!offerShot_) {
+            offerShot_ = true;
+            screenshot(levelName_ + "-bonus-offer");
+            nextAdTapAt_ = real + kContinueDelay; // the offer settles, as a player would look first
+            return true;
+        }
         if (auto p = buttonFor("ShowRewardedAD")) {
             tap(*p);
             offerWatchTried_ = true;

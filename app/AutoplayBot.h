@@ -92,6 +92,7 @@ class AutoplayBot {
     // Advertisements and the bonus offer run while game time may stand still: paced in real time.
     double nextAdTapAt_ = 0;
     bool offerWatchTried_ = false;
+    bool offerShot_ = false;
     double offerQuietSince_ = -1;
     bool cardWasShown_ = false;
     std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level

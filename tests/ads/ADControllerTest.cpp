@@ -3,6 +3,8 @@
 #include "ads/AdSdkKey.h"
 #include "game/GameSession.h"
 #include "platform/core/Log.h"
+#include "platform/ui/TestAdCards.h"
+#include "platform/ui/TextLabel.h"
 
 #include <cmath>
 
@@ -168,6 +170,35 @@ TEST(ADController, WithoutANetworkNothingIsEverReady) {
     ads->CreateBanner();
     rig.frames(200);
     EXPECT_TRUE(ads->bannerCreated);
+}
+
+// Every text the test network's cards and banner put on screen, while each of them shows.
+TEST(TestAdCardsOnScreen, CardsAndBannerNeverShowTheKey) {
+    LevelRig rig(true);
+    TestAdNetwork& net = rig.headless().useAds(TestAdConfig{.latency = 0});
+    auto* ads = rig.world().createObject("Ads")->addComponent<ADController>();
+    rig.frames(3);
+    ASSERT_TRUE(ads->isReady("LevelEndAD"));
+    ads->CreateBanner();
+    ads->ShowInterstitial();
+    rig.frames(2);
+    auto* cards = rig.world().system<TestAdCards>();
+    ASSERT_TRUE(cards->cardShown());
+    ASSERT_TRUE(cards->bannerShown());
+    std::string key(adSdkKey());
+    std::vector<std::string> texts;
+    for (double t = 0; t < 4; t += 0.5) {
+        for (TextLabel* l : rig.world().findComponents<TextLabel>())
+            texts.push_back(l->text);
+        rig.run(0.5);
+    }
+    EXPECT_TRUE(cards->closeControl().has_value());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "TEST ADVERTISEMENT"), texts.end());
+    for (auto& t : texts)
+        EXPECT_EQ(t.find(key), std::string::npos) << t;
+    net.close();
+    rig.frames(2);
+    EXPECT_FALSE(cards->cardShown());
 }
 
 } // namespace
