@@ -45,8 +45,11 @@ class AutoplayBot {
     void takePendingScreenshot();
     void tap(glm::vec2 screenPoint);
     std::optional<glm::vec2> continueButton() const { return buttonFor("Continue"); }
-    // The centre of a pressable, shown button that calls `action`.
-    std::optional<glm::vec2> buttonFor(const char* action) const;
+    // The centre of a shown, pressable button whose click names `action`, in window pixels.
+    std::optional<glm::vec2> buttonFor(const std::string& action) const;
+    // With --bot-shops, at the start of a level after a win: opens the shop, buys a pick, puts it
+    // to use and closes it. True while it is busy there (the level waits).
+    bool shopping(double now);
     // Advertisement cards and the bonus offer; true when they took this frame.
     bool handleAds();
     void note(const std::string& what);
@@ -95,6 +98,9 @@ class AutoplayBot {
     bool offerShot_ = false;
     double offerQuietSince_ = -1;
     bool cardWasShown_ = false;
+    enum class Shop { Idle, Open, Pick, Roll, Close };
+    Shop shop_ = Shop::Idle;
+    double shopSince_ = 0;                                          // when the current shop step began
     std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level
     std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
     void trackEnemies();
