@@ -108,6 +108,8 @@ bool AutoplayBot::handleAds() {
     auto* session = GameSession::Instance.get();
     UI_Manager* ui = session ? session->uiManager.get() : nullptr;
     if (!ui || !ui->bonusAD) {
+        if (offerShot_ && session)
+            note(session->tombTreeID != tombAtOffer_ ? "bonus plant won" : "bonus plant lost");
         offerWatchTried_ = false;
         offerShot_ = false;
         offerQuietSince_ = -1;
@@ -119,6 +121,7 @@ bool AutoplayBot::handleAds() {
     if (!offerWatchTried_) {
         if (!offerShot_) {
             offerShot_ = true;
+            tombAtOffer_ = session->tombTreeID;
             screenshot(levelName_ + "-bonus-offer");
             nextAdTapAt_ = real + kContinueDelay; // the offer settles, as a player would look first
             return true;

@@ -99,6 +99,7 @@ class AutoplayBot {
     double nextAdTapAt_ = 0;
     bool offerWatchTried_ = false;
     bool offerShot_ = false;
+    int tombAtOffer_ = 0;
     double offerQuietSince_ = -1;
     bool cardWasShown_ = false;
     enum class Shop { Idle, Open, Pick, Roll, Close };
