@@ -29,7 +29,7 @@ TEST(BootScene, HoldsTheGameStateTheLevelListAndTheCatalogues) {
     ASSERT_TRUE(gs);
     ASSERT_TRUE(lm);
     EXPECT_TRUE(h.social().isInitialized());
-    EXPECT_EQ(lm->scenes.size(), 5u);
+    EXPECT_EQ(lm->scenes.size(), 10u);
 
     ASSERT_GE(gs->vineSO.size(), 4u);
     ASSERT_GE(gs->flowerGO.size(), 4u);
