@@ -12,8 +12,10 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSystem.h"
+#include "platform/services/TestAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/TestAdCards.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/StageController.h"
 #include "ui/ShopManager.h"
@@ -70,6 +72,71 @@ std::optional<glm::vec2> AutoplayBot::buttonFor(const std::string& action) const
             found = v.placement->canvasRect().center() * v.canvasScale;
     });
     return found;
+}
+
+void AutoplayBot::note(const std::string& what) {
+    adNotes_ += (adNotes_.empty() ? "" : ", ") + what;
+}
+
+bool AutoplayBot::handleAds() {
+    double real = world_.time().realTime();
+    auto* cards = world_.system<TestAdCards>();
+    if (cards && cards->cardShown()) {
+        // The card takes every tap: close it once its close control shows, as a player would.
+        if (!cardWasShown_) {
+            auto* n = dynamic_cast<TestAdNetwork*>(world_.service<AdNetwork>());
+            auto card = n ? n->card() : std::nullopt;
+            bool rewarded = card && card->format == AdFormat::Rewarded;
+            note(rewarded ? "rewarded video" : "interstitial");
+            screenshot(levelName_ + (rewarded ? "-ad-rewarded" : "-ad-interstitial"));
+        }
+        cardWasShown_ = true;
+        offerQuietSince_ = -1;
+        if (real < nextAdTapAt_) return true;
+        if (auto p = cards->closeControl()) {
+            tap(*p);
+            nextAdTapAt_ = real + kContinueDelay;
+        }
+        return true;
+    }
+    if (cardWasShown_) {
+        cardWasShown_ = false;
+        nextAdTapAt_ = real + kContinueDelay;
+    }
+    auto* session = GameSession::Instance.get();
+    UI_Manager* ui = session ? session->uiManager.get() : nullptr;
+    if (!ui || !ui->bonusAD) {
+        offerWatchTried_ = false;
+        offerShot_ = false;
+        offerQuietSince_ = -1;
+        return false;
+    }
+    // The bonus offer: watch for the plant; an advertisement that never came or never paid leaves
+    // the offer open, and then the bot closes it.
+    if (real < nextAdTapAt_) return true;
+    if (!offerWatchTried_) {
+        if (!offerShot_) {
+            offerShot_ = true;
+            screenshot(levelName_ + "-bonus-offer");
+            nextAdTapAt_ = real + kContinueDelay; // the offer settles, as a player would look first
+            return true;
+        }
+        if (auto p = buttonFor("ShowRewardedAD")) {
+            tap(*p);
+            offerWatchTried_ = true;
+            nextAdTapAt_ = real + kContinueDelay;
+            note("bonus offer watched");
+        }
+        return true;
+    }
+    if (offerQuietSince_ < 0) offerQuietSince_ = real;
+    if (real - offerQuietSince_ >= 1.5)
+        if (auto p = buttonFor("BonusOfferClose")) {
+            tap(*p);
+            nextAdTapAt_ = real + kContinueDelay;
+            note("bonus offer closed");
+        }
+    return true;
 }
 
 namespace {
@@ -275,7 +342,9 @@ void AutoplayBot::trackEnemies() {
 
 void AutoplayBot::beforeFrame() {
     double now = world_.time().time();
-    if (!inLevel_ || now < nextTapAt_) return;
+    if (!inLevel_) return;
+    if (handleAds()) return;
+    if (now < nextTapAt_) return;
     if (auto p = continueButton()) {
         tap(*p);
         nextTapAt_ = now + kContinueDelay;
@@ -317,6 +386,7 @@ void AutoplayBot::levelBegan() {
     attempt_ = name == levelName_ ? attempt_ + 1 : 1;
     levelName_ = name;
     levelStart_ = world_.time().time();
+    levelStartReal_ = world_.time().realTime();
     winAt_ = -1;
     endShot_ = false;
     lastStage_ = -1;
@@ -341,10 +411,13 @@ void AutoplayBot::levelEnded(bool won) {
     r.enemies = enemies_;
     auto* session = GameSession::Instance.get();
     r.cash = session ? session->cash : 0;
+    r.ads = adNotes_;
+    adNotes_.clear();
     results_.push_back(r);
     if (won) ++won_;
-    std::printf("%s: %s in %.1f s (game time), %d enemies, cash %d\n", r.level.c_str(), won ? "won" : "lost",
-                r.seconds, r.enemies, r.cash);
+    std::printf("%s: %s in %.1f s (game time), %d enemies, cash %d%s%s\n", r.level.c_str(),
+                won ? "won" : "lost", r.seconds, r.enemies, r.cash,
+                r.ads.empty() ? "" : "; ads: ", r.ads.c_str());
     std::fflush(stdout);
 }
 
@@ -364,7 +437,8 @@ void AutoplayBot::afterFrame() {
     if (!inLevel_) return;
     trackEnemies();
     double now = world_.time().time();
-    if (now - levelStart_ > kLevelTimeLimit)
+    // Real time: a level stuck with time stopped (behind an offer) must still count as stalled.
+    if (world_.time().realTime() - levelStartReal_ > kLevelTimeLimit)
         return fail(levelName_ + " stalled: no win or loss after " + std::to_string(int(kLevelTimeLimit)) +
                     " s");
     auto* session = GameSession::Instance.get();
