@@ -1,8 +1,10 @@
 #include "AutoplayBot.h"
 
+#include "enemies/CeillingGrabber.h"
 #include "enemies/DestructibleObject.h"
 #include "enemies/EnemyController.h"
 #include "enemies/ExplosiveBarrel.h"
+#include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
 #include "platform/core/Input.h"
@@ -106,6 +108,8 @@ bool AutoplayBot::handleAds() {
     auto* session = GameSession::Instance.get();
     UI_Manager* ui = session ? session->uiManager.get() : nullptr;
     if (!ui || !ui->bonusAD) {
+        if (offerShot_ && session)
+            note(session->tombTreeID != tombAtOffer_ ? "bonus plant won" : "bonus plant lost");
         offerWatchTried_ = false;
         offerShot_ = false;
         offerQuietSince_ = -1;
@@ -117,6 +121,7 @@ bool AutoplayBot::handleAds() {
     if (!offerWatchTried_) {
         if (!offerShot_) {
             offerShot_ = true;
+            tombAtOffer_ = session->tombTreeID;
             screenshot(shotName() + "-bonus-offer");
             nextAdTapAt_ = real + kContinueDelay; // the offer settles, as a player would look first
             return true;
@@ -271,6 +276,42 @@ std::optional<AutoplayBot::Aim> AutoplayBot::barrelInReach(double now) const {
     return std::nullopt;
 }
 
+bool AutoplayBot::livingEnemyNear(glm::vec3 at, float reach, bool flat) const {
+    auto* session = GameSession::Instance.get();
+    StageController* stage = session ? session->stageController.get() : nullptr;
+    if (!stage) return false;
+    return std::any_of(stage->currentEnemies.begin(), stage->currentEnemies.end(), [&](auto& h) {
+        EnemyController* e = h.get();
+        if (!e || e->isDead || !e->activated || e->vineGrabbed) return false;
+        glm::vec3 d = e->object().position() - at;
+        if (flat) d.y = 0;
+        return glm::length(d) < reach;
+    });
+}
+
+std::optional<AutoplayBot::Aim> AutoplayBot::trapInReach(double now) const {
+    constexpr float kUnderGrabber = 2.0f; // metres, along the floor
+    constexpr float kPlantWakeMargin = 6.0f;
+    for (CeillingGrabber* g : world_.findComponents<CeillingGrabber>()) {
+        Collider* col = g->col.get();
+        if (!col || !col->activeAndEnabled() || shotRecently(g, now, 1.0)) continue;
+        glm::vec3 at = g->object().position();
+        if (!livingEnemyNear(at, kUnderGrabber, true)) continue;
+        auto s = onScreen(at);
+        if (s && struckAt(*s) == &g->object()) return Aim{*s, g, "ceiling grabber"};
+    }
+    for (PlantMonster* p : world_.findComponents<PlantMonster>()) {
+        Collider* col = p->object().getComponent<Collider>();
+        if (p->isActivated || !col || !col->activeAndEnabled() || shotRecently(p, now, 1.0)) continue;
+        if (!livingEnemyNear(p->object().position(), p->grabDistance + kPlantWakeMargin, true)) continue;
+        glm::vec3 lo, hi;
+        if (!col->worldBounds(lo, hi)) continue;
+        auto s = onScreen((lo + hi) * 0.5f);
+        if (s && struckAt(*s) == &p->object()) return Aim{*s, p, "plant monster"};
+    }
+    return std::nullopt;
+}
+
 std::optional<AutoplayBot::Aim> AutoplayBot::breakable(double now) const {
     for (DestructibleObject* d : world_.findComponents<DestructibleObject>()) {
         Collider* col = d->col.get();
@@ -296,7 +337,8 @@ std::optional<AutoplayBot::Aim> AutoplayBot::nearestEnemy(double now) const {
     float bestDistance = 1e9f, coveredDistance = 1e9f;
     for (auto& h : stage->currentEnemies) {
         EnemyController* e = h.get();
-        if (!e || e->isDead || !e->object().activeInHierarchy()) continue;
+        // One a ceiling grabber holds dies up there: no seed for it.
+        if (!e || e->isDead || e->vineGrabbed || !e->object().activeInHierarchy()) continue;
         PhysicsBody* aim = e->vineGrabRB.get();
         glm::vec3 target = aim ? aim->object().position() : e->object().position() + glm::vec3(0, 1.1f, 0);
         // Lead a walking enemy by the seed's flight time, as a player learns to.
@@ -365,8 +407,10 @@ void AutoplayBot::beforeFrame() {
         return;
     }
     if (cmd_.noTap || stage->moveDolly || shooter->onCooldown || shooter->inTransit) return;
-    // A barrel by an enemy first; then the enemies; with none in sight, what the stage waits to see broken.
+    // A barrel by an enemy first, then a trap with an enemy by it; then the enemies; with none in sight, what
+    // the stage waits to see broken.
     auto a = barrelInReach(now);
+    if (!a) a = trapInReach(now);
     if (!a) a = nearestEnemy(now);
     if (!a) a = breakable(now);
     if (a) {

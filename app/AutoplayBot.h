@@ -66,6 +66,9 @@ class AutoplayBot {
     // A barrel with a living enemy near enough for its blast, and a breakable object the stage waits for.
     std::optional<Aim> barrelInReach(double now) const;
     std::optional<Aim> breakable(double now) const;
+    // A ceiling grabber with a living enemy under it, or a dormant plant monster with one on its way.
+    std::optional<Aim> trapInReach(double now) const;
+    bool livingEnemyNear(glm::vec3 at, float reach, bool flat) const;
     bool shotRecently(const void* target, double now, double seconds) const;
     bool redirectToScene(); // loads --scene in place of the first level the boot scene opens
 
@@ -99,6 +102,7 @@ class AutoplayBot {
     double nextAdTapAt_ = 0;
     bool offerWatchTried_ = false;
     bool offerShot_ = false;
+    int tombAtOffer_ = 0;
     double offerQuietSince_ = -1;
     bool cardWasShown_ = false;
     enum class Shop { Idle, Open, Pick, Roll, Close };

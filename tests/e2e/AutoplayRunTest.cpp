@@ -184,16 +184,17 @@ TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
 }
 
 TEST(AutoplayRun, TheBotFinishesTheWorldObjectsLevel) {
-    // Its barrel, crate, wall and door all need the bot's seeds; a stall would end in "stalled".
+    // Its barrel, crate, wall and door all need the bot's seeds, and so do its plant monster and ceiling
+    // grabber; a stall would end in "stalled".
     TempProfile profile;
     RunResult r = play("--headless --autoplay --scene ObjectsLevel --seed 3 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 4 enemies)")), 1)
+    EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 6 enemies)")), 1)
         << r.out;
     std::ifstream in(profile.dir + "/bramble.log");
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(count(log, std::regex("Count of Hits: [1-9]")), 1) << "the barrel took enemies with it";
-    EXPECT_EQ(count(log, std::regex("KILL")), 4);
+    EXPECT_EQ(count(log, std::regex("KILL")), 6);
 
     RunResult missing = play("--headless --autoplay --scene NoSuchScene --seed 3 --profile " + profile.dir);
     EXPECT_NE(missing.exitCode, 0);
