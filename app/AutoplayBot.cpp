@@ -16,6 +16,9 @@
 #include "platform/ui/InterfaceSystem.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/StageController.h"
+#include "ui/ShopManager.h"
+#include "ui/ShopSlot.h"
+#include "ui/UI_Manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,18 +59,94 @@ void AutoplayBot::tap(glm::vec2 p) {
     if (auto* in = world_.system<Input>()) in->tap(p);
 }
 
-std::optional<glm::vec2> AutoplayBot::continueButton() const {
+std::optional<glm::vec2> AutoplayBot::buttonFor(const std::string& action) const {
     auto* ui = world_.system<InterfaceSystem>();
     if (!ui) return std::nullopt;
     std::optional<glm::vec2> found;
     ui->visit([&](const InterfaceSystem::Visit& v) {
         auto* b = v.object->getComponent<Button>();
-        if (!b || !b->interactable || !b->activeAndEnabled() || v.alpha < 0.9f || !v.blocksInput) return;
-        bool isContinue =
-            std::find(b->clickActions.begin(), b->clickActions.end(), "Continue") != b->clickActions.end();
-        if (isContinue) found = v.placement->canvasRect().center() * v.canvasScale;
+        if (!b || !b->pressable() || v.alpha < 0.9f || !v.blocksInput) return;
+        if (std::find(b->clickActions.begin(), b->clickActions.end(), action) != b->clickActions.end())
+            found = v.placement->canvasRect().center() * v.canvasScale;
     });
     return found;
+}
+
+namespace {
+
+// The first tab, from the open one on, that still has an item a pick can buy.
+int tabWithAPick(ShopManager& shop) {
+    for (int k = 0; k < 3; ++k) {
+        int tab = (shop.shopTypeID + k) % 3;
+        auto& slots = tab == 0 ? shop.slotsLeaves : tab == 1 ? shop.slotFlowers : shop.slotTrees;
+        for (auto& h : slots)
+            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) return tab;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool AutoplayBot::shopping(double now) {
+    if (shop_ == Shop::Idle) return false;
+    auto* session = GameSession::Instance.get();
+    UI_Manager* ui = session ? session->uiManager.get() : nullptr;
+    ShopManager* shop = ui ? ui->shopMng.get() : nullptr;
+    auto next = [&](Shop step, double wait) {
+        shop_ = step;
+        shopSince_ = now;
+        nextTapAt_ = now + wait;
+        return true;
+    };
+    auto press = [&](const std::string& action, Shop step, double wait) {
+        auto p = buttonFor(action);
+        if (p) tap(*p);
+        return p ? next(step, wait) : false;
+    };
+    // A step that finds nothing to press for this long gives up and leaves the shop.
+    bool stuck = now - shopSince_ > 6;
+    if (!shop || !session) {
+        shop_ = Shop::Idle;
+        return false;
+    }
+    switch (shop_) {
+    case Shop::Idle:
+        return false;
+    case Shop::Open:
+        if (session->cash < shop->randomCost || tabWithAPick(*shop) < 0 || stuck) {
+            shop_ = Shop::Idle; // nothing to buy, or no shop button on this screen
+            return false;
+        }
+        press("GoShopping", Shop::Pick, 0.6);
+        return true;
+    case Shop::Pick: {
+        int tab = tabWithAPick(*shop);
+        if (tab >= 0 && tab != shop->shopTypeID) {
+            if (!press("SelectTab" + std::to_string(tab), Shop::Pick, 0.5) && stuck) next(Shop::Close, 0);
+            return true;
+        }
+        if (tab < 0 || (!press("RandomSelectCash", Shop::Roll, 0.5) && stuck)) next(Shop::Close, 0);
+        return true;
+    }
+    case Shop::Roll: {
+        if (shop->rolling()) return true;
+        ShopSlot* bought = shop->selectedItem.get();
+        int tab = shop->shopTypeID;
+        if (press("Use", Shop::Close, 0.8)) {
+            if (bought)
+                std::printf("shop: bought tab %d item %d and put it to use, cash %d\n", tab, bought->slotID,
+                            session->cash);
+            std::fflush(stdout);
+        } else if (stuck) {
+            next(Shop::Close, 0);
+        }
+        return true;
+    }
+    case Shop::Close:
+        if (!press("DeactivateShop", Shop::Idle, 0.8) && stuck) shop_ = Shop::Idle;
+        return true;
+    }
+    return false;
 }
 
 const SceneObject* AutoplayBot::struckAt(glm::vec2 screenPoint) const {
@@ -206,6 +285,7 @@ void AutoplayBot::beforeFrame() {
     StageController* stage = session ? session->stageController.get() : nullptr;
     ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
     if (!stage || !shooter || !shooter->activeAndEnabled() || winAt_ >= 0) return;
+    if (!stage->gameStarted && shopping(now)) return;
     if (!stage->gameStarted) {
         // The first tap starts the level; aim it at an enemy like a player would, else mid-screen.
         glm::vec2 screen = world_.system<Input>()->screenSize();
@@ -244,6 +324,10 @@ void AutoplayBot::levelBegan() {
     shotsAt_.clear();
     motion_.clear();
     nextTapAt_ = levelStart_ + 0.5; // let the level settle, as a player would look first
+    // After a win, with cash enough, a shopping player visits the shop before playing on.
+    bool afterWin = !results_.empty() && results_.back().won && attempt_ == 1;
+    shop_ = cmd_.botShops && afterWin ? Shop::Open : Shop::Idle;
+    shopSince_ = levelStart_;
     auto* lm = LevelManager::Instance.get();
     levelsPlayedAtStart_ = lm ? lm->levelsPlayed : 0;
     enemies_ = int(world_.findComponents<EnemyController>(true).size());

@@ -43,7 +43,12 @@ class AutoplayBot {
     void screenshot(const std::string& what); // drawn on the next frame, then written
     void takePendingScreenshot();
     void tap(glm::vec2 screenPoint);
-    std::optional<glm::vec2> continueButton() const;
+    std::optional<glm::vec2> continueButton() const { return buttonFor("Continue"); }
+    // The centre of a shown, pressable button whose click names `action`, in window pixels.
+    std::optional<glm::vec2> buttonFor(const std::string& action) const;
+    // With --bot-shops, at the start of a level after a win: opens the shop, buys a pick, puts it
+    // to use and closes it. True while it is busy there (the level waits).
+    bool shopping(double now);
     struct Aim {
         glm::vec2 screen;
         const void* enemy; // or the barrel or breakable object aimed at
@@ -81,6 +86,9 @@ class AutoplayBot {
     bool started_ = false;
     double nextTapAt_ = 0;
     std::vector<std::string> pendingShots_;
+    enum class Shop { Idle, Open, Pick, Roll, Close };
+    Shop shop_ = Shop::Idle;
+    double shopSince_ = 0;                                          // when the current shop step began
     std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level
     std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
     void trackEnemies();

@@ -59,6 +59,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             c.resetProgress = true;
         else if (a == "--no-tap")
             c.noTap = true;
+        else if (a == "--bot-shops")
+            c.botShops = true;
         else if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--levels") {
@@ -95,7 +97,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         return std::nullopt;
     }
     if (!c.autoplay)
-        for (const char* botOnly : {"--levels", "--max-attempts", "--no-tap", "--screenshots"})
+        for (const char* botOnly : {"--levels", "--max-attempts", "--no-tap", "--screenshots", "--bot-shops"})
             if (seen.count(botOnly)) {
                 error = std::string(botOnly) + " only works with --autoplay";
                 return std::nullopt;
@@ -135,6 +137,8 @@ Options:
   --dump-progress       print the stored progress as JSON and exit
   --reset-progress      empty the stored progress and exit
   --no-tap              with --autoplay: the bot never taps at enemies
+  --bot-shops           with --autoplay: after a won level, once the cash pays for a pick, the bot
+                        opens the shop, buys a random pick, puts it to use and closes the shop
   -h, --help            show this help
 )";
 }

@@ -26,6 +26,8 @@ struct CommandLine {
     int maxAttempts = 0; // 0: three times the levels asked for, plus five
     bool noTap = false;  // the bot never taps at enemies (a losing run, for tests)
     std::string scene;   // with the bot: play this scene, after the boot scene, in place of the saved level
+    // The bot buys a random pick and puts it to use when it can pay for one.
+    bool botShops = false;
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -123,3 +123,9 @@ render(out + "/plant_bloom.png", 256, [
     (circle(86, 104, 7), hexc("#FFFFFF")),
     (circle(198, 140, 7), hexc("#FFFFFF")),
 ])
+# A rewarded video: a screen with a play mark.
+render(out + "/video.png", S, [
+    (box(64, 68, 54, 42, 14), hexc("#0E5A28", 0.35)),
+    (box(64, 64, 54, 42, 14), hexc("#FFFFFF")),
+    (grow(polygon([(50, 40), (50, 88), (90, 64)]), 3), hexc("#2E9E4C")),
+])

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -96,6 +97,55 @@ TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
             EXPECT_EQ(l["params"]["result"], "win");
         }
     }
+}
+
+// A bot that shops: after a won level with a pick's price in hand it buys a random pick and puts it
+// to use; what it says it bought is what the store holds, and the cash paid for it.
+TEST(AutoplayRun, AShoppingBotBuysAPickAndPutsItToUse) {
+    TempProfile profile;
+    RunResult r = play("--headless --autoplay --bot-shops --levels 10 --seed 7 --profile " + profile.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // In order: each level's line with the cash after it, and each purchase with the cash left.
+    std::regex line(
+        R"((Level_\d+: (won|lost) .*, cash (\d+))|(shop: bought tab (\d) item (\d+) and put it to use, cash (\d+)))");
+    std::map<int, int> lastUsed; // tab: item
+    std::vector<std::pair<int, int>> purchases;
+    int cash = 0, finalCash = -1;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        if (m[1].matched) {
+            cash = finalCash = std::stoi(m[3]);
+            continue;
+        }
+        int tab = std::stoi(m[5]), item = std::stoi(m[6]);
+        EXPECT_EQ(std::stoi(m[7]), cash - 500) << m.str(); // the pick's price, once
+        cash -= 500;
+        purchases.push_back({tab, item});
+        lastUsed[tab] = item;
+    }
+    ASSERT_FALSE(purchases.empty()) << r.out;
+    // The shop's own word for each: one "Purchase" in the log.
+    std::ifstream log(profile.dir + "/bramble.log");
+    int logged = 0;
+    for (std::string l; std::getline(log, l);)
+        logged += l.size() >= 8 && l.compare(l.size() - 8, 8, "Purchase") == 0 ? 1 : 0;
+    EXPECT_EQ(logged, int(purchases.size()));
+
+    std::string error;
+    auto store = SqliteStore::open(profile.dir, error);
+    ASSERT_TRUE(store) << error;
+    const char* lists[3] = {"UnlockedVines", "UnlockedFlowers", "UnlockedTrees"};
+    const char* active[3] = {"ActiveVine", "ActiveFlower", "ActiveTomb"};
+    for (auto [tab, item] : purchases) {
+        auto list = StoredValues::readIntArray(*store, lists[tab]);
+        ASSERT_LT(size_t(item), list.size()) << lists[tab];
+        EXPECT_EQ(list[size_t(item)], 1) << lists[tab] << " " << item;
+    }
+    for (auto [tab, item] : lastUsed)
+        EXPECT_EQ(store->getInt(active[tab]), item) << active[tab];
+    EXPECT_EQ(store->getInt("Cash"), finalCash);
+    EXPECT_EQ(store->getInt("LevelsPlayed"), 10);
 }
 
 TEST(AutoplayRun, ABotThatNeverTapsLosesAndNothingIsSaved) {
