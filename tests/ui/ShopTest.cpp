@@ -122,6 +122,18 @@ TEST(ShopScreen, OpensFromTheStartScreenOnTabZeroWithChecksAndTints) {
     EXPECT_TRUE(r.shop->itemCanv->object().activeSelf());
 }
 
+// A bonus plant won while the shop has already hidden its tree: the refresh shows it again.
+TEST(ShopScreen, ABonusTreeWonLaterShowsAgain) {
+    ShopRig r;
+    r.open();
+    r.shop->SelectTab(2);
+    EXPECT_FALSE(r.visible(r.slot(2, 3)));
+    r.gs().unlockedTrees[3] = 1; // what the ads do when they grant the plant
+    r.shop->GetData();
+    EXPECT_TRUE(r.visible(r.slot(2, 3)));
+    EXPECT_FALSE(r.shown(r.slot(2, 3).tint));
+}
+
 TEST(ShopScreen, CloseAndQuickReopenKeepsTheShopOpen) {
     ShopRig r;
     r.open();
