@@ -79,6 +79,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!folder(c.profileDir)) return std::nullopt;
         } else if (a == "--screenshots") {
             if (!folder(c.screenshotDir)) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            std::string why;
+            if (v == "off")
+                c.adsOff = true;
+            else if (!c.ads.apply(v, why)) {
+                error = "--ads: " + why;
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             if (!folder(c.assetDir)) return std::nullopt;
         } else if (a == "--scene") {
@@ -134,6 +143,10 @@ Options:
   --fresh               start from empty progress in a temporary profile
   --screenshots DIR     with --autoplay: write a PNG at the first frame of every stage and at every level end
   --assets DIR          read the game's content from DIR
+  --ads KEY=VALUE,...   how the built-in test ad network behaves: fill and the faults display-fail,
+                        no-close, no-reward, late-reward, double-reward are chances from 0 to 1,
+                        latency is seconds (default fill=1,latency=0.5); repeatable under --seed
+  --ads off             no ad network at all: no advertisement is ever ready
   --dump-progress       print the stored progress as JSON and exit
   --reset-progress      empty the stored progress and exit
   --no-tap              with --autoplay: the bot never taps at enemies
