@@ -1,10 +1,13 @@
 #include "AutoplayBot.h"
 
+#include "enemies/DestructibleObject.h"
 #include "enemies/EnemyController.h"
+#include "enemies/ExplosiveBarrel.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
@@ -67,18 +70,73 @@ std::optional<glm::vec2> AutoplayBot::continueButton() const {
     return found;
 }
 
-bool AutoplayBot::inSight(glm::vec2 screenPoint, const EnemyController& enemy) const {
+const SceneObject* AutoplayBot::struckAt(glm::vec2 screenPoint) const {
     // The gun aims where the ray under the finger first strikes, just as the shooter casts it.
     auto* session = GameSession::Instance.get();
     ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
     PhysicsSystem* physics = PhysicsSystem::of(world_);
     Camera* cam = Camera::main(world_);
-    if (!shooter || !physics || !cam) return true;
+    if (!shooter || !physics || !cam) return nullptr;
     Ray ray = cam->screenPointToRay(screenPoint);
     auto hit = physics->raycast(ray.origin, ray.direction, ProjectileShooter::kAimDistance, shooter->layer);
-    if (!hit || !hit->object) return false;
-    SceneObject* struck = hit->body ? &hit->body->object() : hit->object;
-    return struck == &enemy.object() || struck->isChildOf(&enemy.object());
+    if (!hit || !hit->object) return nullptr;
+    return hit->body ? &hit->body->object() : hit->object;
+}
+
+bool AutoplayBot::inSight(glm::vec2 screenPoint, const EnemyController& enemy) const {
+    auto* session = GameSession::Instance.get();
+    if (!session || !session->shooter || !PhysicsSystem::of(world_) || !Camera::main(world_)) return true;
+    const SceneObject* struck = struckAt(screenPoint);
+    return struck && (struck == &enemy.object() || struck->isChildOf(&enemy.object()));
+}
+
+std::optional<glm::vec2> AutoplayBot::onScreen(glm::vec3 worldPoint) const {
+    Camera* cam = Camera::main(world_);
+    if (!cam) return std::nullopt;
+    glm::vec3 s = cam->worldToScreenPoint(worldPoint);
+    glm::vec2 screen = world_.system<Input>()->screenSize();
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y) return std::nullopt;
+    return glm::vec2(s.x, s.y);
+}
+
+bool AutoplayBot::shotRecently(const void* target, double now, double seconds) const {
+    return std::any_of(shotsAt_.begin(), shotsAt_.end(),
+                       [&](auto& shot) { return shot.first == target && now - shot.second < seconds; });
+}
+
+std::optional<AutoplayBot::Aim> AutoplayBot::barrelInReach(double now) const {
+    auto* session = GameSession::Instance.get();
+    StageController* stage = session ? session->stageController.get() : nullptr;
+    if (!stage) return std::nullopt;
+    for (ExplosiveBarrel* b : world_.findComponents<ExplosiveBarrel>()) {
+        if (b->hasExploded || shotRecently(b, now, 1.0)) continue;
+        glm::vec3 at = b->object().position();
+        bool enemyNear =
+            std::any_of(stage->currentEnemies.begin(), stage->currentEnemies.end(), [&](auto& h) {
+                EnemyController* e = h.get();
+                PhysicsBody* body = e ? e->vineGrabRB.get() : nullptr;
+                return e && !e->isDead && e->activated && body &&
+                       glm::distance(body->object().position(), at) < b->radius * 0.7f;
+            });
+        if (!enemyNear) continue;
+        auto s = onScreen(at + glm::vec3(0, 0.6f, 0));
+        if (s && struckAt(*s) == &b->object()) return Aim{*s, b, "barrel"};
+    }
+    return std::nullopt;
+}
+
+std::optional<AutoplayBot::Aim> AutoplayBot::breakable(double now) const {
+    for (DestructibleObject* d : world_.findComponents<DestructibleObject>()) {
+        Collider* col = d->col.get();
+        if (!d->started() || !d->enabled() || d->destructionTriggered || !col || !col->activeAndEnabled())
+            continue;
+        if (shotRecently(d, now, 1.5)) continue;
+        glm::vec3 lo, hi;
+        if (!col->worldBounds(lo, hi)) continue;
+        auto s = onScreen((lo + hi) * 0.5f);
+        if (s && struckAt(*s) == &d->object()) return Aim{*s, d, "breakable"};
+    }
+    return std::nullopt;
 }
 
 std::optional<AutoplayBot::Aim> AutoplayBot::nearestEnemy(double now) const {
@@ -158,13 +216,16 @@ void AutoplayBot::beforeFrame() {
         return;
     }
     if (cmd_.noTap || stage->moveDolly || shooter->onCooldown || shooter->inTransit) return;
-    if (auto a = nearestEnemy(now)) {
+    // A barrel by an enemy first; then the enemies; with none in sight, what the stage waits to see broken.
+    auto a = barrelInReach(now);
+    if (!a) a = nearestEnemy(now);
+    if (!a) a = breakable(now);
+    if (a) {
         tap(a->screen);
         shotsAt_.push_back({a->enemy, now});
         if (std::getenv("BRAMBLE_BOT_TRACE"))
-            std::fprintf(stderr, "%.2f stage %d shot at %p (%.0f, %.0f) health %.2f\n", now,
-                         stage->currentStage, a->enemy, a->screen.x, a->screen.y,
-                         static_cast<const EnemyController*>(a->enemy)->health);
+            std::fprintf(stderr, "%.2f stage %d shot at %s %p (%.0f, %.0f)\n", now, stage->currentStage,
+                         a->kind, a->enemy, a->screen.x, a->screen.y);
         nextTapAt_ = now + kTapInterval;
     }
 }
@@ -172,7 +233,7 @@ void AutoplayBot::beforeFrame() {
 void AutoplayBot::levelBegan() {
     Scene* s = world_.activeScene();
     std::string name = s ? s->name() : "-";
-    inLevel_ = name.rfind("Level_", 0) == 0;
+    inLevel_ = name.rfind("Level_", 0) == 0 || (!cmd_.scene.empty() && name == cmd_.scene);
     attempt_ = name == levelName_ ? attempt_ + 1 : 1;
     levelName_ = name;
     levelStart_ = world_.time().time();
@@ -208,6 +269,7 @@ void AutoplayBot::afterFrame() {
     if (!world_.lastLoadError().empty()) return fail(world_.lastLoadError());
     if (world_.scenesActivated() != seenActivations_) {
         seenActivations_ = world_.scenesActivated();
+        if (redirectToScene()) return;
         if (inLevel_) {
             auto* lm = LevelManager::Instance.get();
             levelEnded(lm && lm->levelsPlayed > levelsPlayedAtStart_);
@@ -238,6 +300,19 @@ void AutoplayBot::afterFrame() {
         endShot_ = true;
         screenshot(prefix + "-end");
     }
+}
+
+bool AutoplayBot::redirectToScene() {
+    if (cmd_.scene.empty() || sceneOpened_) return false;
+    Scene* s = world_.activeScene();
+    if (!s || s->name().rfind("Level_", 0) != 0) return false;
+    sceneOpened_ = true;
+    if (!world_.sceneRegistry().byName(cmd_.scene)) {
+        fail("no scene is named \"" + cmd_.scene + "\"");
+        return true;
+    }
+    world_.loadScene(cmd_.scene);
+    return true;
 }
 
 void AutoplayBot::screenshot(const std::string& what) {

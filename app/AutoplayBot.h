@@ -14,6 +14,7 @@ namespace bramble {
 
 class World;
 class EnemyController;
+class SceneObject;
 
 // Plays the game as a person would: taps to start, taps at the nearest armed enemy, taps the score
 // board's continue. Prints one line per level played and stops when enough levels are won.
@@ -45,10 +46,19 @@ class AutoplayBot {
     std::optional<glm::vec2> continueButton() const;
     struct Aim {
         glm::vec2 screen;
-        const void* enemy;
+        const void* enemy; // or the barrel or breakable object aimed at
+        const char* kind = "enemy";
     };
     std::optional<Aim> nearestEnemy(double now) const;
     bool inSight(glm::vec2 screenPoint, const EnemyController& enemy) const;
+    // The object the aiming ray under a screen point strikes first (a body's object for its parts).
+    const SceneObject* struckAt(glm::vec2 screenPoint) const;
+    std::optional<glm::vec2> onScreen(glm::vec3 worldPoint) const;
+    // A barrel with a living enemy near enough for its blast, and a breakable object the stage waits for.
+    std::optional<Aim> barrelInReach(double now) const;
+    std::optional<Aim> breakable(double now) const;
+    bool shotRecently(const void* target, double now, double seconds) const;
+    bool redirectToScene(); // loads --scene in place of the first level the boot scene opens
 
     World& world_;
     CommandLine cmd_;
@@ -56,6 +66,7 @@ class AutoplayBot {
     int won_ = 0;
     bool failed_ = false;
     uint64_t seenActivations_ = 0;
+    bool sceneOpened_ = false;
 
     // The level being played.
     bool inLevel_ = false;

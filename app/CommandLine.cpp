@@ -79,6 +79,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!folder(c.screenshotDir)) return std::nullopt;
         } else if (a == "--assets") {
             if (!folder(c.assetDir)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(c.scene)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
@@ -122,6 +124,7 @@ Options:
   --headless            no window; with --autoplay, play on simulated time as fast as possible
   --autoplay            the built-in bot plays (taps at enemies, the start screen and the score board)
   --levels N            with --autoplay: stop after N levels have been won (default 1, at most 1000000)
+  --scene NAME          with --autoplay: play the scene NAME (a test level) in place of the saved level
   --max-attempts N      with --autoplay: stop after N levels played, won or lost (default 3N + 5,
                         at most 10000000)
   --seed S              seed the game's random numbers; the same seed and options repeat a run exactly

@@ -25,6 +25,7 @@ struct CommandLine {
     bool help = false;
     int maxAttempts = 0; // 0: three times the levels asked for, plus five
     bool noTap = false;  // the bot never taps at enemies (a losing run, for tests)
+    std::string scene;   // with the bot: play this scene, after the boot scene, in place of the saved level
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -8,13 +8,15 @@
 namespace bramble {
 
 class CeillingGrabber;
+class CoinBox;
 
-// An onboarding pointer over a ceiling grabber in the first levels; gone for good once its
-// target has been used.
+// An onboarding pointer at a ceiling grabber or a coin box in the first levels; gone for good once
+// its target has been used.
 class Pointer : public Component {
     BRAMBLE_COMPONENT(Pointer)
   public:
     Handle<CeillingGrabber> grabber; // may be empty
+    Handle<CoinBox> coinBox;         // may be empty; switched on once it pays out
     glm::vec3 vector{0};             // its x and z place objectToMove
     Handle<SceneObject> objectToMove;
 

@@ -132,6 +132,22 @@ TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
     EXPECT_GE(won, 18) << r.out;
 }
 
+TEST(AutoplayRun, TheBotFinishesTheWorldObjectsLevel) {
+    // Its barrel, crate, wall and door all need the bot's seeds; a stall would end in "stalled".
+    TempProfile profile;
+    RunResult r = play("--headless --autoplay --scene ObjectsLevel --seed 3 --profile " + profile.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 4 enemies)")), 1)
+        << r.out;
+    std::ifstream in(profile.dir + "/bramble.log");
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(count(log, std::regex("Count of Hits: [1-9]")), 1) << "the barrel took enemies with it";
+    EXPECT_EQ(count(log, std::regex("KILL")), 4);
+
+    RunResult missing = play("--headless --autoplay --scene NoSuchScene --seed 3 --profile " + profile.dir);
+    EXPECT_NE(missing.exitCode, 0);
+}
+
 TEST(AutoplayRun, BadOptionsAndProfilesFailWithOneLineAndTouchNothing) {
     RunResult unknown = play("--bogus");
     EXPECT_EQ(unknown.exitCode, 2);

@@ -1,5 +1,6 @@
 #include "WorldObjectLevel.h"
 
+#include "enemies/CoinBox.h"
 #include "enemies/FloorGrabber.h"
 #include "enemies/Pointer.h"
 #include "platform/physics/RagdollPuppet.h"
@@ -221,6 +222,22 @@ TEST_F(Grabbers, PointersShowForSevenLevelsAndGoOnceTheirGrabberIsUsed) {
         rig.run(0.2);
         EXPECT_FALSE(o->activeSelf());
     }
+}
+
+TEST_F(Grabbers, APointerAtACoinBoxGoesOnceTheBoxIsSwitchedOn) {
+    rig.levelManager()->levelsPlayed = 6;
+    open();
+    SceneObject* boxObj = rig.world().createObject("CoinBox", root);
+    auto* box = boxObj->addComponent<CoinBox>();
+    box->setEnabled(false);
+    SceneObject* o = rig.world().createObject("Pointer", root);
+    auto* p = o->addComponent<Pointer>();
+    p->coinBox = box->handle<CoinBox>();
+    rig.run(1);
+    EXPECT_TRUE(o->activeSelf());
+    box->setEnabled(true);
+    rig.frames(1);
+    EXPECT_FALSE(o->activeSelf());
 }
 
 } // namespace
