@@ -6,9 +6,12 @@
 #include "game/GameModule.h"
 #include "game/LevelManager.h"
 #include "platform/Platform.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/audio/SdlAudio.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/render/GraphicsContext.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SocialStandIn.h"
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace bramble {
 
@@ -55,6 +59,15 @@ bool GameRunner::setUp(std::string& error) {
         world_->setService<AnalyticsService>(analytics);
     world_->setService<KeyValueStore>(std::shared_ptr<KeyValueStore>(store_));
     world_->setService<SocialService>(std::make_shared<SocialStandIn>());
+    if (!cmd_.headless) {
+        // Headless runs make no sound at all.
+        std::string audioError;
+        audio_ = SdlAudio::open(resolveAssetDir(cmd_.assetDir) + "/sounds/sounds.json", audioError);
+        if (audio_)
+            world_->setService<AudioService>(std::shared_ptr<AudioService>(audio_));
+        else
+            Log::warning("sound is off: " + audioError);
+    }
 
     registerGameTypes(TypeRegistry::global());
     PlatformOptions options;
@@ -65,7 +78,8 @@ bool GameRunner::setUp(std::string& error) {
     if (options.graphics) {
         auto* gfx = world_->system<GraphicsSystem>();
         if (!gfx || !gfx->context()) {
-            error = "no picture can be drawn: " + (gfx ? gfx->error() : std::string("no renderer"));
+            std::string why = gfx ? gfx->error() : std::string("no renderer");
+            error = why == GraphicsContext::kNoDisplay ? why : "no picture can be drawn: " + why;
             return false;
         }
     }
@@ -120,7 +134,13 @@ int GameRunner::runWindow() {
     auto* gfx = world_->system<GraphicsSystem>();
     std::unique_ptr<AutoplayBot> bot;
     if (cmd_.autoplay) bot = std::make_unique<AutoplayBot>(*world_, cmd_);
-    while (gfx->pumpEvents()) {
+    while (gfx->pumpEvents() && !world_->quitRequested()) {
+        if (audio_) audio_->setAway(world_->inBackground());
+        if (world_->inBackground()) {
+            // Nothing runs while the window is away; wait for it to come back.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
         if (bot) {
             bot->beforeFrame();
             if (bot->finished()) break;

@@ -11,6 +11,7 @@ class World;
 class GraphicsSystem;
 class AutoplayBot;
 class SqliteStore;
+class SdlAudio;
 
 // Sets up a world for the game from the command line and plays it: in a window on the wall clock,
 // or headless on simulated time with the bot.
@@ -33,6 +34,7 @@ class GameRunner {
     std::string profileDir_;
     std::unique_ptr<class Profile> profile_;
     std::shared_ptr<SqliteStore> store_;
+    std::shared_ptr<SdlAudio> audio_;
     std::unique_ptr<World> world_;
     uint64_t seed_ = 1;
     SaveNotice notice_; // drawn wherever frames are (the window, screenshots)

@@ -12,6 +12,7 @@
 #include "platform/tween/Animator.h"
 #include "platform/tween/TweenSystem.h"
 #include "stage/PlayerController.h"
+#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 
@@ -155,6 +156,7 @@ void EnemyController::Kill(bool vined, bool plantEated) {
     if (isDead) return;
     isDead = true;
     Log::info("KILL");
+    playSound(world(), "enemy_die");
     if (RagdollPuppet* p = puppet.get(); p && p->isAlive()) p->kill();
     stopAllRoutines();
     setMaterial(bodyRenderer.get(), deadBodyMat);

@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "shooting/ProjectileShooter.h"
+#include "platform/audio/AudioService.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -38,6 +39,7 @@ void EnemyController::ApplyVineCreepDagame() {
 Routine EnemyController::VineCreepDamage() {
     // A boss keeps its colours: its look is part of what makes it the boss.
     if (!isBoss) setMaterial(bodyRenderer.get(), attackedBodyMat);
+    playSound(world(), "enemy_hurt");
     health -= impactDamage;
     // A vine in the face stops a running attack: it then ends without hurting the player.
     if (attackRoutine && isAttacking) isAttacking = false;
@@ -53,6 +55,7 @@ void EnemyController::BombHit() {
     if (isDead) return;
     startRoutine(BombSequence());
     setMaterial(bodyRenderer.get(), attackedBodyMat);
+    playSound(world(), "enemy_hurt");
 }
 
 Routine EnemyController::BombSequence() {
@@ -97,6 +100,7 @@ Routine EnemyController::TombSequence(int grabIndex) {
         glm::vec3 full = tree->localScale() * (isBoss ? kBossTreeSize : world().random().range(1.0f, 1.5f));
         tree->setLocalScale(glm::vec3(0));
         tree->setRotation(treeRotation);
+        playSound(world(), "tomb_tree");
         if (tweens)
             tweens->scale(*tree, full, kTreeGrowSeconds);
         else

@@ -209,8 +209,9 @@ void LevelManager::ResetData() {
     Log::info("Data reset complete");
 }
 
-void LevelManager::onApplicationPause(bool) {
-    if (!onPauseAllowed || !Instance.refersTo(this)) return;
+void LevelManager::onApplicationPause(bool paused) {
+    // Nothing changes while the app is away, so coming back has nothing new to save.
+    if (!paused || !onPauseAllowed || !Instance.refersTo(this)) return;
     SaveGame();
     Log::info("ONPAUSE");
 }

@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/VineBridge.h"
+#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 
@@ -32,6 +33,7 @@ void Projectile::findParts() {
 void Projectile::onContact(const Contact& contact) {
     if (vineSpread) return;
     findParts();
+    playSound(world(), "seed_hit");
     startRoutine(TurnOff());
 
     Collider* struck = contact.collider;

@@ -10,6 +10,7 @@
 #include "platform/ui/InterfaceSystem.h"
 #include "stage/StageController.h"
 #include "ui/UI_Manager.h"
+#include "platform/audio/AudioService.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -116,6 +117,7 @@ Routine ProjectileShooter::ShootSequence(RaycastHit hit) {
     glm::vec3 from = muzzle ? muzzle->position() : object().position();
     SceneObject* seed = projectile ? world().instantiate(projectile, from, glm::quat(1, 0, 0, 0)) : nullptr;
     if (ParticleSystem* fx = shootFX.get()) fx->play();
+    playSound(world(), "shot");
 
     if (seed)
         if (PhysicsBody* body = seed->getComponent<PhysicsBody>()) {

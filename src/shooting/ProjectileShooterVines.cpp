@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenSystem.h"
 #include "shooting/ProjectileShooter.h"
+#include "platform/audio/AudioService.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -64,6 +65,7 @@ Routine ProjectileShooter::VineSequence(Contact hit) {
     SceneObject* root =
         world().instantiate(pointObj, contact.point + onSurface * glm::vec3(0, kLift, 0), onSurface);
     if (!root) co_return;
+    playSound(world(), "vine_grow"); // once per vine: the mixer spaces them out
     if (struck && struck->layer() == kLegGrabberLayer && legGrabber)
         world().instantiate(legGrabber, contact.point, glm::quat(1, 0, 0, 0));
 

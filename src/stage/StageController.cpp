@@ -11,6 +11,7 @@
 #include "stage/InterStageEvents.h"
 #include "stage/VineBridge.h"
 #include "ui/UI_Manager.h"
+#include "platform/audio/AudioService.h"
 
 #include <algorithm>
 
@@ -175,6 +176,7 @@ void StageController::Win() {
     if (!gs) return;
     gs->level_finish.raise();
     if (SceneObject* fx = winFX.get()) fx->setActive(true);
+    playSound(world(), "win");
     LevelManager* lm = gs->lvlManager.get();
     gs->SendLevelEnd(lm ? lm->currentScene : 0, true);
     if (ProjectileShooter* shooter = gs->shooter.get()) shooter->setEnabled(false);

@@ -2,6 +2,7 @@
 #include "ui/BonusPlaneScriptableObject.h"
 #include "ui/Image2.h"
 #include "ui/ImageMirror.h"
+#include "ui/PauseMenu.h"
 #include "ui/ShopManager.h"
 #include "ui/ShopSlot.h"
 #include "ui/UI_Manager.h"
@@ -13,6 +14,7 @@ void registerInterfaceTypes(TypeRegistry& r) {
     r.registerComponent<ShopManager>("ShopManager");
     r.registerComponent<ShopSlot>("ShopSlot");
     r.registerComponent<ImageMirror>("ImageMirror");
+    r.registerComponent<PauseMenu>("PauseMenu");
     r.registerComponent<UI::Image2>("Image2");
     r.registerAsset<BonusPlaneScriptableObject>("BonusPlaneScriptableObject");
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/UiTweens.h"
 #include "ui/CanvasMoves.h"
 #include "ui/ShopManager.h"
+#include "platform/audio/AudioService.h"
 
 #include <algorithm>
 #include <string>
@@ -100,6 +101,7 @@ void UI_Manager::onStart() {
 
 void UI_Manager::onUpdate() {
     if (!isCounting) return;
+    playSound(world(), "coin"); // the mixer spaces the ticks into a count's rattle
     showNumber(cashText, newCash);
     showNumber(addedCashText, addedCash);
 }

@@ -75,7 +75,7 @@ TEST(SaveGame, ProgressSurvivesARestartOfTheApp) {
     EXPECT_FLOAT_EQ(again.session().bonusProgress, 0.75f);
 }
 
-TEST(SaveGame, PauseSavesOnlyAfterTheFirstSecond) {
+TEST(SaveGame, PauseSavesOncePerPauseAfterTheFirstSecond) {
     GameWorld game(5);
     game.boot();
     game.h->sendApplicationPause(true);
@@ -84,10 +84,11 @@ TEST(SaveGame, PauseSavesOnlyAfterTheFirstSecond) {
     EXPECT_EQ(game.h.store().saveCount(), 0);
     EXPECT_FALSE(game.h.log().contains("ONPAUSE"));
     game.h.run(0.2);
-    game.h->sendApplicationPause(true);
-    game.h->sendApplicationPause(false); // pause and resume alike
-    EXPECT_EQ(game.h.store().saveCount(), 2);
-    EXPECT_EQ(game.h.log().count("ONPAUSE"), 2);
+    game.h->setInBackground(true);
+    game.h->setInBackground(true); // still the same pause
+    game.h->setInBackground(false); // coming back has nothing new to save
+    EXPECT_EQ(game.h.store().saveCount(), 1);
+    EXPECT_EQ(game.h.log().count("ONPAUSE"), 1);
     EXPECT_EQ(game.h.store().saved().at("Current lvl"), MemoryStore::Value(1));
 }
 

@@ -49,6 +49,9 @@ class Component : public Lifetime {
     void destroy(); // removes this component at the end of the frame
     bool destroyRequested() const { return destroyRequested_; }
     bool started() const { return started_; }
+    // Its per-frame hook also runs while the level is paused (the pause screen itself).
+    bool updatesWhilePaused() const { return updatesWhilePaused_; }
+    void setUpdatesWhilePaused(bool on) { updatesWhilePaused_ = on; }
 
     // Designer name of the class, set by the component registry (empty for code-only components).
     virtual const char* typeName() const { return ""; }
@@ -76,6 +79,7 @@ class Component : public Lifetime {
     bool enabledCalled_ = false; // onEnable ran and onDisable has not
     bool destroyRequested_ = false;
     bool tornDown_ = false; // its disable/destroy hooks have run
+    bool updatesWhilePaused_ = false;
     size_t slot_ = 0;       // index in the world's component list
 };
 

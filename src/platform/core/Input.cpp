@@ -4,6 +4,8 @@ namespace bramble {
 
 void Input::beginFrame() {
     down_ = up_ = false;
+    back_ = backQueued_;
+    backQueued_ = false;
     // One press and one release per frame at most, so that a tap spans two frames and is never lost.
     while (!queue_.empty()) {
         Event e = queue_.front();

@@ -15,6 +15,8 @@ class Input final : public WorldSystem {
     bool pointerUp() const { return up_; }     // went up this frame
     bool pointerHeld() const { return held_; }
     glm::vec2 pointerPosition() const { return position_; }
+    // The Escape key or a phone's back button went down this frame.
+    bool backPressed() const { return back_; }
 
     glm::vec2 screenSize() const { return screen_; }
     void setScreenSize(glm::vec2 s) { screen_ = s; }
@@ -24,6 +26,7 @@ class Input final : public WorldSystem {
     void pushDown(glm::vec2 p) { queue_.push_back({Kind::Down, p}); }
     void pushUp(glm::vec2 p) { queue_.push_back({Kind::Up, p}); }
     void pushMove(glm::vec2 p) { queue_.push_back({Kind::Move, p}); }
+    void pushBack() { backQueued_ = true; }
     // A tap: down this frame, up the next.
     void tap(glm::vec2 p) {
         pushDown(p);
@@ -40,6 +43,7 @@ class Input final : public WorldSystem {
     };
     std::deque<Event> queue_;
     bool down_ = false, up_ = false, held_ = false;
+    bool back_ = false, backQueued_ = false;
     glm::vec2 position_{0};
     glm::vec2 screen_{540, 960};
 };

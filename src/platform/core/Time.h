@@ -10,6 +10,8 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual double nextFrameDelta() = 0; // real seconds since the previous frame
+    // The app was away (in the background): the time until the next frame must not count.
+    virtual void resync() {}
 };
 
 class SimulatedClock final : public Clock {
@@ -25,6 +27,7 @@ class SimulatedClock final : public Clock {
 class RealClock final : public Clock {
   public:
     double nextFrameDelta() override;
+    void resync() override { started_ = false; }
 
   private:
     std::chrono::steady_clock::time_point last_{};

@@ -143,6 +143,12 @@ template <class F> void World::forEachLiveComponent(F&& f) {
 }
 
 void World::step() {
+    if (background_) return;
+    if (levelPaused_) {
+        clock_->nextFrameDelta(); // the paused span doesn't count as time
+        stepPaused();
+        return;
+    }
     int physicsSteps = time_.advance(clock_->nextFrameDelta());
     for (auto& s : systems_)
         s->beginFrame();
@@ -167,15 +173,36 @@ void World::step() {
     runPendingLoad();
 }
 
+void World::stepPaused() {
+    time_.advance(0);
+    for (auto& s : systems_)
+        s->beginFrame();
+    forEachLiveComponent([](Component& c) {
+        if (c.updatesWhilePaused_) c.onUpdate();
+    });
+    for (auto& s : systems_)
+        s->render();
+    runDestructions();
+    runPendingLoad();
+}
+
 void World::runFor(double gameSeconds) {
     double end = time_.time() + gameSeconds - 1e-9;
     int guard = 0;
-    while (time_.time() < end && guard++ < 10'000'000)
+    // Time stands while away or paused; stepping on would never reach the end.
+    while (time_.time() < end && !background_ && !levelPaused_ && guard++ < 10'000'000)
         step();
 }
 
 void World::sendApplicationPause(bool paused) {
     forEachLiveComponent([&](Component& c) { c.onApplicationPause(paused); });
+}
+
+void World::setInBackground(bool away) {
+    if (background_ == away) return;
+    background_ = away;
+    if (!away) clock_->resync();
+    sendApplicationPause(away);
 }
 
 void World::sendApplicationQuit() {

@@ -94,6 +94,19 @@ class World {
     // Application notifications, sent to every live component.
     void sendApplicationPause(bool paused);
     void sendApplicationQuit();
+
+    // While the app is in the background (minimised, hidden, focus lost) step() does nothing, so game
+    // time, real-time waits and physics stand where they were. Each change sends the pause
+    // notification once; coming back forgets the time spent away.
+    void setInBackground(bool away);
+    bool inBackground() const { return background_; }
+    // The pause screen: the level stands still (no time, physics, routines, tweens or per-frame
+    // hooks) while input, the interface, components that update while paused and drawing go on.
+    void setLevelPaused(bool paused) { levelPaused_ = paused; }
+    bool levelPaused() const { return levelPaused_; }
+    // Asked from the game (a quit control); the app's loop ends after the frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     void deliverContact(SceneObject& obj, const Contact& contact);
 
     // Engine internals used by SceneObject and Component.
@@ -108,6 +121,7 @@ class World {
 
   private:
     void runPendingStarts();
+    void stepPaused();
     void runDestructions();
     void teardown(SceneObject& obj);
     void teardown(Component& c);
@@ -143,6 +157,9 @@ class World {
     int pendingLoad_ = -1;
     int staging_ = 0;
     uint64_t scenesActivated_ = 0;
+    bool background_ = false;
+    bool levelPaused_ = false;
+    bool quitRequested_ = false;
     struct Held {
         std::unique_ptr<Scene> scene;
         std::shared_ptr<AsyncSceneLoad> op;

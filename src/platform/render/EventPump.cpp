@@ -16,9 +16,8 @@ bool EventPump::pump(World& world) {
 }
 
 void EventPump::setPaused(World& world, bool paused) {
-    if (paused_ == paused) return;
     paused_ = paused;
-    world.sendApplicationPause(paused);
+    world.setInBackground(paused);
 }
 
 void EventPump::handle(World& world, const SDL_Event& e) {
@@ -64,6 +63,10 @@ void EventPump::handle(World& world, const SDL_Event& e) {
         default:
             break;
         }
+        break;
+    case SDL_KEYDOWN:
+        if (input && !e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+            input->pushBack();
         break;
     case SDL_FINGERDOWN:
         if (input && !fingerDown_) {

@@ -9,7 +9,8 @@ class World;
 
 // Turns SDL's window events into the world's input and application notifications: the primary
 // pointer (first finger, or the left mouse button) into Input, the window size into the screen
-// size, focus loss or minimising into an application pause, and a close into the quit flag.
+// size, focus loss or minimising into the world's background pause, Escape or the back button into
+// Input's back press, and a close into the quit flag.
 class EventPump {
   public:
     // Handles every waiting event; false once the window was asked to close.

@@ -10,6 +10,9 @@
 
 namespace bramble {
 
+const char* const GraphicsContext::kNoDisplay =
+    "no display: use --headless (with --autoplay, --screenshots DIR) to run without a window";
+
 namespace {
 int videoUsers = 0; // SDL's video subsystem is shared by every context of the process
 
@@ -19,6 +22,13 @@ bool acquireVideo(bool headless, std::string& error) {
         if (headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("SDL video: ") + SDL_GetError();
+            return false;
+        }
+        // With no display SDL quietly falls back to a driver that shows nothing.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!headless && !SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            error = GraphicsContext::kNoDisplay;
             return false;
         }
     }

@@ -16,6 +16,8 @@ struct PlatformOptions;
 // The context is current on the creating thread for its whole life.
 class GraphicsContext {
   public:
+    // The reason given when a window is asked for and there is no display to show it on.
+    static const char* const kNoDisplay;
     // Null, with a reason in `error`, when no window or context could be made.
     static std::unique_ptr<GraphicsContext> create(const PlatformOptions& options, std::string& error);
     ~GraphicsContext();

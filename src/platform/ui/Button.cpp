@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/UiActions.h"
+#include "platform/audio/AudioService.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ bool Button::pressable() const {
 }
 
 void Button::click() {
+    playSound(world(), "tap");
     onClick.raise();
     size_t n = std::min(clickTargets.size(), clickActions.size());
     for (size_t i = 0; i < n; ++i) {

@@ -1,6 +1,8 @@
 #include "platform/render/EventPump.h"
 #include "platform/core/Component.h"
 #include "platform/core/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "support/HeadlessWorld.h"
 
 #include <SDL.h>
@@ -12,6 +14,19 @@ namespace {
 struct PauseProbe : Component {
     std::vector<bool> calls;
     void onApplicationPause(bool p) override { calls.push_back(p); }
+};
+
+// Counts its frames and the steps of a routine that waits in real time.
+struct Ticker : Component {
+    int frames = 0, realTicks = 0;
+    void onStart() override { startRoutine(tick()); }
+    void onUpdate() override { ++frames; }
+    Routine tick() {
+        for (;;) {
+            co_await waitRealSeconds(0.1);
+            ++realTicks;
+        }
+    }
 };
 
 struct EventPumpFixture : ::testing::Test {
@@ -78,13 +93,62 @@ TEST_F(EventPumpFixture, LeftMouseButtonIsThePointer) {
     EXPECT_EQ(input->pointerPosition(), glm::vec2(10, 10));
 }
 
+// Away from the front nothing moves: game and real time, real-time waits, per-frame hooks and a
+// falling body all stand still, then go on from where they were, whichever event sent the app away.
+TEST_F(EventPumpFixture, LosingTheFrontStopsTimeRoutinesAndPhysics) {
+    for (Uint8 away : {Uint8(SDL_WINDOWEVENT_FOCUS_LOST), Uint8(SDL_WINDOWEVENT_MINIMIZED),
+                       Uint8(SDL_WINDOWEVENT_HIDDEN)}) {
+        SCOPED_TRACE(int(away));
+        testing::HeadlessWorld local;
+        SceneObject* ball = local.object("Ball");
+        ball->setPosition({0, 10, 0});
+        ball->addComponent<SphereCollider>()->radius = 0.1f;
+        ball->addComponent<PhysicsBody>();
+        auto* ticker = local.object("Ticker")->addComponent<Ticker>();
+        local.run(0.5);
+        EventPump p;
+        SDL_Event e = window(away);
+        p.handle(local.world(), e);
+        double game = local->time().time(), real = local->time().realTime();
+        float y = ball->position().y;
+        int frames = ticker->frames, ticks = ticker->realTicks;
+        local.frames(120);
+        EXPECT_EQ(local->time().time(), game);
+        EXPECT_EQ(local->time().realTime(), real);
+        EXPECT_EQ(ball->position().y, y);
+        EXPECT_EQ(ticker->frames, frames);
+        EXPECT_EQ(ticker->realTicks, ticks);
+
+        e = window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        p.handle(local.world(), e);
+        local.frames(2); // a physics step is 0.02 s: a single frame may hold none
+        EXPECT_NEAR(local->time().time(), game + 2.0 / 60, 1e-6);
+        EXPECT_LT(ball->position().y, y);
+        EXPECT_GT(ball->position().y, y - 0.2f) << "the fall went on from where it was";
+        local.run(0.5);
+        EXPECT_NEAR(ticker->realTicks, ticks + 5, 1);
+    }
+}
+
 TEST_F(EventPumpFixture, WindowEventsPauseResizeAndQuit) {
     auto* probe = w.object("Probe")->addComponent<PauseProbe>();
     w.frames(1);
     send(window(SDL_WINDOWEVENT_FOCUS_LOST));
     send(window(SDL_WINDOWEVENT_MINIMIZED)); // still the same pause
+    send(window(SDL_WINDOWEVENT_HIDDEN));
+    EXPECT_TRUE(w->inBackground());
     send(window(SDL_WINDOWEVENT_RESTORED));
+    send(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(w->inBackground());
     EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    send(key);
+    w.frames(1);
+    EXPECT_TRUE(input->backPressed());
+    w.frames(1);
+    EXPECT_FALSE(input->backPressed());
     send(window(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 1280));
     EXPECT_EQ(input->screenSize(), glm::vec2(720, 1280));
     EXPECT_FALSE(pump.quitRequested());
