@@ -1,8 +1,10 @@
 #include "AutoplayBot.h"
 
+#include "enemies/CeillingGrabber.h"
 #include "enemies/DestructibleObject.h"
 #include "enemies/EnemyController.h"
 #include "enemies/ExplosiveBarrel.h"
+#include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
 #include "platform/core/Input.h"
@@ -12,10 +14,15 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GraphicsSystem.h"
+#include "platform/services/TestAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/TestAdCards.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/StageController.h"
+#include "ui/ShopManager.h"
+#include "ui/ShopSlot.h"
+#include "ui/UI_Manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,18 +63,159 @@ void AutoplayBot::tap(glm::vec2 p) {
     if (auto* in = world_.system<Input>()) in->tap(p);
 }
 
-std::optional<glm::vec2> AutoplayBot::continueButton() const {
+std::optional<glm::vec2> AutoplayBot::buttonFor(const std::string& action) const {
     auto* ui = world_.system<InterfaceSystem>();
     if (!ui) return std::nullopt;
     std::optional<glm::vec2> found;
     ui->visit([&](const InterfaceSystem::Visit& v) {
         auto* b = v.object->getComponent<Button>();
-        if (!b || !b->interactable || !b->activeAndEnabled() || v.alpha < 0.9f || !v.blocksInput) return;
-        bool isContinue =
-            std::find(b->clickActions.begin(), b->clickActions.end(), "Continue") != b->clickActions.end();
-        if (isContinue) found = v.placement->canvasRect().center() * v.canvasScale;
+        if (!b || !b->pressable() || v.alpha < 0.9f || !v.blocksInput) return;
+        if (std::find(b->clickActions.begin(), b->clickActions.end(), action) != b->clickActions.end())
+            found = v.placement->canvasRect().center() * v.canvasScale;
     });
     return found;
+}
+
+void AutoplayBot::note(const std::string& what) {
+    adNotes_ += (adNotes_.empty() ? "" : ", ") + what;
+}
+
+bool AutoplayBot::handleAds() {
+    double real = world_.time().realTime();
+    auto* cards = world_.system<TestAdCards>();
+    if (cards && cards->cardShown()) {
+        // The card takes every tap: close it once its close control shows, as a player would.
+        if (!cardWasShown_) {
+            auto* n = dynamic_cast<TestAdNetwork*>(world_.service<AdNetwork>());
+            auto card = n ? n->card() : std::nullopt;
+            bool rewarded = card && card->format == AdFormat::Rewarded;
+            note(rewarded ? "rewarded video" : "interstitial");
+            screenshot(levelName_ + (rewarded ? "-ad-rewarded" : "-ad-interstitial"));
+        }
+        cardWasShown_ = true;
+        offerQuietSince_ = -1;
+        if (real < nextAdTapAt_) return true;
+        if (auto p = cards->closeControl()) {
+            tap(*p);
+            nextAdTapAt_ = real + kContinueDelay;
+        }
+        return true;
+    }
+    if (cardWasShown_) {
+        cardWasShown_ = false;
+        nextAdTapAt_ = real + kContinueDelay;
+    }
+    auto* session = GameSession::Instance.get();
+    UI_Manager* ui = session ? session->uiManager.get() : nullptr;
+    if (!ui || !ui->bonusAD) {
+        offerWatchTried_ = false;
+        offerShot_ = false;
+        offerQuietSince_ = -1;
+        return false;
+    }
+    // The bonus offer: watch for the plant; an advertisement that never came or never paid leaves
+    // the offer open, and then the bot closes it.
+    if (real < nextAdTapAt_) return true;
+    if (!offerWatchTried_) {
+        if (!offerShot_) {
+            offerShot_ = true;
+            screenshot(levelName_ + "-bonus-offer");
+            nextAdTapAt_ = real + kContinueDelay; // the offer settles, as a player would look first
+            return true;
+        }
+        if (auto p = buttonFor("ShowRewardedAD")) {
+            tap(*p);
+            offerWatchTried_ = true;
+            nextAdTapAt_ = real + kContinueDelay;
+            note("bonus offer watched");
+        }
+        return true;
+    }
+    if (offerQuietSince_ < 0) offerQuietSince_ = real;
+    if (real - offerQuietSince_ >= 1.5)
+        if (auto p = buttonFor("BonusOfferClose")) {
+            tap(*p);
+            nextAdTapAt_ = real + kContinueDelay;
+            note("bonus offer closed");
+        }
+    return true;
+}
+
+namespace {
+
+// The first tab, from the open one on, that still has an item a pick can buy.
+int tabWithAPick(ShopManager& shop) {
+    for (int k = 0; k < 3; ++k) {
+        int tab = (shop.shopTypeID + k) % 3;
+        auto& slots = tab == 0 ? shop.slotsLeaves : tab == 1 ? shop.slotFlowers : shop.slotTrees;
+        for (auto& h : slots)
+            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) return tab;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool AutoplayBot::shopping(double now) {
+    if (shop_ == Shop::Idle) return false;
+    auto* session = GameSession::Instance.get();
+    UI_Manager* ui = session ? session->uiManager.get() : nullptr;
+    ShopManager* shop = ui ? ui->shopMng.get() : nullptr;
+    auto next = [&](Shop step, double wait) {
+        shop_ = step;
+        shopSince_ = now;
+        nextTapAt_ = now + wait;
+        return true;
+    };
+    auto press = [&](const std::string& action, Shop step, double wait) {
+        auto p = buttonFor(action);
+        if (p) tap(*p);
+        return p ? next(step, wait) : false;
+    };
+    // A step that finds nothing to press for this long gives up and leaves the shop.
+    bool stuck = now - shopSince_ > 6;
+    if (!shop || !session) {
+        shop_ = Shop::Idle;
+        return false;
+    }
+    switch (shop_) {
+    case Shop::Idle:
+        return false;
+    case Shop::Open:
+        if (session->cash < shop->randomCost || tabWithAPick(*shop) < 0 || stuck) {
+            shop_ = Shop::Idle; // nothing to buy, or no shop button on this screen
+            return false;
+        }
+        press("GoShopping", Shop::Pick, 0.6);
+        return true;
+    case Shop::Pick: {
+        int tab = tabWithAPick(*shop);
+        if (tab >= 0 && tab != shop->shopTypeID) {
+            if (!press("SelectTab" + std::to_string(tab), Shop::Pick, 0.5) && stuck) next(Shop::Close, 0);
+            return true;
+        }
+        if (tab < 0 || (!press("RandomSelectCash", Shop::Roll, 0.5) && stuck)) next(Shop::Close, 0);
+        return true;
+    }
+    case Shop::Roll: {
+        if (shop->rolling()) return true;
+        ShopSlot* bought = shop->selectedItem.get();
+        int tab = shop->shopTypeID;
+        if (press("Use", Shop::Close, 0.8)) {
+            if (bought)
+                std::printf("shop: bought tab %d item %d and put it to use, cash %d\n", tab, bought->slotID,
+                            session->cash);
+            std::fflush(stdout);
+        } else if (stuck) {
+            next(Shop::Close, 0);
+        }
+        return true;
+    }
+    case Shop::Close:
+        if (!press("DeactivateShop", Shop::Idle, 0.8) && stuck) shop_ = Shop::Idle;
+        return true;
+    }
+    return false;
 }
 
 const SceneObject* AutoplayBot::struckAt(glm::vec2 screenPoint) const {
@@ -125,6 +273,42 @@ std::optional<AutoplayBot::Aim> AutoplayBot::barrelInReach(double now) const {
     return std::nullopt;
 }
 
+bool AutoplayBot::livingEnemyNear(glm::vec3 at, float reach, bool flat) const {
+    auto* session = GameSession::Instance.get();
+    StageController* stage = session ? session->stageController.get() : nullptr;
+    if (!stage) return false;
+    return std::any_of(stage->currentEnemies.begin(), stage->currentEnemies.end(), [&](auto& h) {
+        EnemyController* e = h.get();
+        if (!e || e->isDead || !e->activated || e->vineGrabbed) return false;
+        glm::vec3 d = e->object().position() - at;
+        if (flat) d.y = 0;
+        return glm::length(d) < reach;
+    });
+}
+
+std::optional<AutoplayBot::Aim> AutoplayBot::trapInReach(double now) const {
+    constexpr float kUnderGrabber = 2.0f; // metres, along the floor
+    constexpr float kPlantWakeMargin = 6.0f;
+    for (CeillingGrabber* g : world_.findComponents<CeillingGrabber>()) {
+        Collider* col = g->col.get();
+        if (!col || !col->activeAndEnabled() || shotRecently(g, now, 1.0)) continue;
+        glm::vec3 at = g->object().position();
+        if (!livingEnemyNear(at, kUnderGrabber, true)) continue;
+        auto s = onScreen(at);
+        if (s && struckAt(*s) == &g->object()) return Aim{*s, g, "ceiling grabber"};
+    }
+    for (PlantMonster* p : world_.findComponents<PlantMonster>()) {
+        Collider* col = p->object().getComponent<Collider>();
+        if (p->isActivated || !col || !col->activeAndEnabled() || shotRecently(p, now, 1.0)) continue;
+        if (!livingEnemyNear(p->object().position(), p->grabDistance + kPlantWakeMargin, true)) continue;
+        glm::vec3 lo, hi;
+        if (!col->worldBounds(lo, hi)) continue;
+        auto s = onScreen((lo + hi) * 0.5f);
+        if (s && struckAt(*s) == &p->object()) return Aim{*s, p, "plant monster"};
+    }
+    return std::nullopt;
+}
+
 std::optional<AutoplayBot::Aim> AutoplayBot::breakable(double now) const {
     for (DestructibleObject* d : world_.findComponents<DestructibleObject>()) {
         Collider* col = d->col.get();
@@ -150,7 +334,8 @@ std::optional<AutoplayBot::Aim> AutoplayBot::nearestEnemy(double now) const {
     float bestDistance = 1e9f, coveredDistance = 1e9f;
     for (auto& h : stage->currentEnemies) {
         EnemyController* e = h.get();
-        if (!e || e->isDead || !e->object().activeInHierarchy()) continue;
+        // One a ceiling grabber holds dies up there: no seed for it.
+        if (!e || e->isDead || e->vineGrabbed || !e->object().activeInHierarchy()) continue;
         PhysicsBody* aim = e->vineGrabRB.get();
         glm::vec3 target = aim ? aim->object().position() : e->object().position() + glm::vec3(0, 1.1f, 0);
         // Lead a walking enemy by the seed's flight time, as a player learns to.
@@ -196,7 +381,9 @@ void AutoplayBot::trackEnemies() {
 
 void AutoplayBot::beforeFrame() {
     double now = world_.time().time();
-    if (!inLevel_ || now < nextTapAt_) return;
+    if (!inLevel_) return;
+    if (handleAds()) return;
+    if (now < nextTapAt_) return;
     if (auto p = continueButton()) {
         tap(*p);
         nextTapAt_ = now + kContinueDelay;
@@ -206,6 +393,7 @@ void AutoplayBot::beforeFrame() {
     StageController* stage = session ? session->stageController.get() : nullptr;
     ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
     if (!stage || !shooter || !shooter->activeAndEnabled() || winAt_ >= 0) return;
+    if (!stage->gameStarted && shopping(now)) return;
     if (!stage->gameStarted) {
         // The first tap starts the level; aim it at an enemy like a player would, else mid-screen.
         glm::vec2 screen = world_.system<Input>()->screenSize();
@@ -216,8 +404,10 @@ void AutoplayBot::beforeFrame() {
         return;
     }
     if (cmd_.noTap || stage->moveDolly || shooter->onCooldown || shooter->inTransit) return;
-    // A barrel by an enemy first; then the enemies; with none in sight, what the stage waits to see broken.
+    // A barrel by an enemy first, then a trap with an enemy by it; then the enemies; with none in sight, what
+    // the stage waits to see broken.
     auto a = barrelInReach(now);
+    if (!a) a = trapInReach(now);
     if (!a) a = nearestEnemy(now);
     if (!a) a = breakable(now);
     if (a) {
@@ -237,6 +427,7 @@ void AutoplayBot::levelBegan() {
     attempt_ = name == levelName_ ? attempt_ + 1 : 1;
     levelName_ = name;
     levelStart_ = world_.time().time();
+    levelStartReal_ = world_.time().realTime();
     winAt_ = -1;
     endShot_ = false;
     lastStage_ = -1;
@@ -244,6 +435,10 @@ void AutoplayBot::levelBegan() {
     shotsAt_.clear();
     motion_.clear();
     nextTapAt_ = levelStart_ + 0.5; // let the level settle, as a player would look first
+    // After a win, with cash enough, a shopping player visits the shop before playing on.
+    bool afterWin = !results_.empty() && results_.back().won && attempt_ == 1;
+    shop_ = cmd_.botShops && afterWin ? Shop::Open : Shop::Idle;
+    shopSince_ = levelStart_;
     auto* lm = LevelManager::Instance.get();
     levelsPlayedAtStart_ = lm ? lm->levelsPlayed : 0;
     enemies_ = int(world_.findComponents<EnemyController>(true).size());
@@ -257,10 +452,13 @@ void AutoplayBot::levelEnded(bool won) {
     r.enemies = enemies_;
     auto* session = GameSession::Instance.get();
     r.cash = session ? session->cash : 0;
+    r.ads = adNotes_;
+    adNotes_.clear();
     results_.push_back(r);
     if (won) ++won_;
-    std::printf("%s: %s in %.1f s (game time), %d enemies, cash %d\n", r.level.c_str(), won ? "won" : "lost",
-                r.seconds, r.enemies, r.cash);
+    std::printf("%s: %s in %.1f s (game time), %d enemies, cash %d%s%s\n", r.level.c_str(),
+                won ? "won" : "lost", r.seconds, r.enemies, r.cash,
+                r.ads.empty() ? "" : "; ads: ", r.ads.c_str());
     std::fflush(stdout);
 }
 
@@ -280,7 +478,8 @@ void AutoplayBot::afterFrame() {
     if (!inLevel_) return;
     trackEnemies();
     double now = world_.time().time();
-    if (now - levelStart_ > kLevelTimeLimit)
+    // Real time: a level stuck with time stopped (behind an offer) must still count as stalled.
+    if (world_.time().realTime() - levelStartReal_ > kLevelTimeLimit)
         return fail(levelName_ + " stalled: no win or loss after " + std::to_string(int(kLevelTimeLimit)) +
                     " s");
     auto* session = GameSession::Instance.get();

@@ -36,6 +36,7 @@ class AutoplayBot {
         double seconds = 0;
         int enemies = 0;
         int cash = 0;
+        std::string ads; // what the advertisements did in the level
     };
     void levelBegan();
     void levelEnded(bool won);
@@ -43,7 +44,15 @@ class AutoplayBot {
     void screenshot(const std::string& what); // drawn on the next frame, then written
     void takePendingScreenshot();
     void tap(glm::vec2 screenPoint);
-    std::optional<glm::vec2> continueButton() const;
+    std::optional<glm::vec2> continueButton() const { return buttonFor("Continue"); }
+    // The centre of a shown, pressable button whose click names `action`, in window pixels.
+    std::optional<glm::vec2> buttonFor(const std::string& action) const;
+    // With --bot-shops, at the start of a level after a win: opens the shop, buys a pick, puts it
+    // to use and closes it. True while it is busy there (the level waits).
+    bool shopping(double now);
+    // Advertisement cards and the bonus offer; true when they took this frame.
+    bool handleAds();
+    void note(const std::string& what);
     struct Aim {
         glm::vec2 screen;
         const void* enemy; // or the barrel or breakable object aimed at
@@ -57,6 +66,9 @@ class AutoplayBot {
     // A barrel with a living enemy near enough for its blast, and a breakable object the stage waits for.
     std::optional<Aim> barrelInReach(double now) const;
     std::optional<Aim> breakable(double now) const;
+    // A ceiling grabber with a living enemy under it, or a dormant plant monster with one on its way.
+    std::optional<Aim> trapInReach(double now) const;
+    bool livingEnemyNear(glm::vec3 at, float reach, bool flat) const;
     bool shotRecently(const void* target, double now, double seconds) const;
     bool redirectToScene(); // loads --scene in place of the first level the boot scene opens
 
@@ -73,6 +85,7 @@ class AutoplayBot {
     std::string levelName_;
     int attempt_ = 0;
     double levelStart_ = 0;
+    double levelStartReal_ = 0;
     double winAt_ = -1;
     bool endShot_ = false;
     int levelsPlayedAtStart_ = 0;
@@ -81,6 +94,16 @@ class AutoplayBot {
     bool started_ = false;
     double nextTapAt_ = 0;
     std::vector<std::string> pendingShots_;
+    std::string adNotes_;
+    // Advertisements and the bonus offer run while game time may stand still: paced in real time.
+    double nextAdTapAt_ = 0;
+    bool offerWatchTried_ = false;
+    bool offerShot_ = false;
+    double offerQuietSince_ = -1;
+    bool cardWasShown_ = false;
+    enum class Shop { Idle, Open, Pick, Roll, Close };
+    Shop shop_ = Shop::Idle;
+    double shopSince_ = 0;                                          // when the current shop step began
     std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level
     std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
     void trackEnemies();

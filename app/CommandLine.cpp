@@ -59,6 +59,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             c.resetProgress = true;
         else if (a == "--no-tap")
             c.noTap = true;
+        else if (a == "--bot-shops")
+            c.botShops = true;
         else if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--levels") {
@@ -77,6 +79,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!folder(c.profileDir)) return std::nullopt;
         } else if (a == "--screenshots") {
             if (!folder(c.screenshotDir)) return std::nullopt;
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            std::string why;
+            if (v == "off")
+                c.adsOff = true;
+            else if (!c.ads.apply(v, why)) {
+                error = "--ads: " + why;
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             if (!folder(c.assetDir)) return std::nullopt;
         } else if (a == "--scene") {
@@ -95,7 +106,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         return std::nullopt;
     }
     if (!c.autoplay)
-        for (const char* botOnly : {"--levels", "--max-attempts", "--no-tap", "--screenshots"})
+        for (const char* botOnly : {"--levels", "--max-attempts", "--no-tap", "--screenshots", "--bot-shops"})
             if (seen.count(botOnly)) {
                 error = std::string(botOnly) + " only works with --autoplay";
                 return std::nullopt;
@@ -132,9 +143,15 @@ Options:
   --fresh               start from empty progress in a temporary profile
   --screenshots DIR     with --autoplay: write a PNG at the first frame of every stage and at every level end
   --assets DIR          read the game's content from DIR
+  --ads KEY=VALUE,...   how the built-in test ad network behaves: fill and the faults display-fail,
+                        no-close, no-reward, late-reward, double-reward are chances from 0 to 1,
+                        latency is seconds (default fill=1,latency=0.5); repeatable under --seed
+  --ads off             no ad network at all: no advertisement is ever ready
   --dump-progress       print the stored progress as JSON and exit
   --reset-progress      empty the stored progress and exit
   --no-tap              with --autoplay: the bot never taps at enemies
+  --bot-shops           with --autoplay: after a won level, once the cash pays for a pick, the bot
+                        opens the shop, buys a random pick, puts it to use and closes the shop
   -h, --help            show this help
 )";
 }

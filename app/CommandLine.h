@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/services/TestAdConfig.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,10 @@ struct CommandLine {
     int maxAttempts = 0; // 0: three times the levels asked for, plus five
     bool noTap = false;  // the bot never taps at enemies (a losing run, for tests)
     std::string scene;   // with the bot: play this scene, after the boot scene, in place of the saved level
+    bool adsOff = false; // no ad network at all
+    TestAdConfig ads;    // the built-in test network's fill, latency and faults
+    // The bot buys a random pick and puts it to use when it can pay for one.
+    bool botShops = false;
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

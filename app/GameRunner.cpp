@@ -16,6 +16,7 @@
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SocialStandIn.h"
 #include "platform/services/SqliteStore.h"
+#include "platform/services/TestAdNetwork.h"
 
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,10 @@ bool GameRunner::setUp(std::string& error) {
         world_->setService<AnalyticsService>(analytics);
     world_->setService<KeyValueStore>(std::shared_ptr<KeyValueStore>(store_));
     world_->setService<SocialService>(std::make_shared<SocialStandIn>());
+    // Its own stream of numbers, so that the ads repeat under a seed without moving the game's draws.
+    if (!cmd_.adsOff)
+        world_->setService<AdNetwork>(
+            std::make_shared<TestAdNetwork>(cmd_.ads, seed_ ^ 0x9e3779b97f4a7c15ull));
     if (!cmd_.headless) {
         // Headless runs make no sound at all.
         std::string audioError;

@@ -95,17 +95,18 @@ def slot(tab, i, item, bonus):
     col, row = COLUMNS[i % 3], ROWS[i // 3]
     return node(sid, item, [
         rect((col - PAD[0], row - PAD[1]), (SLOT, SLOT)),
-        sheen("#FFFFFFFF", raycast=True, border_scale=0.9),
+        sheen("#FFFDF6FF", raycast=True, border_scale=0.5),
         button(sid, "SelectItem", component="ShopSlot"),
         {"type": "ShopSlot", "fields": {"border": {"ref": sid + "_border", "component": "Image2"},
                                         "tint": {"ref": sid + "_tint"}, "check": {"ref": sid + "_check"},
                                         "slotID": i, "isBonus": bonus, "cost": 500}},
     ], [
-        node(sid + "_picture", "Picture", [stretch(18), image("item_" + item, sliced=False)]),
-        node(sid + "_border", "Border", [stretch(), sheen(PAD_FRAME, border_scale=0.9, fillCenter=False)]),
-        node(sid + "_tint", "Tint", [stretch(), image("rounded", "#1A2238B0", border_scale=0.9)],
+        node(sid + "_picture", "Picture", [stretch(16), image("item_" + item, sliced=False)]),
+        # Under the frame, so that the roll's highlight shows on locked items too.
+        node(sid + "_tint", "Tint", [stretch(4), image("rounded", "#1A2238B0", border_scale=0.5)],
              [node(sid + "_lock", "Lock", [rect((0, 0), (120, 120), (0.5, 0.5)), text("?", 110)])],
              active=False),
+        node(sid + "_border", "Border", [stretch(), sheen(PAD_FRAME, border_scale=0.5, fillCenter=False)]),
         node(sid + "_check", "Check", [rect((-22, -22), (84, 84), (1, 1)), image("circle", "#34B84AFF",
                                                                                  sliced=False)],
              [node(sid + "_tick", "Tick", [stretch(), text("\u2713", 64, outline="#0D4A1880")])], active=False),
@@ -162,7 +163,7 @@ def shop(vines, flowers, trees, bonus):
              [node("padFill", "PadFill", [stretch(16), sheen(PAD_FILL, border_scale=1.0)])]),
         groups[0], groups[1], groups[2],
         cash, ad,
-        node("closeButton", "CloseButton", [rect((PAD[2] - 30, PAD[3] + 130), (150, 150)),
+        node("closeButton", "CloseButton", [rect((PAD[2] - 50, PAD[3] + 230), (150, 150)),
                                             image("circle", "#E8473CFF", sliced=False, raycast=True),
                                             button("root", "DeactivateShop")],
              [node("closeLabel", "Label", [stretch(), text("\u00D7", 110, outline="#6A100A80")])]),

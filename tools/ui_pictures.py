@@ -123,3 +123,18 @@ render(out + "/plant_bloom.png", 256, [
     (circle(86, 104, 7), hexc("#FFFFFF")),
     (circle(198, 140, 7), hexc("#FFFFFF")),
 ])
+# A rewarded video: a screen with a play mark.
+render(out + "/video.png", S, [
+    (box(64, 68, 54, 42, 14), hexc("#0E5A28", 0.35)),
+    (box(64, 64, 54, 42, 14), hexc("#FFFFFF")),
+    (grow(polygon([(50, 40), (50, 88), (90, 64)]), 3), hexc("#2E9E4C")),
+])
+# The red glow at the screen's edges when the player is killed: stretched over the whole screen.
+E = 128
+edge = []
+for j in range(E):
+    for i in range(E):
+        d = min(i + 0.5, j + 0.5, E - i - 0.5, E - j - 0.5)
+        t = max(0.0, 1.0 - d / 22.0)
+        edge.append((0.9, 0.08, 0.06, 0.9 * t * t))
+png(out + "/edge_glow.png", E, E, edge)

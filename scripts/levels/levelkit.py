@@ -44,6 +44,20 @@ def material_file(name, color, note=None):
     write_json(os.path.join(ASSETS, "materials", name + ".json"), data)
 
 
+# The player's death as its animator plays it: the red edge closes in (Score), TRY AGAIN pops up and
+# the camera is knocked back and tilted (NextScene). The level reloads 1 s later.
+PLAYER_DEATH_CLIPS = [
+    {"type": "AnimatorClip", "fields": {"parameter": "Score", "when": "Bool", "value": 1, "child": "DeathScreen/Edge",
+                                        "channel": "LocalScale", "to": [1, 1, 1], "duration": 0.18, "ease": "OutQuad"}},
+    {"type": "AnimatorClip", "fields": {"parameter": "NextScene", "child": "DeathScreen/TryAgain",
+                                        "channel": "LocalScale", "to": [1, 1, 1], "duration": 0.4, "ease": "OutBack"}},
+    {"type": "AnimatorClip", "fields": {"parameter": "NextScene", "target": {"ref": "camera"}, "channel": "LocalPosition",
+                                        "to": [0.05, 0.12, -0.55], "duration": 0.3, "ease": "OutQuad"}},
+    {"type": "AnimatorClip", "fields": {"parameter": "NextScene", "target": {"ref": "camera"}, "channel": "LocalRotation",
+                                        "to": [-2, 4, 14], "duration": 0.45, "ease": "OutBack"}},
+]
+
+
 class Palette:
     """A level's colour key: named roles -> material names, written as material files."""
 
@@ -424,7 +438,8 @@ class LevelBuilder:
                 "vineHolder": {"ref": "vines"}, "pistol": {"ref": "gun"}}}]})
         objs.append({"id": "time", "name": "TimeManager", "components": [{"type": "TimeManager"}]})
         objs.append({"id": "player", "name": "Player", "position": r3(add(self.stops[0][0], (0, -EYE_HEIGHT, 0))),
-                     "components": [{"type": "Animator"}, {"type": "PlayerController"}]})
+                     "components": [{"type": "Animator"}, {"type": "PlayerController"}] + PLAYER_DEATH_CLIPS,
+                     "children": [{"id": "deathScreen", "template": "DeathScreen", "name": "DeathScreen"}]})
 
         for k, stage in enumerate(self.stages[:-1]):
             gap = math.dist(self.stops[k + 1][0], self.stops[k][0])

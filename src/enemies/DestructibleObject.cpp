@@ -10,6 +10,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "stage/InteractibleObject.h"
 #include "stage/StageController.h"
+#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 
@@ -138,6 +139,7 @@ void DestructibleObject::push() {
 Routine DestructibleObject::DestructionSequence() {
     co_await waitSeconds(1.0);
     if (Collider* c = col.get()) c->setEnabled(false);
+    playSound(world(), "door_break");
     if (SceneObject* fx = breakFX.get()) {
         fx->setParent(nullptr, true);
         fx->setActive(true);

@@ -9,6 +9,7 @@
 #include "platform/physics/Contact.h"
 #include "platform/physics/MuscleHitReceiver.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 
@@ -30,6 +31,7 @@ void ExplosiveBarrel::Explode() {
     if (SceneObject* hint = onBoardGO.get())
         if (onboardingHintsShown()) hint->setActive(false);
     hasExploded = true;
+    playSound(world(), "barrel_blast");
     if (Collider* c = object().getComponent<Collider>()) c->setEnabled(false);
     if (SceneObject* f = fx.get()) {
         f->setActive(true);

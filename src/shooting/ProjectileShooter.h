@@ -72,6 +72,9 @@ class ProjectileShooter : public Component {
     void ClearPoint(SceneObject& pointObj);
     // End of vine growth
 
+    // Where the recoil starts from and returns to: the gun's rest, which the gun's look may move.
+    void setPistolRest(glm::vec3 p) { pistolRest = p; }
+
   protected:
     void onStart() override;
     void onUpdate() override;

@@ -2,6 +2,7 @@
 
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "platform/audio/AudioService.h"
 #include "platform/tween/Animator.h"
 
 namespace bramble {
@@ -16,6 +17,8 @@ void PlayerController::Die() {
 }
 
 Routine PlayerController::DeathSequence() {
+    // The level's clips on these play the death: red edges, the camera knocked back, "Try again".
+    playSound(world(), "player_death");
     if (Animator* a = anim.get()) {
         a->setBool("Score", true);
         a->setTrigger("NextScene");

@@ -1,5 +1,6 @@
 #include "stage/StageController.h"
 
+#include "ads/ADController.h"
 #include "enemies/EnemyController.h"
 #include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
@@ -39,8 +40,8 @@ void StageController::onStart() {
 }
 
 bool StageController::bonusAdReady() const {
-    // The ad controller can't tell yet whether its bonus unit is ready; until it can, no offer.
-    return false;
+    ADController* ads = ADController::Instance.get();
+    return ads && ads->isReady(ads->BonusAD);
 }
 
 void StageController::onUpdate() {

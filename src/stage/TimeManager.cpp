@@ -27,6 +27,8 @@ Routine TimeManager::Slowdown() {
     for (int i = 0; i < 9; ++i) {
         co_await waitRealSeconds(0.1);
         if (!self) co_return;
+        // Something brought normal speed back early (a failed ad load): climbing on would overshoot.
+        if (world().time().timeScale() >= 1.0f) co_return;
         // Single-precision steps on the current scale: the last one lands on 1.0000001.
         setScale(world().time().timeScale() + 0.1f);
     }
@@ -40,6 +42,11 @@ void TimeManager::StopTime() {
 void TimeManager::StartTime() {
     stopAllRoutines();
     startRoutine(SmoothTimeFlowChange(1.0f));
+}
+
+void TimeManager::NormalSpeed() {
+    stopAllRoutines();
+    setScale(1.0f);
 }
 
 Routine TimeManager::SmoothTimeFlowChange(float targetTimeScale) {

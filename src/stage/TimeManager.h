@@ -20,6 +20,8 @@ class TimeManager : public Component {
     void StopTime();
     void StartTime();
     Routine SmoothTimeFlowChange(float targetTimeScale);
+    // Normal speed at once, cancelling any change under way here.
+    void NormalSpeed();
 
   protected:
     void onStart() override;

@@ -125,9 +125,13 @@ void ShopManager::GetData() {
         auto& slots = *tabSlots(id);
         const std::vector<int>* unlocked = progressOf(id).unlocked;
         if (!unlocked) continue;
-        for (size_t i = 0; i < slots.size() && i < unlocked->size(); ++i)
-            if ((*unlocked)[i] == 1)
-                if (ShopSlot* s = slots[i].get()) s->isPurchased = true;
+        for (size_t i = 0; i < slots.size() && i < unlocked->size(); ++i) {
+            ShopSlot* s = slots[i].get();
+            if (!s || (*unlocked)[i] != 1) continue;
+            s->isPurchased = true;
+            // A bonus item hid itself while locked; won since, it shows again.
+            if (s->isBonus && !s->object().activeSelf()) s->object().setActive(true);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/UI_Manager.h"
 
+#include "ads/ADController.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
 #include "platform/core/World.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/UiActions.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweens.h"
+#include "stage/TimeManager.h"
 #include "ui/CanvasMoves.h"
 #include "ui/ShopManager.h"
 #include "platform/audio/AudioService.h"
@@ -76,6 +78,8 @@ void UI_Manager::onCreate() {
     bindAction(handle(), "Continue", [this] { Continue(); });
     bindAction(handle(), "GoShopping", [this] { GoShopping(); });
     bindAction(handle(), "GiveCash", [this] { GiveCash(); });
+    bindAction(handle(), "ShowRewardedAD", [this] { ShowRewardedAD(); });
+    bindAction(handle(), "BonusOfferClose", [this] { BonusOfferClose(); });
 }
 
 void UI_Manager::onStart() {
@@ -335,9 +339,11 @@ void UI_Manager::Disable() {
 }
 
 bool UI_Manager::interstitialReady() const {
-    // It takes the ad controller's level-end unit ready, its cooldown at 0 and the level manager's
-    // allowInterstitial. There is no ad controller yet, so no interstitial runs.
-    return false;
+    ADController* ads = ADController::Instance.get();
+    GameSession* gs = session();
+    LevelManager* lm = gs ? gs->lvlManager.get() : nullptr;
+    if (!lm) lm = LevelManager::Instance.get();
+    return ads && ads->isReady(ads->LevelEndAD) && lm && lm->allowInterstitial && ads->cooldownTimer == 0;
 }
 
 void UI_Manager::Continue() {
@@ -350,7 +356,8 @@ void UI_Manager::Continue() {
             gs->video_ads_available_void("video_ads_available", "interstitial", "The_end_level", "success",
                                          true);
         setTrigger("NextScene");
-        // The ad controller shows the interstitial here and moves on when it closes.
+        // The ad controller moves on when the advertisement closes.
+        if (ADController* ads = ADController::Instance.get()) ads->ShowInterstitial();
         object().setActive(false);
         return;
     }
@@ -398,7 +405,38 @@ void UI_Manager::GetBonusProgress() {
 }
 
 void UI_Manager::ShowBonusOffer() {
-    // The offer screen comes with the bonus offer; until then no offer opens.
+    HideStartButtons(false);
+    setTrigger("Score");
+    if (Image* img = bonusPlantImg.get())
+        if (chosenBonusFoliage) img->picture = chosenBonusFoliage->sprite;
+    GameSession* gs = session();
+    if (TimeManager* tm = gs ? gs->timeManager.get() : nullptr) tm->StopTime();
+    setShown(ADCanvas, true);
+    bonusAD = true;
+}
+
+void UI_Manager::ShowRewardedAD() {
+    ADController* ads = ADController::Instance.get();
+    bool ready = ads && ads->isReady(ads->BonusAD);
+    if (GameSession* gs = session())
+        gs->video_ads_available_void("video_ads_started", "rewarded", "get_item_in_store",
+                                     ready ? "success" : "not_available", ready);
+    if (ads) ads->ShowRewardedAD();
+}
+
+void UI_Manager::BonusOfferClose() {
+    // Once per offer: a second close would pass over the next plant unseen.
+    if (!bonusAD) return;
+    setShown(ADCanvas, false);
+    setTrigger("ScoreModeOut");
+    bonusAD = false;
+    GameSession* gs = session();
+    if (gs) {
+        gs->bonusProgress = 1;
+        gs->bonusID += 1;
+    }
+    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveGame();
+    if (TimeManager* tm = gs ? gs->timeManager.get() : nullptr) tm->StartTime();
 }
 
 // ---- Helpers ----

@@ -78,6 +78,10 @@ class UI_Manager : public Component {
     // Bonus plants.
     void GetBonusProgress();
     void ShowBonusOffer();
+    // The offer's watch control: asks for the rewarded advertisement.
+    void ShowRewardedAD();
+    // The offer's close control (and the reward's first step): the plant on offer is done with.
+    void BonusOfferClose();
 
   protected:
     void onCreate() override;

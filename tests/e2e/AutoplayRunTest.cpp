@@ -1,5 +1,6 @@
 // The bramble executable played headless by its bot, from a fresh profile, checked through what it
 // leaves behind: the printed lines, the saved progress and the analytics file.
+#include "ads/AdSdkKey.h"
 #include "game/StoredValues.h"
 #include "platform/services/SqliteStore.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -98,6 +100,55 @@ TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
     }
 }
 
+// A bot that shops: after a won level with a pick's price in hand it buys a random pick and puts it
+// to use; what it says it bought is what the store holds, and the cash paid for it.
+TEST(AutoplayRun, AShoppingBotBuysAPickAndPutsItToUse) {
+    TempProfile profile;
+    RunResult r = play("--headless --autoplay --bot-shops --levels 10 --seed 7 --profile " + profile.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // In order: each level's line with the cash after it, and each purchase with the cash left.
+    std::regex line(
+        R"((Level_\d+: (won|lost) .*, cash (\d+))|(shop: bought tab (\d) item (\d+) and put it to use, cash (\d+)))");
+    std::map<int, int> lastUsed; // tab: item
+    std::vector<std::pair<int, int>> purchases;
+    int cash = 0, finalCash = -1;
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        if (m[1].matched) {
+            cash = finalCash = std::stoi(m[3]);
+            continue;
+        }
+        int tab = std::stoi(m[5]), item = std::stoi(m[6]);
+        EXPECT_EQ(std::stoi(m[7]), cash - 500) << m.str(); // the pick's price, once
+        cash -= 500;
+        purchases.push_back({tab, item});
+        lastUsed[tab] = item;
+    }
+    ASSERT_FALSE(purchases.empty()) << r.out;
+    // The shop's own word for each: one "Purchase" in the log.
+    std::ifstream log(profile.dir + "/bramble.log");
+    int logged = 0;
+    for (std::string l; std::getline(log, l);)
+        logged += l.size() >= 8 && l.compare(l.size() - 8, 8, "Purchase") == 0 ? 1 : 0;
+    EXPECT_EQ(logged, int(purchases.size()));
+
+    std::string error;
+    auto store = SqliteStore::open(profile.dir, error);
+    ASSERT_TRUE(store) << error;
+    const char* lists[3] = {"UnlockedVines", "UnlockedFlowers", "UnlockedTrees"};
+    const char* active[3] = {"ActiveVine", "ActiveFlower", "ActiveTomb"};
+    for (auto [tab, item] : purchases) {
+        auto list = StoredValues::readIntArray(*store, lists[tab]);
+        ASSERT_LT(size_t(item), list.size()) << lists[tab];
+        EXPECT_EQ(list[size_t(item)], 1) << lists[tab] << " " << item;
+    }
+    for (auto [tab, item] : lastUsed)
+        EXPECT_EQ(store->getInt(active[tab]), item) << active[tab];
+    EXPECT_EQ(store->getInt("Cash"), finalCash);
+    EXPECT_EQ(store->getInt("LevelsPlayed"), 10);
+}
+
 TEST(AutoplayRun, ABotThatNeverTapsLosesAndNothingIsSaved) {
     TempProfile profile;
     RunResult r =
@@ -133,16 +184,17 @@ TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
 }
 
 TEST(AutoplayRun, TheBotFinishesTheWorldObjectsLevel) {
-    // Its barrel, crate, wall and door all need the bot's seeds; a stall would end in "stalled".
+    // Its barrel, crate, wall and door all need the bot's seeds, and so do its plant monster and ceiling
+    // grabber; a stall would end in "stalled".
     TempProfile profile;
     RunResult r = play("--headless --autoplay --scene ObjectsLevel --seed 3 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 4 enemies)")), 1)
+    EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 6 enemies)")), 1)
         << r.out;
     std::ifstream in(profile.dir + "/bramble.log");
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(count(log, std::regex("Count of Hits: [1-9]")), 1) << "the barrel took enemies with it";
-    EXPECT_EQ(count(log, std::regex("KILL")), 4);
+    EXPECT_EQ(count(log, std::regex("KILL")), 6);
 
     RunResult missing = play("--headless --autoplay --scene NoSuchScene --seed 3 --profile " + profile.dir);
     EXPECT_NE(missing.exitCode, 0);
@@ -243,6 +295,49 @@ TEST(AutoplayRun, FailedSavesEndAHeadlessRunWithTheirCount) {
     EXPECT_EQ(count(r.out, std::regex("could not be saved")), 1) << r.out; // logged once
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(bramble: [2-9] saves of the progress in .* failed)")))
         << r.out;
+}
+
+// The ad SDK key reaches the network only: not the log, the analytics or any picture of a run that
+// showed interstitials, the bonus offer's advertisement and the banner.
+TEST(AdsRun, TheKeyIsNeverInTheLogTheAnalyticsOrAScreenshot) {
+    TempProfile profile, shots;
+    RunResult r = play("--headless --autoplay --levels 3 --seed 7 --ads latency=0 --profile " + profile.dir +
+                       " --screenshots " + shots.dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_NE(r.out.find("ads: interstitial"), std::string::npos) << r.out;
+    std::string key(adSdkKey());
+    ASSERT_EQ(key.size(), 86u);
+    auto contents = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int pictures = 0;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(shots.dir))
+        if (entry.path().extension() == ".png") {
+            ++pictures;
+            EXPECT_EQ(contents(entry.path()).find(key), std::string::npos) << entry.path();
+        }
+    EXPECT_GT(pictures, 0);
+    for (const char* file : {"bramble.log", "analytics.jsonl"}) {
+        std::string text = contents(std::filesystem::path(profile.dir) / file);
+        EXPECT_FALSE(text.empty()) << file;
+        EXPECT_EQ(text.find(key), std::string::npos) << file;
+        EXPECT_EQ(text.find(key.substr(0, 24)), std::string::npos) << file << ": not even a part";
+    }
+    EXPECT_EQ(r.out.find(key), std::string::npos);
+}
+
+TEST(AdsRun, BadAdOptionsFailWithOneLineAndOffPlaysWithoutAds) {
+    for (const char* bad : {"fill=2", "nonsense=1", "latency=-1", "display-fail=x", ""}) {
+        RunResult r = play(std::string("--headless --autoplay --ads '") + bad + "'", true);
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_NE(r.out.find("--ads"), std::string::npos) << r.out;
+    }
+    TempProfile profile;
+    RunResult off = play("--headless --autoplay --levels 3 --seed 7 --ads off --profile " + profile.dir);
+    ASSERT_EQ(off.exitCode, 0) << off.out;
+    EXPECT_EQ(off.out.find("ads:"), std::string::npos) << "no advertisement ever shows";
 }
 
 } // namespace

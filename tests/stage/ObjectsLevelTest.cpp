@@ -1,18 +1,23 @@
 #include "support/LevelRig.h"
 
+#include "enemies/CeillingGrabber.h"
 #include "enemies/CoinBox.h"
 #include "enemies/DestructibleObject.h"
 #include "enemies/EnemyKiller.h"
 #include "enemies/ExplosiveBarrel.h"
+#include "enemies/FloorGrabber.h"
 #include "enemies/ForceApplier.h"
 #include "enemies/MassChanger.h"
 #include "enemies/Movement.h"
+#include "enemies/PlantMonster.h"
+#include "enemies/Pointer.h"
 #include "game/GameSession.h"
 #include "game/VineScriptableObj.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/physics/Collider.h"
 #include "stage/InterStageEvents.h"
 #include "stage/InteractibleObject.h"
+#include "stage/PlayerController.h"
 #include "stage/StageController.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +69,18 @@ TEST(ObjectsLevel, HoldsEachWorldObjectWaitingForItsTurn) {
         EXPECT_EQ(events->scriptsToRun.size(), 1u);
     }
     EXPECT_FALSE(rig.world().findComponent<InteractibleObject>(true)->enabled());
+
+    // Stage 2 also holds a plant monster, unarmed until its stage starts, beside the traps.
+    auto plants = w.findComponents<PlantMonster>(true);
+    ASSERT_EQ(plants.size(), 1u);
+    EXPECT_TRUE(plants[0]->object().isChildOf(stage->stageEnemies[2].get()));
+    EXPECT_FALSE(plants[0]->object().getComponent<Collider>()->enabled());
+    EXPECT_TRUE(rig.session().playerCtrl->plantRunPoint);
+    EXPECT_EQ(w.findComponents<CeillingGrabber>().size(), 1u);
+    EXPECT_EQ(w.findComponents<FloorGrabber>().size(), 1u);
+    auto pointers = w.findComponents<Pointer>();
+    ASSERT_EQ(pointers.size(), 1u);
+    EXPECT_TRUE(pointers[0]->grabber);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "../platform/ui/UiFixture.h"
 
+#include "platform/render/GraphicsSystem.h"
+#include "platform/ui/Canvas.h"
 #include "ui/Image2.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,48 @@ TEST(Image2, DrawListCarriesTheShadingAndSecondCoordinates) {
     for (uint32_t i = 0; i < list.batches[0].indexCount; ++i)
         top = glm::max(top, list.vertices[list.indices[i]].uv1);
     EXPECT_EQ(top, glm::vec2(1));
+}
+
+// Drawn for real (offscreen GL): the gradient follows the place within each panel, so two panels of
+// the same size but very different borders shade alike, lighter at the top.
+TEST(Image2, ShadingFallsTheSameWhateverTheBorders) {
+    PlatformOptions o;
+    o.graphics = true;
+    o.physics = false;
+    o.width = 270;
+    o.height = 480;
+    HeadlessWorld w(o);
+    auto* g = w->system<GraphicsSystem>();
+    if (!g || !g->context()) GTEST_SKIP() << "no offscreen GL here";
+    SceneObject* canvas = w.object("Canvas");
+    canvas->addComponent<Canvas>();
+    auto panel = [&](const char* name, float left, float borderScale) {
+        SceneObject* obj = w.object(name, canvas);
+        auto* r = obj->addComponent<UiRect>();
+        r->anchorMin = {left, 0.1f};
+        r->anchorMax = {left + 0.4f, 0.9f};
+        r->size = {0, 0};
+        auto* image = obj->addComponent<UI::Image2>();
+        image->picture = "white";
+        image->type = Image::Type::Sliced;
+        image->border = glm::vec4(1.9f); // of the 4-pixel picture
+        image->borderScale = borderScale;
+        image->color = Color(0.5f, 0.5f, 0.5f);
+        image->shadingKind = UI::Image2::Shading::Gradient;
+        image->shadingStrength = 0.5f;
+    };
+    panel("Thin", 0.05f, 1);
+    panel("Thick", 0.55f, 150); // borders so wide they meet
+    w.frames(2);
+    glm::ivec2 size;
+    auto pixels = g->context()->readPixels(size);
+    auto red = [&](float x, float y) { // fractions of the window, y up
+        int px = int(x * float(size.x)), py = size.y - 1 - int(y * float(size.y));
+        return int(pixels[size_t((py * size.x + px) * 4)]);
+    };
+    for (float y : {0.2f, 0.5f, 0.8f})
+        EXPECT_NEAR(red(0.25f, y), red(0.75f, y), 3) << y;
+    EXPECT_GT(red(0.25f, 0.8f), red(0.25f, 0.2f) + 40);
 }
 
 } // namespace bramble::testing

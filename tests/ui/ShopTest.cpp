@@ -1,6 +1,7 @@
 #include "ShopFixture.h"
 
 #include "ads/ADController.h"
+#include "ads/AdRig.h"
 #include "platform/core/Input.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/tween/TweenSystem.h"
@@ -26,10 +27,7 @@ int purchasedCount(ShopRig& r, int tab) {
     return n;
 }
 
-struct ScriptedAds final : AdNetwork {
-    bool ready = false;
-    bool isReady(std::string_view unit) const override { return ready && unit == "BonusAD"; }
-};
+using ScriptedAds = FakeAdNetwork;
 
 } // namespace
 
@@ -120,6 +118,18 @@ TEST(ShopScreen, OpensFromTheStartScreenOnTabZeroWithChecksAndTints) {
     r.open(); // the checks come back from the active IDs
     EXPECT_TRUE(r.shown(r.slot(0, 1).check));
     EXPECT_TRUE(r.shop->itemCanv->object().activeSelf());
+}
+
+// A bonus plant won while the shop has already hidden its tree: the refresh shows it again.
+TEST(ShopScreen, ABonusTreeWonLaterShowsAgain) {
+    ShopRig r;
+    r.open();
+    r.shop->SelectTab(2);
+    EXPECT_FALSE(r.visible(r.slot(2, 3)));
+    r.gs().unlockedTrees[3] = 1; // what the ads do when they grant the plant
+    r.shop->GetData();
+    EXPECT_TRUE(r.visible(r.slot(2, 3)));
+    EXPECT_FALSE(r.shown(r.slot(2, 3).tint));
 }
 
 TEST(ShopScreen, CloseAndQuickReopenKeepsTheShopOpen) {
@@ -345,13 +355,13 @@ TEST(ShopPick, TheAdPickFollowsTheRewardedUnit) {
     r.h.rig.world().setService<AdNetwork>(ads);
     SceneObject* holder = r.h.rig.world().createObject("Ads");
     ADController::Instance = holder->addComponent<ADController>()->handle<ADController>();
-    ads->ready = true;
+    ads->ready.insert("BonusAD");
     r.run(0.25);
     EXPECT_TRUE(r.shop->getRandomAD->enabled());
     EXPECT_FALSE(r.shown(r.shop->randomADTint));
     r.shop->RandomSelectAD();
     EXPECT_EQ(r.h.rig.headless().analytics().last("video_ads_started")->stringParam("result"), "success");
-    ads->ready = false;
+    ads->ready.clear();
     r.run(0.25);
     EXPECT_FALSE(r.shop->getRandomAD->enabled());
     EXPECT_TRUE(r.shown(r.shop->randomADTint));

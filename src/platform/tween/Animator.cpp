@@ -13,6 +13,7 @@ void AnimatorClip::declareSettings(Settings<AnimatorClip>& s) {
     s.add("parameter", &AnimatorClip::parameter);
     s.add("when", &AnimatorClip::when, {"Trigger", "Int", "Bool", "Start"});
     s.add("value", &AnimatorClip::value);
+    s.add("target", &AnimatorClip::target);
     s.add("child", &AnimatorClip::child);
     s.add("channel", &AnimatorClip::channel, {"LocalPosition", "LocalRotation", "LocalScale"});
     s.add("to", &AnimatorClip::to);
@@ -93,9 +94,10 @@ const Animator::Rest& Animator::restOf(SceneObject& obj, int channel) {
 void Animator::playClip(const AnimatorClip& clip) {
     TweenSystem* tweens = TweenSystem::of(world());
     if (!tweens) return;
-    SceneObject* target = clip.child.empty() ? &object() : object().find(clip.child);
+    SceneObject* base = clip.target ? clip.target.get() : &object();
+    SceneObject* target = clip.child.empty() ? base : base->find(clip.child);
     if (!target) {
-        Log::warning("Animator on '" + object().name + "': no child '" + clip.child + "'");
+        Log::warning("Animator on '" + object().name + "': no child '" + clip.child + "' of '" + base->name + "'");
         return;
     }
     int channel = int(clip.channel);

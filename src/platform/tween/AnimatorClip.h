@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Settings.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/tween/Ease.h"
@@ -10,7 +11,8 @@
 namespace bramble {
 
 // One small animation of an Animator on the same object: when its parameter fires, tween a local
-// transform channel of the object (or of a named child) to a value, optionally coming back, once or
+// transform channel of the object, of a named child, or of another object (the player's death
+// moves the camera) to a value, optionally coming back, once or
 // a number of times. A Start clip plays when its animator starts (idle motion: a bob, a sway).
 class AnimatorClip : public Component {
     BRAMBLE_COMPONENT(AnimatorClip)
@@ -20,8 +22,9 @@ class AnimatorClip : public Component {
 
     std::string parameter; // the parameter's name
     When when = When::Trigger;
-    int value = 1;     // Int: the value that plays it; Bool: 1 true, 0 false
-    std::string child; // path below the object ("a/b"); empty: the object itself
+    int value = 1;              // Int: the value that plays it; Bool: 1 true, 0 false
+    Handle<SceneObject> target; // the object it moves; none: the animator's own
+    std::string child;          // path below the target ("a/b"); empty: the target itself
     Channel channel = Channel::LocalPosition;
     glm::vec3 to{0}; // LocalRotation: Euler angles in degrees
     float duration = 0.3f;

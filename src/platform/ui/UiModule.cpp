@@ -7,6 +7,7 @@
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/TestAdCards.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiActions.h"
 #include "platform/ui/UiRect.h"
@@ -30,6 +31,8 @@ void installUi(World& w, const PlatformOptions& o) {
     // Always there: headless worlds still lay out, hit-test and press buttons; only drawing needs GL.
     w.addSystem<InterfaceSystem>(w, o.graphics, assets);
     UiActions::of(w);
+    // Draws nothing unless the world's ad network is the built-in test one.
+    w.addSystem<TestAdCards>(w);
 }
 
 } // namespace bramble

@@ -1,0 +1,201 @@
+// Renders the shop's item pictures with the game's own renderer, offscreen: every vine style (a
+// grown branch of its vine points and leaves), flower and tomb tree of the boot scene's catalogues,
+// each on a clear background, into <assets>/ui/item_<name>.png (256 x 256, straight alpha).
+//   item_pictures [assetDir]     (default: the build's asset folder)
+// The background comes out clear by drawing each item twice, over a black and over a white sky:
+// what changes between the two is the sky showing through.
+#include "game/GameModule.h"
+#include "game/VineScriptableObj.h"
+#include "platform/Platform.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/Environment.h"
+#include "platform/render/GraphicsSystem.h"
+#include "platform/services/MemoryStore.h"
+
+#include <nlohmann/json.hpp>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace bramble;
+
+namespace {
+
+constexpr int kSize = 256;
+
+struct Framing {
+    glm::vec3 eye, target;
+};
+
+// A branch as the vine growth lays it: points every 0.05 along a wavy climb, a leaf on some.
+// Returns the points' places, so that side branches can start on them.
+std::vector<glm::vec3> growBranch(Scene& s, SceneObject* parent, const VineScriptableObj& style, glm::vec3 from,
+                                  glm::vec3 heading, float bend, int points) {
+    std::vector<glm::vec3> placed;
+    glm::vec3 p = from;
+    for (int i = 0; i < points; ++i) {
+        float turn = bend * std::sin(float(i) * 0.22f);
+        glm::vec3 dir = glm::normalize(heading + glm::vec3(turn, 0, 0));
+        glm::vec3 next = p + dir * 0.05f;
+        if (style.vineGO) {
+            SceneObject* point = style.vineGO->build(s, parent);
+            point->setLocalPosition(p);
+            point->lookAt(next, {0, 0, -1});
+        }
+        if (!style.leavesGO.empty() && i % 4 == 2) {
+            const TemplateRef& leaf = style.leavesGO[size_t(i / 4) % style.leavesGO.size()];
+            if (leaf) {
+                SceneObject* l = leaf->build(s, parent);
+                glm::vec3 side =
+                    glm::normalize(glm::cross(dir, glm::vec3(0, 0, 1))) * ((i / 4) % 2 ? 1.0f : -1.0f);
+                l->setLocalPosition(p);
+                l->lookAt(p + side + dir * 0.4f, {0, 0, -1});
+            }
+        }
+        placed.push_back(p);
+        p = next;
+    }
+    return placed;
+}
+
+// Draws the scene once over a sky of one colour and reads the picture back (top-down RGBA).
+std::vector<unsigned char> drawOver(World& world, GraphicsSystem& graphics, Environment& env, Color sky) {
+    env.skyTop = env.skyHorizon = sky;
+    world.step();
+    glm::ivec2 size;
+    auto px = graphics.context()->readPixels(size);
+    if (size != glm::ivec2(kSize)) px.clear();
+    return px;
+}
+
+bool render(World& world, GraphicsSystem& graphics, const std::string& name, const Framing& f,
+            const std::function<void(Scene&)>& content, const std::string& out) {
+    Environment* env = nullptr;
+    world.openScene("Item_" + name, [&](Scene& s, std::string&) {
+        SceneObject* cam = s.createObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->setLocalPosition(f.eye);
+        cam->lookAt(f.target);
+        cam->addComponent<Camera>()->fieldOfView = 40;
+        SceneObject* sun = s.createObject("Sun");
+        sun->setLocalRotation(glm::quat(glm::radians(glm::vec3(40, 25, 0))));
+        sun->addComponent<DirectionalLight>();
+        env = s.createObject("Environment")->addComponent<Environment>();
+        env->fogDensity = 0;
+        env->ambientSky = {0.72f, 0.74f, 0.8f, 1};
+        content(s);
+        return true;
+    });
+    world.runFor(1.0); // everything has started and settled
+    if (!env) return false;
+    auto black = drawOver(world, graphics, *env, Color::black());
+    auto white = drawOver(world, graphics, *env, Color::white());
+    if (black.empty() || white.size() != black.size()) return false;
+    std::vector<unsigned char> rgba(black.size());
+    for (size_t i = 0; i < black.size(); i += 4) {
+        float cover = 0;
+        for (int c = 0; c < 3; ++c)
+            cover += 1 - float(white[i + size_t(c)] - black[i + size_t(c)]) / 255.0f;
+        cover = std::clamp(cover / 3, 0.0f, 1.0f);
+        for (int c = 0; c < 3; ++c)
+            rgba[i + size_t(c)] =
+                cover > 0
+                    ? (unsigned char)std::clamp(std::lround(float(black[i + size_t(c)]) / cover), 0L, 255L)
+                    : 0;
+        rgba[i + 3] = (unsigned char)std::lround(cover * 255);
+    }
+    if (!stbi_write_png(out.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4)) return false;
+    std::printf("wrote %s\n", out.c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string assets = argc > 1 ? argv[1] : BRAMBLE_DEFAULT_ASSETS;
+
+    PlatformOptions options;
+    options.graphics = true;
+    options.headless = true;
+    options.physics = false;
+    options.width = kSize;
+    options.height = kSize;
+    options.assetDir = assets;
+    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
+    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
+    installPlatform(world, options);
+    registerGameTypes(TypeRegistry::global());
+    auto* graphics = world.system<GraphicsSystem>();
+    auto* db = world.service<AssetDatabase>();
+    if (!graphics || !graphics->context() || !db) {
+        std::fprintf(stderr, "item_pictures: no graphics context\n");
+        return 1;
+    }
+
+    // The catalogues, in the order the boot scene gives the game state.
+    nlohmann::json boot;
+    std::ifstream(assets + "/scenes/Boot.json") >> boot;
+    nlohmann::json fields;
+    for (auto& o : boot["objects"])
+        for (auto& c : o["components"])
+            if (c["type"] == "GameSession") fields = c["fields"];
+    if (fields.is_null()) {
+        std::fprintf(stderr, "item_pictures: no game state in the boot scene\n");
+        return 1;
+    }
+    bool ok = true;
+    auto out = [&](const std::string& name) { return assets + "/ui/item_" + name + ".png"; };
+
+    for (auto& v : fields["vineSO"]) {
+        std::string name = v["asset"];
+        auto style = db->asset<VineScriptableObj>(name);
+        if (!style) {
+            ok = false;
+            continue;
+        }
+        ok &= render(
+            world, *graphics, name, {{0, 0, -2.2f}, {0, 0, 0}},
+            [&](Scene& s) {
+                SceneObject* vine = s.createObject("Vine");
+                auto all = growBranch(s, vine, *style, {0, 0, 0}, {0.1f, 1, 0}, 0.7f, 27);
+                auto right = growBranch(s, vine, *style, all[8], {1, 0.8f, 0}, -0.6f, 12);
+                auto left = growBranch(s, vine, *style, all[16], {-1, 0.6f, 0}, 0.6f, 11);
+                all.insert(all.end(), right.begin(), right.end());
+                all.insert(all.end(), left.begin(), left.end());
+                // Centred in the picture.
+                glm::vec3 lo(1e9f), hi(-1e9f);
+                for (glm::vec3 p : all) {
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                vine->setLocalPosition(-(lo + hi) * 0.5f);
+            },
+            out(name));
+    }
+    for (auto& f : fields["flowerGO"]) {
+        std::string name = f;
+        TemplateRef t = db->templateByName(name);
+        ok &= t && render(
+                       world, *graphics, name, {{0, 0.17f, -0.36f}, {0, 0.04f, 0}},
+                       [&](Scene& s) { t->build(s, nullptr); }, out(name));
+    }
+    for (auto& f : fields["tombGO"]) {
+        std::string name = f;
+        TemplateRef t = db->templateByName(name);
+        ok &= t && render(
+                       world, *graphics, name, {{0, 1.3f, -2.9f}, {0, 1.0f, 0}},
+                       [&](Scene& s) { t->build(s, nullptr); }, out(name));
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,116 @@
+// Writes pictures of the shop over a small stage, drawn offscreen, into a folder:
+//   shop_screenshot [dir]     (default docs/images; run from the repository root)
+// shop-vines.png, shop-flowers.png, shop-trees.png (each tab), shop-roll.png (a pick rolling) and
+// shop-in-use.png (the bought item put to use).
+#include "game/GameModule.h"
+#include "game/GameSession.h"
+#include "game/LevelManager.h"
+#include "platform/Platform.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/render/GraphicsSystem.h"
+#include "platform/services/MemoryStore.h"
+#include "ui/ShopManager.h"
+#include "ui/ShopSlot.h"
+#include "ui/UI_Manager.h"
+
+#include "ScreenshotStage.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace bramble;
+
+int main(int argc, char** argv) {
+    std::string dir = argc > 1 ? argv[1] : "docs/images";
+
+    PlatformOptions options;
+    options.graphics = true;
+    options.headless = true;
+    options.physics = false;
+    options.width = 720;
+    options.height = 1280;
+    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
+    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
+    installPlatform(world, options);
+    registerGameTypes(TypeRegistry::global());
+    auto* graphics = world.system<GraphicsSystem>();
+    auto* db = world.service<AssetDatabase>();
+    if (!graphics || !graphics->context() || !db) {
+        std::fprintf(stderr, "shop_screenshot: no graphics context%s\n",
+                     graphics ? (": " + graphics->error()).c_str() : "");
+        return 1;
+    }
+
+    // A player some levels in: two vine styles and two flowers bought, a tomb tree won.
+    world.openScene("Boot", [](Scene& s, std::string&) {
+        SceneObject* game = s.createObject("Game");
+        auto* gs = game->addComponent<GameSession>();
+        gs->testMode = true;
+        gs->cash = 1250;
+        gs->vineSO.resize(4);
+        gs->flowerGO.resize(4);
+        gs->tombGO.resize(5);
+        gs->unlockedVines = {1, 1, 0, 0};
+        gs->unlockedFlowers = {1, 0, 1, 0};
+        gs->unlockedTrees = {1, 0, 0, 1, 0};
+        gs->vineID = 1;
+        gs->flowerID = 2;
+        game->addComponent<LevelManager>();
+        return true;
+    });
+    world.step();
+    LevelManager::Instance->levelsPlayed = 4;
+
+    std::string error;
+    TemplateRef ui = db->loadTemplate("LevelUI", error);
+    if (!ui) {
+        std::fprintf(stderr, "shop_screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    world.openScene("Level_5", [&](Scene& s, std::string&) {
+        tools::buildStage(s);
+        ui->build(s, nullptr);
+        return true;
+    });
+    world.runFor(1.2);
+    UI_Manager* manager = GameSession::Instance->uiManager.get();
+    ShopManager* shop = manager ? manager->shopMng.get() : nullptr;
+    if (!shop) {
+        std::fprintf(stderr, "shop_screenshot: the interface has no shop\n");
+        return 1;
+    }
+    bool ok = true;
+    auto shot = [&](const char* name) {
+        std::string path = dir + "/" + name;
+        if (graphics->screenshot(path))
+            std::printf("wrote %s\n", path.c_str());
+        else
+            ok = false;
+    };
+
+    manager->GoShopping();
+    world.runFor(0.6);
+    shop->SelectItem(*shop->slotsLeaves[1]); // a bought style: the use control shows
+    world.runFor(0.5);
+    shot("shop-vines.png");
+    shop->SelectTab(1);
+    world.runFor(0.4);
+    shot("shop-flowers.png");
+    shop->SelectTab(2);
+    world.runFor(0.4);
+    shot("shop-trees.png");
+
+    shop->SelectTab(0);
+    world.runFor(0.4);
+    shop->RandomSelect(false);
+    world.runFor(1.25);
+    shot("shop-roll.png");
+    world.runFor(3.0);
+    shop->Use();
+    world.runFor(0.6);
+    shot("shop-in-use.png");
+    return ok ? 0 : 1;
+}
