@@ -90,7 +90,7 @@ bool AutoplayBot::handleAds() {
             auto card = n ? n->card() : std::nullopt;
             bool rewarded = card && card->format == AdFormat::Rewarded;
             note(rewarded ? "rewarded video" : "interstitial");
-            screenshot(levelName_ + (rewarded ? "-ad-rewarded" : "-ad-interstitial"));
+            screenshot(shotName() + (rewarded ? "-ad-rewarded" : "-ad-interstitial"));
         }
         cardWasShown_ = true;
         offerQuietSince_ = -1;
@@ -108,6 +108,8 @@ bool AutoplayBot::handleAds() {
     auto* session = GameSession::Instance.get();
     UI_Manager* ui = session ? session->uiManager.get() : nullptr;
     if (!ui || !ui->bonusAD) {
+        if (offerShot_ && session)
+            note(session->tombTreeID != tombAtOffer_ ? "bonus plant won" : "bonus plant lost");
         offerWatchTried_ = false;
         offerShot_ = false;
         offerQuietSince_ = -1;
@@ -119,7 +121,8 @@ bool AutoplayBot::handleAds() {
     if (!offerWatchTried_) {
         if (!offerShot_) {
             offerShot_ = true;
-            screenshot(levelName_ + "-bonus-offer");
+            tombAtOffer_ = session->tombTreeID;
+            screenshot(shotName() + "-bonus-offer");
             nextAdTapAt_ = real + kContinueDelay; // the offer settles, as a player would look first
             return true;
         }
@@ -426,6 +429,7 @@ void AutoplayBot::levelBegan() {
     inLevel_ = name.rfind("Level_", 0) == 0 || (!cmd_.scene.empty() && name == cmd_.scene);
     attempt_ = name == levelName_ ? attempt_ + 1 : 1;
     levelName_ = name;
+    if (attempt_ == 1) ++rounds_[name];
     levelStart_ = world_.time().time();
     levelStartReal_ = world_.time().realTime();
     winAt_ = -1;
@@ -486,7 +490,7 @@ void AutoplayBot::afterFrame() {
     StageController* stage = session ? session->stageController.get() : nullptr;
     ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
     if (!stage) return;
-    std::string prefix = levelName_ + (attempt_ > 1 ? "-try" + std::to_string(attempt_) : "");
+    std::string prefix = shotName();
     if (!started_ && stage->gameStarted) started_ = true;
     if (stage->currentStage != lastStage_ && !stage->moveDolly) {
         lastStage_ = stage->currentStage;
@@ -512,6 +516,13 @@ bool AutoplayBot::redirectToScene() {
     }
     world_.loadScene(cmd_.scene);
     return true;
+}
+
+std::string AutoplayBot::shotName() const {
+    auto it = rounds_.find(levelName_);
+    int round = it == rounds_.end() ? 1 : it->second;
+    return levelName_ + (round > 1 ? "-round" + std::to_string(round) : "") +
+           (attempt_ > 1 ? "-try" + std::to_string(attempt_) : "");
 }
 
 void AutoplayBot::screenshot(const std::string& what) {

@@ -84,6 +84,9 @@ class AutoplayBot {
     bool inLevel_ = false;
     std::string levelName_;
     int attempt_ = 0;
+    std::map<std::string, int> rounds_; // how often each level has been begun afresh (levels wrap)
+    // The level's name for pictures: "Level_2", "Level_2-round2" once the levels wrapped, "-try2" on.
+    std::string shotName() const;
     double levelStart_ = 0;
     double levelStartReal_ = 0;
     double winAt_ = -1;
@@ -99,6 +102,7 @@ class AutoplayBot {
     double nextAdTapAt_ = 0;
     bool offerWatchTried_ = false;
     bool offerShot_ = false;
+    int tombAtOffer_ = 0;
     double offerQuietSince_ = -1;
     bool cardWasShown_ = false;
     enum class Shop { Idle, Open, Pick, Roll, Close };

@@ -261,7 +261,8 @@ bool vineStyles(const std::string& dir) {
     GameWorld g(true, {0, 3.2f, -1.2f}, {0, 0, 2.4f}, 720, 960);
     if (!g.graphics->context()) return false;
     World& w = g.world;
-    block(w, "Floor", {0, -0.5f, 4}, {12, 1, 16}, "Stone", kGround);
+    // Deep and wide enough to fill the view to its top edge: no band of sky.
+    block(w, "Floor", {0, -0.5f, 10}, {24, 1, 40}, "Stone", kGround);
     w.steps(2);
     const char* styles[6][2] = {{"Vine_Green", "Flower_Daisy"},  {"Vine_Thorny", "Flower_Rose"},
                                 {"Vine_Golden", "Flower_Tulip"}, {"Vine_Crystal", "Flower_Bluebell"},

@@ -59,6 +59,16 @@ void TestAdCards::build() {
     root->addComponent<Canvas>()->sortOrder = 1000; // over every game canvas
     root_ = root->handle();
 
+    // The banner strip at the bottom centre, under the card as a full-screen advertisement covers it.
+    SceneObject* banner = scene.createObject("TestAdBanner", root);
+    place(banner, {0.5f, 0}, {960, kBannerHeight}, {0, kBannerMargin + kBannerHeight / 2});
+    rounded(banner, Color(0.97f, 0.97f, 1, 0.97f), 0.8f);
+    TextLabel* bannerText = text(w, banner, "TestAdBannerText", "Test banner advertisement", 50, {0.5f, 0.5f},
+                                 {900, 110}, {0, 0}, true);
+    bannerText->color = Color(0.25f, 0.3f, 0.45f);
+    bannerText->effect = TextLabel::Effect::None;
+    banner_ = banner->handle();
+
     // The card: a dark full-screen backdrop that catches every tap, a coloured panel, a close control.
     SceneObject* card = scene.createObject("TestAdCard", root);
     card->addComponent<UiRect>()->stretchToParent();
@@ -88,17 +98,6 @@ void TestAdCards::build() {
     closeText->color = Color(0.15f, 0.15f, 0.2f);
     closeText->effect = TextLabel::Effect::None;
     close_ = close->handle();
-
-    // The banner strip at the bottom centre.
-    SceneObject* banner = scene.createObject("TestAdBanner", root);
-    UiRect* r = place(banner, {0.5f, 0}, {960, kBannerHeight}, {0, kBannerMargin + kBannerHeight / 2});
-    (void)r;
-    rounded(banner, Color(0.97f, 0.97f, 1, 0.97f), 0.8f);
-    TextLabel* bannerText = text(w, banner, "TestAdBannerText", "Test banner advertisement", 50, {0.5f, 0.5f},
-                                 {900, 110}, {0, 0}, true);
-    bannerText->color = Color(0.25f, 0.3f, 0.45f);
-    bannerText->effect = TextLabel::Effect::None;
-    banner_ = banner->handle();
 
     card->setActive(false);
     banner->setActive(false);
