@@ -19,7 +19,7 @@
 namespace bramble {
 
 void EnemyController::declareSettings(Settings<EnemyController>& s) {
-    s.add("health", &EnemyController::health)
+    s.add("health", &EnemyController::health, SettingRange::atLeast(0))
         .add("isBoss", &EnemyController::isBoss)
         .add("puppet", &EnemyController::puppet)
         .add("anim", &EnemyController::anim)
