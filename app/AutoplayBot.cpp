@@ -90,7 +90,7 @@ bool AutoplayBot::handleAds() {
             auto card = n ? n->card() : std::nullopt;
             bool rewarded = card && card->format == AdFormat::Rewarded;
             note(rewarded ? "rewarded video" : "interstitial");
-            screenshot(levelName_ + (rewarded ? "-ad-rewarded" : "-ad-interstitial"));
+            screenshot(shotName() + (rewarded ? "-ad-rewarded" : "-ad-interstitial"));
         }
         cardWasShown_ = true;
         offerQuietSince_ = -1;
@@ -122,7 +122,7 @@ bool AutoplayBot::handleAds() {
         if (!offerShot_) {
             offerShot_ = true;
             tombAtOffer_ = session->tombTreeID;
-            screenshot(levelName_ + "-bonus-offer");
+            screenshot(shotName() + "-bonus-offer");
             nextAdTapAt_ = real + kContinueDelay; // the offer settles, as a player would look first
             return true;
         }
@@ -434,6 +434,7 @@ void AutoplayBot::levelBegan() {
     levelName_ = name;
     benching_ = !cmd_.scene.empty() && name == cmd_.scene && bench_.attach(world_);
     if (benching_) inLevel_ = false;
+    if (attempt_ == 1) ++rounds_[name];
     levelStart_ = world_.time().time();
     levelStartReal_ = world_.time().realTime();
     winAt_ = -1;
@@ -499,7 +500,7 @@ void AutoplayBot::afterFrame() {
     StageController* stage = session ? session->stageController.get() : nullptr;
     ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
     if (!stage) return;
-    std::string prefix = levelName_ + (attempt_ > 1 ? "-try" + std::to_string(attempt_) : "");
+    std::string prefix = shotName();
     if (!started_ && stage->gameStarted) started_ = true;
     if (stage->currentStage != lastStage_ && !stage->moveDolly) {
         lastStage_ = stage->currentStage;
@@ -525,6 +526,13 @@ bool AutoplayBot::redirectToScene() {
     }
     world_.loadScene(cmd_.scene);
     return true;
+}
+
+std::string AutoplayBot::shotName() const {
+    auto it = rounds_.find(levelName_);
+    int round = it == rounds_.end() ? 1 : it->second;
+    return levelName_ + (round > 1 ? "-round" + std::to_string(round) : "") +
+           (attempt_ > 1 ? "-try" + std::to_string(attempt_) : "");
 }
 
 void AutoplayBot::screenshot(const std::string& what) {

@@ -88,6 +88,9 @@ class AutoplayBot {
     bool inLevel_ = false;
     std::string levelName_;
     int attempt_ = 0;
+    std::map<std::string, int> rounds_; // how often each level has been begun afresh (levels wrap)
+    // The level's name for pictures: "Level_2", "Level_2-round2" once the levels wrapped, "-try2" on.
+    std::string shotName() const;
     double levelStart_ = 0;
     double levelStartReal_ = 0;
     double winAt_ = -1;

@@ -131,6 +131,9 @@ std::string CommandLine::usage() {
 
 Plays Bramble in a portrait window, from the saved progress.
 
+Controls: a tap (a click) fires a seed where you point; the first tap starts the level. Escape (or a
+phone's back button) pauses: resume, sound on/off, quit.
+
 Options:
   --headless            no window; with --autoplay, play on simulated time as fast as possible
   --autoplay            the built-in bot plays (taps at enemies, the start screen and the score board)

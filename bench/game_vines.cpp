@@ -261,7 +261,8 @@ bool vineStyles(const std::string& dir) {
     GameWorld g(true, {0, 3.2f, -1.2f}, {0, 0, 2.4f}, 720, 960);
     if (!g.graphics->context()) return false;
     World& w = g.world;
-    block(w, "Floor", {0, -0.5f, 4}, {12, 1, 16}, "Stone", kGround);
+    // Deep and wide enough to fill the view to its top edge: no band of sky.
+    block(w, "Floor", {0, -0.5f, 10}, {24, 1, 40}, "Stone", kGround);
     w.steps(2);
     const char* styles[6][2] = {{"Vine_Green", "Flower_Daisy"},  {"Vine_Thorny", "Flower_Rose"},
                                 {"Vine_Golden", "Flower_Tulip"}, {"Vine_Crystal", "Flower_Bluebell"},
@@ -280,15 +281,15 @@ bool vineStyles(const std::string& dir) {
 }
 
 bool tombTrees(const std::string& dir) {
-    GameWorld g(true, {0, 1.7f, -2.2f}, {0, 1.0f, 4}, 720, 960);
+    GameWorld g(true, {0, 2.0f, -3.2f}, {0, 1.2f, 5}, 720, 960);
     if (!g.graphics->context()) return false;
     World& w = g.world;
-    block(w, "Floor", {0, -0.5f, 4}, {12, 1, 12}, "Level4_Grass", kGround);
-    block(w, "Wall", {0, 2, 8}, {12, 4, 0.6f}, "Level4_Stone", kWall);
+    block(w, "Floor", {0, -0.5f, 4}, {16, 1, 16}, "Level4_Grass", kGround);
+    block(w, "Wall", {0, 2, 9}, {16, 4, 0.6f}, "Level4_Stone", kWall);
     const char* kinds[5] = {"Tomb_Oak", "Tomb_Pine", "Tomb_Birch", "Tomb_Willow", "Tomb_Cherry"};
-    const glm::vec3 spots[5] = {
-        {-1.9f, 0, 4.4f}, {-0.9f, 0, 2.4f}, {0.3f, 0, 5.2f}, {2.1f, 0, 4.6f}, {0.9f, 0, 2.6f}};
-    const float sizes[5] = {1.3f, 1.15f, 1.45f, 1.0f, 1.2f};
+    // In one row, each clear of the others, so that all five shapes read.
+    const glm::vec3 spots[5] = {{-2.7f, 0, 5}, {-1.35f, 0, 5}, {0, 0, 5}, {1.35f, 0, 5}, {2.7f, 0, 5}};
+    const float sizes[5] = {0.9f, 0.9f, 1.0f, 0.85f, 0.9f};
     for (int i = 0; i < 5; ++i) {
         SceneObject* t = w.instantiate(g.assets->templateByName(kinds[i]), spots[i],
                                        glm::angleAxis(glm::radians(float(i * 67)), glm::vec3(0, 1, 0)));

@@ -1,10 +1,14 @@
-// Writes the demo scene's picture: demo_screenshot [out.png] (default docs/images/demo.png).
+// Writes the demo scene's picture, every kind of interface element on a test panel: demo_screenshot OUT.png
 #include "platform/ui/DemoScreenshot.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    std::string path = argc > 1 ? argv[1] : "docs/images/demo.png";
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: demo_screenshot OUT.png\n");
+        return 2;
+    }
+    std::string path = argv[1];
     std::string error;
     if (!bramble::writeDemoScreenshot(path, error)) {
         std::fprintf(stderr, "demo_screenshot: %s\n", error.c_str());

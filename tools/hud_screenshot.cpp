@@ -1,6 +1,5 @@
 // Writes pictures of the level interface over a small stage, drawn offscreen:
-//   hud_screenshot [start.png] [scoreboard.png]
-// (defaults docs/images/start-screen.png and docs/images/score-board.png; run from the repository root).
+//   hud_screenshot START.png BOARD.png   (docs/images/start-screen.png and score-board.png are these)
 #include "game/GameModule.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
@@ -34,8 +33,12 @@ struct LevelEndRunner : Component {};
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string startPath = argc > 1 ? argv[1] : "docs/images/start-screen.png";
-    std::string boardPath = argc > 2 ? argv[2] : "docs/images/score-board.png";
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: hud_screenshot START.png BOARD.png\n");
+        return 2;
+    }
+    std::string startPath = argv[1];
+    std::string boardPath = argv[2];
 
     PlatformOptions options;
     options.graphics = true;

@@ -1,5 +1,5 @@
 // Writes pictures of the shop over a small stage, drawn offscreen, into a folder:
-//   shop_screenshot [dir]     (default docs/images; run from the repository root)
+//   shop_screenshot DIR     (docs/images holds the committed ones)
 // shop-vines.png, shop-flowers.png, shop-trees.png (each tab), shop-roll.png (a pick rolling) and
 // shop-in-use.png (the bought item put to use).
 #include "game/GameModule.h"
@@ -24,7 +24,11 @@
 using namespace bramble;
 
 int main(int argc, char** argv) {
-    std::string dir = argc > 1 ? argv[1] : "docs/images";
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: shop_screenshot DIR\n");
+        return 2;
+    }
+    std::string dir = argv[1];
 
     PlatformOptions options;
     options.graphics = true;

@@ -1,6 +1,5 @@
 // Writes pictures of the test level as it plays, drawn offscreen:
-//   stage_screenshot [stage0.png] [stage1.png]
-// (defaults docs/images/stage-0.png and docs/images/stage-1.png; run from the repository root).
+//   stage_screenshot STAGE0.png STAGE1.png   (docs/images/stage-0.png and stage-1.png are these)
 #include "enemies/EnemyController.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
@@ -47,8 +46,12 @@ bool shot(GraphicsSystem& g, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string first = argc > 1 ? argv[1] : "docs/images/stage-0.png";
-    std::string second = argc > 2 ? argv[2] : "docs/images/stage-1.png";
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: stage_screenshot STAGE0.png STAGE1.png\n");
+        return 2;
+    }
+    std::string first = argv[1];
+    std::string second = argv[2];
 
     PlatformOptions options;
     options.graphics = true;

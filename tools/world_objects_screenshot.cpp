@@ -1,5 +1,5 @@
 // Writes pictures of the world objects at work, drawn offscreen (run from the repository root):
-//   world_objects_screenshot [folder]   (default docs/images)
+//   world_objects_screenshot DIR   (docs/images holds the committed ones)
 // plant-monster.png (mid-snap), ceiling-grabber.png (an enemy hanging on its vine), floor-grabber.png
 // (a vine on a leg) and pointer.png. Each is a small room built here with the real templates.
 #include "enemies/CeillingGrabber.h"
@@ -124,7 +124,11 @@ bool shot(GraphicsSystem& g, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = argc > 1 ? argv[1] : "docs/images";
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: world_objects_screenshot DIR\n");
+        return 2;
+    }
+    std::string dir = argv[1];
     PlatformOptions options;
     options.graphics = true;
     options.headless = true;

@@ -120,7 +120,7 @@ def door():
         for c in range(cols):
             m = mat if mat == "DoorIron" or c % 2 == 0 else "DoorPlankDark"
             pieces.append(piece(f"Piece {c}.{r}", (-w / 2 + pw * (c + 0.5), y0 + ph / 2, 0),
-                                (pw - 0.02, ph - 0.02, t), m))
+                                (pw - 0.006, ph - 0.006, t), m))
         y0 += ph
     frame = [
         mesh("Post.L", (-w / 2 - 0.2, 1.7, 0), (0.4, 3.4, 0.42), "DoorIron", extra=[{"type": "BoxCollider"}],
@@ -133,7 +133,7 @@ def door():
     intact = looks_of(pieces, "Panel", (w, h, t))
     root = {"id": "root", "name": "Door", "tag": "Door", "layer": "Destructible", "components": [
         {"type": "BoxCollider", "enabled": False, "fields": {"size": [w, h, 0.4], "center": [0, h / 2, 0]}},
-        destructible({"explosionForce": 900}, waits=True)],
+        destructible({"explosionForce": 350}, waits=True)],
         "children": [
             {"id": "intact", "name": "Intact", "children": intact},
             {"id": "static", "name": "Frame", "children": frame},
@@ -166,7 +166,7 @@ def wall_section():
                       extra=[{"type": "BoxCollider"}], layer="Wall"))
     root = {"id": "root", "name": "WallSection", "tag": "Door", "layer": "Destructible", "components": [
         {"type": "BoxCollider", "enabled": False, "fields": {"size": [w, h, t], "center": [0, h / 2, 0]}},
-        destructible({"explosionForce": 700}, waits=True)],
+        destructible({"explosionForce": 350}, waits=True)],
         "children": [
             {"id": "intact", "name": "Intact", "children": looks_of(pieces, "Wall", (w, h, t))},
             {"id": "static", "name": "Frame", "children": frame},
@@ -187,7 +187,7 @@ def coin_box_children(spark_height=0.6):
         "startColor": "#FFF6B0", "endColor": "#FFD34E00", "spreadAngle": 60, "maxParticles": 30},
         pos=(0, spark_height, 0)))
     kids.append({"id": "coins", "name": "CoinBurst", "active": False, "position": [0, 0.6, 0], "children": [
-        burst("Coins", "coinPS", "#FFD34E", "#FFB00000", 40, 6.5, 0.16, 1.4, gravity=1.1, spread=30),
+        burst("Coins", "coinPS", "#FFD34E", "#FFB00000", 45, 6.5, 0.16, 2.3, gravity=1.0, spread=30),
         burst("Glint", "glint", "#FFFFFF", "#FFF6B000", 12, 2.5, 0.3, 0.35, gravity=0, spread=80)]})
     return kids
 
@@ -248,7 +248,7 @@ def barrel():
     fx = {"id": "fx", "name": "Blast", "active": False, "position": [0, 0.6, 0], "children": [
         burst("Flash", "flash", "#FFFBE6", "#FFF3B000", 14, 1.5, 2.4, 0.2, gravity=0, spread=90),
         burst("Fire", "fire", "#FFB23E", "#E0401000", 80, 7, 0.45, 0.7, gravity=-0.2, spread=85),
-        burst("Smoke", "smoke", "#6B6B72", "#4A4A5000", 30, 2.5, 0.9, 1.6, gravity=-0.3, spread=60),
+        burst("Smoke", "smoke", "#8A8A92C0", "#6A6A7000", 30, 2.5, 0.6, 1.6, gravity=-0.3, spread=60),
         burst("Sparks", "sparks", "#FFE9A0", "#FF700000", 50, 11, 0.07, 0.9, gravity=1.2, spread=80)]}
     kids.append(fx)
     root = {"id": "root", "name": "ExplosiveBarrel", "tag": "Barrel", "layer": "Barrel", "components": [
@@ -356,7 +356,7 @@ def level():
         box("BackWall", [0, 3, 58], [14, 6, 0.5], "Mint"),
         # Stage 0: two enemies by a barrel, a crate with coins at the side; then a wall to break.
         {"id": "barrel", "template": "Barrel_Explosive", "name": "Barrel", "position": [0.4, 0, 11]},
-        {"id": "crate", "template": "Crate_Coins", "name": "CoinCrate", "position": [-2.6, 0, 9.5], "rotation": [0, 20, 0]},
+        {"id": "crate", "template": "Crate_Coins", "name": "CoinCrate", "position": [-1.9, 0, 8.2], "rotation": [0, 20, 0]},
         {"id": "wall", "template": "Wall_Section", "name": "WallSection", "position": [0, 0, 15]},
         *barrier(15, 5.4, "Barrier0"),
         {"id": "stage0", "name": "Stage 0", "components": [

@@ -16,8 +16,8 @@
 namespace bramble {
 
 void CeillingGrabber::declareSettings(Settings<CeillingGrabber>& s) {
-    s.add("extendSpeedMult", &CeillingGrabber::extendSpeedMult)
-        .add("retractSpeedMult", &CeillingGrabber::retractSpeedMult)
+    s.add("extendSpeedMult", &CeillingGrabber::extendSpeedMult, SettingRange::above(0))
+        .add("retractSpeedMult", &CeillingGrabber::retractSpeedMult, SettingRange::above(0))
         .add("pullPoint", &CeillingGrabber::pullPoint)
         .add("onBoardGO", &CeillingGrabber::onBoardGO);
 }

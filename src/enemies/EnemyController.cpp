@@ -21,8 +21,8 @@
 namespace bramble {
 
 void EnemyController::declareSettings(Settings<EnemyController>& s) {
-    s.add("health", &EnemyController::health)
-        .add("maxHealthFactor", &EnemyController::maxHealthFactor)
+    s.add("health", &EnemyController::health, SettingRange::atLeast(0))
+        .add("maxHealthFactor", &EnemyController::maxHealthFactor, SettingRange::atLeast(1))
         .add("isBoss", &EnemyController::isBoss)
         .add("puppet", &EnemyController::puppet)
         .add("anim", &EnemyController::anim)

@@ -1,19 +1,24 @@
 // The enemy's death sequences: vine creep damage, the bomb, and the burial in a tomb tree.
 #include "enemies/EnemyController.h"
 #include "game/GameSession.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DollyCart.h"
+#include "platform/render/DollyTrack.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "shooting/ProjectileShooter.h"
-#include "platform/audio/AudioService.h"
+#include "stage/StageController.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace bramble {
 namespace {
@@ -25,6 +30,28 @@ constexpr float kTombRayLength = 2; // a unit either side of the body
 constexpr float kTreeGrowSeconds = 1;
 constexpr float kSinkSeconds = 2;
 constexpr float kBossTreeSize = 3;
+
+// A tree of size 1 keeps this far (seen from above) from the camera's path to grow whole; nearer it
+// shrinks in proportion, and below kTreeSmallest of its size it is not grown at all: a tree in front
+// of the lens would fill the view.
+constexpr float kTreeClearance = 3.0f;
+constexpr float kTreeSmallest = 0.4f;
+
+// How far `p` is from where the camera goes: the whole dolly track, else the camera itself.
+float cameraClearance(World& world, glm::vec3 p) {
+    auto flat = [&](glm::vec3 q) { return glm::length(glm::vec2(q.x - p.x, q.z - p.z)); };
+    GameSession* gs = GameSession::Instance.get();
+    StageController* stage = gs ? gs->stageController.get() : nullptr;
+    DollyCart* cart = stage ? stage->dolly.get() : nullptr;
+    if (DollyTrack* track = cart ? cart->track.get() : nullptr) {
+        float best = flat(track->position(track->maxPosition()));
+        for (float s = 0; s < track->maxPosition(); s += 0.05f)
+            best = std::min(best, flat(track->position(s)));
+        return best;
+    }
+    if (Camera* cam = Camera::main(world)) return flat(cam->object().position());
+    return std::numeric_limits<float>::infinity();
+}
 
 bool droppable(const Collider* c) {
     return c && c->object().compareTag("Droppable");
@@ -95,9 +122,17 @@ Routine EnemyController::TombSequence(int grabIndex) {
     SceneObject* holder = shooter ? shooter->vineHolder.get() : nullptr;
     TweenSystem* tweens = TweenSystem::of(world());
 
+    float size = isBoss ? kBossTreeSize : world().random().range(1.0f, 1.5f);
+    float room = cameraClearance(world(), hit->point) / (kTreeClearance * size);
+    if (room < kTreeSmallest) {
+        tomb = nullptr;
+        Log::info("No tree: it would block the view");
+    } else if (room < 1) {
+        size *= room;
+    }
     if (SceneObject* tree =
             tomb ? world().instantiate(tomb, hit->point, glm::quat(1, 0, 0, 0), holder) : nullptr) {
-        glm::vec3 full = tree->localScale() * (isBoss ? kBossTreeSize : world().random().range(1.0f, 1.5f));
+        glm::vec3 full = tree->localScale() * size;
         tree->setLocalScale(glm::vec3(0));
         tree->setRotation(treeRotation);
         playSound(world(), "tomb_tree");

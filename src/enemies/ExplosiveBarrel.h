@@ -23,7 +23,7 @@ class ExplosiveBarrel : public Component {
 
     static void declareSettings(Settings<ExplosiveBarrel>& s) {
         s.add("force", &ExplosiveBarrel::force)
-            .add("radius", &ExplosiveBarrel::radius)
+            .add("radius", &ExplosiveBarrel::radius, SettingRange::atLeast(0))
             .add("fx", &ExplosiveBarrel::fx)
             .add("layerLimb", &ExplosiveBarrel::layerLimb)
             .add("layerNav", &ExplosiveBarrel::layerNav)

@@ -10,7 +10,9 @@ class MassChanger : public Component {
   public:
     float massMult = 1;
 
-    static void declareSettings(Settings<MassChanger>& s) { s.add("massMult", &MassChanger::massMult); }
+    static void declareSettings(Settings<MassChanger>& s) {
+        s.add("massMult", &MassChanger::massMult, SettingRange::atLeast(0));
+    }
 
   protected:
     void onStart() override;

@@ -59,6 +59,8 @@ std::optional<std::vector<unsigned char>> base64Decode(std::string_view text) {
             v[k] = sextet(c);
             if (v[k] < 0) return std::nullopt;
         }
+        // The bits after the last byte must be zero: one text per byte string, as a strict decoder keeps.
+        if ((pad == 2 && (v[1] & 0x0f)) || (pad == 1 && (v[2] & 0x03))) return std::nullopt;
         uint32_t chunk = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
         out.push_back(static_cast<unsigned char>(chunk >> 16));
         if (pad < 2) out.push_back(static_cast<unsigned char>(chunk >> 8));

@@ -51,10 +51,10 @@ glm::vec3 templateScale(World& world, const TemplateRef& t, SceneObject& parent)
 void CrystalTree::declareSettings(Settings<CrystalTree>& s) {
     s.add("startCrystal", &CrystalTree::startCrystal)
         .add("crystalPiece", &CrystalTree::crystalPiece)
-        .add("branchingCount", &CrystalTree::branchingCount)
-        .add("numberOfCrystals", &CrystalTree::numberOfCrystals)
-        .add("startScaleMult", &CrystalTree::startScaleMult)
-        .add("scaleMult", &CrystalTree::scaleMult);
+        .add("branchingCount", &CrystalTree::branchingCount, SettingRange::between(0, 1000))
+        .add("numberOfCrystals", &CrystalTree::numberOfCrystals, SettingRange::between(0, 10000))
+        .add("startScaleMult", &CrystalTree::startScaleMult, SettingRange::above(0))
+        .add("scaleMult", &CrystalTree::scaleMult, SettingRange::above(0));
 }
 
 void CrystalTree::onStart() {

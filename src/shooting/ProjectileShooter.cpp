@@ -24,9 +24,9 @@ void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
         .add("shootVelocity", &ProjectileShooter::shootVelocity)
         .add("shootingCooldown", &ProjectileShooter::shootingCooldown)
         .add("vineHolder", &ProjectileShooter::vineHolder)
-        .add("numberOfObjects", &ProjectileShooter::numberOfObjects)
-        .add("numberOfBranches", &ProjectileShooter::numberOfBranches)
-        .add("spreadInterval", &ProjectileShooter::spreadInterval)
+        .add("numberOfObjects", &ProjectileShooter::numberOfObjects, SettingRange::between(0, 10000))
+        .add("numberOfBranches", &ProjectileShooter::numberOfBranches, SettingRange::between(0, 1000))
+        .add("spreadInterval", &ProjectileShooter::spreadInterval, SettingRange::atLeast(0))
         .add("turnEvery", &ProjectileShooter::turnEvery)
         .add("offset", &ProjectileShooter::offset)
         .add("rotationSpreadDeg", &ProjectileShooter::rotationSpreadDeg)
@@ -100,12 +100,18 @@ Routine ProjectileShooter::ShootSequence(RaycastHit hit) {
     co_await waitSeconds(0.075);
 
     // The kick: 0.2 back along the gun's own axis from where it rests, and back again. (Measured from
-    // the rest place, so a gun held away from its parent's origin kicks in place.)
+    // the rest place, so a gun held away from its parent's origin kicks in place.) A kick still running
+    // is cut short: the new one starts from the rest place, or its return would stop mid-kick.
     if (SceneObject* gun = pistol.get())
-        if (TweenSystem* tweens = TweenSystem::of(world()))
-            tweens->moveLocal(*gun, pistolRest + gun->localRotation() * glm::vec3(0, 0, -kRecoil), 0.1f)
-                .setEase(Ease::Flash)
-                .setLoops(2, LoopType::Yoyo);
+        if (TweenSystem* tweens = TweenSystem::of(world())) {
+            tweens->stop(recoilTween_);
+            gun->setLocalPosition(pistolRest);
+            recoilTween_ =
+                tweens->moveLocal(*gun, pistolRest + gun->localRotation() * glm::vec3(0, 0, -kRecoil), 0.1f)
+                    .setEase(Ease::Flash)
+                    .setLoops(2, LoopType::Yoyo)
+                    .id();
+        }
 
     SceneObject* muzzle = shootPoint.get();
     glm::vec3 from = muzzle ? muzzle->position() : object().position();

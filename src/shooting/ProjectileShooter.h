@@ -7,6 +7,7 @@
 #include "platform/physics/Contact.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/tween/Tween.h"
 
 #include <vector>
 
@@ -80,6 +81,7 @@ class ProjectileShooter : public Component {
 
   private:
     glm::vec3 pistolRest{0}; // the gun's local position when the level started
+    TweenId recoilTween_;    // the running kick, if any
 };
 
 } // namespace bramble

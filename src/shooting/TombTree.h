@@ -16,7 +16,7 @@ class TombTree : public Component {
     float speed = 1; // game time is multiplied by it: at 1, red to violet and back takes 2 s
 
     static void declareSettings(Settings<TombTree>& s) {
-        s.add("foliage", &TombTree::foliage).add("speed", &TombTree::speed);
+        s.add("foliage", &TombTree::foliage).add("speed", &TombTree::speed, SettingRange::above(0));
     }
 
     // The hue at a moment: a triangle wave, 0 to 1 and back every 2 units of t.

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bramble {
@@ -22,6 +23,10 @@ class InteractibleObject : public Component {
     // A trigger object has broken.
     void HitTriggerObj();
     int remaining() const { return triggerObjNum; }
+    bool waitsFor(const DestructibleObject& d) const {
+        return std::any_of(triggerObjects.begin(), triggerObjects.end(),
+                           [&](const Handle<DestructibleObject>& h) { return h.get() == &d; });
+    }
 
   protected:
     void onCreate() override { triggerObjNum = int(triggerObjects.size()); }

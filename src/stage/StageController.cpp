@@ -10,6 +10,7 @@
 #include "platform/render/DollyCart.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/InterStageEvents.h"
+#include "stage/StallCheck.h"
 #include "stage/VineBridge.h"
 #include "ui/UI_Manager.h"
 #include "platform/audio/AudioService.h"
@@ -19,6 +20,7 @@
 namespace bramble {
 
 void StageController::onStart() {
+    if (Scene* level = object().scene()) warnStalls(*level);
     if (SceneObject* cam = vcam.get())
         if (auto* cart = cam->getComponent<DollyCart>()) {
             dolly = cart->handle<DollyCart>();

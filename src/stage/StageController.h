@@ -48,8 +48,8 @@ class StageController : public Component {
         s.add("stageEnemies", &StageController::stageEnemies)
             .add("stagePathPositions", &StageController::stagePathPositions)
             .add("vcam", &StageController::vcam)
-            .add("dollySpeedMult", &StageController::dollySpeedMult)
-            .add("dollyMoveDelay", &StageController::dollyMoveDelay)
+            .add("dollySpeedMult", &StageController::dollySpeedMult, SettingRange::above(0))
+            .add("dollyMoveDelay", &StageController::dollyMoveDelay, SettingRange::atLeast(0))
             .add("winFX", &StageController::winFX)
             .add("preBossScripts", &StageController::preBossScripts);
     }

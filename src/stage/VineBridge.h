@@ -26,6 +26,7 @@ class VineBridge : public Component {
     void InitializeBridge();
     // A seed struck the point `obj`.
     void HitPoint(SceneObject& obj);
+    int pointCount() const { return int(bridgePoint.size()); }
 
   protected:
     void onStart() override { pointsCount = int(bridgePoint.size()); }

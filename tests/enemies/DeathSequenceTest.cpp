@@ -7,6 +7,7 @@
 #include "platform/physics/Contact.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/RagdollPuppet.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "shooting/ProjectileShooter.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace bramble {
 namespace {
@@ -43,10 +45,10 @@ struct EnemyShape {
 // an optional hat, and a body renderer.
 class Deaths : public ::testing::Test {
   protected:
-    void open(std::vector<EnemyShape> shapes) {
+    void open(std::vector<EnemyShape> shapes, std::optional<glm::vec3> camera = {}) {
         rig.session().tombGO = {treeTemplate};
         rig.session().tombTreeID = 0;
-        rig.openLevel("Level_D" + std::to_string(opened++), [this, shapes](Scene& s) {
+        rig.openLevel("Level_D" + std::to_string(opened++), [this, shapes, camera](Scene& s) {
             SceneObject* floor = s.createObject("Floor");
             floor->setLayer(kGroundLayer);
             floor->setPosition({0, -0.5f, 0});
@@ -59,6 +61,12 @@ class Deaths : public ::testing::Test {
             s.createObject("Shooter")->addComponent<ProjectileShooter>()->vineHolder = holder->handle();
             for (const EnemyShape& e : shapes)
                 build(s, e);
+            if (camera) {
+                SceneObject* cam = s.createObject("Main Camera");
+                cam->tag = "MainCamera";
+                cam->setPosition(*camera);
+                cam->addComponent<Camera>();
+            }
         });
         all = rig.world().findComponents<EnemyController>();
         holder = rig.world().findObject("VineHolder");
@@ -258,6 +266,34 @@ TEST_F(Deaths, TheTombTreeGrowsFromTheFloorOrHangsFromTheCeilingAndTheBodySinksI
         EXPECT_NEAR(glm::distance(e.object().position(), sunk), 0.0f, 1e-4f);
         EXPECT_TRUE(e.object().activeSelf()) << "the object stays, at zero size";
         EXPECT_EQ(trees().size(), 1u);
+    }
+}
+
+// A tree keeps clear of the camera: near it grows smaller, nearer still not at all (the body still
+// sinks); a boss's big tree needs more room. Distances are seen from above.
+TEST_F(Deaths, TombTreesKeepClearOfTheCamera) {
+    struct Case {
+        float distance; // from the camera to where the enemy falls
+        bool boss;
+        float largest, smallest; // the tree's size factor, or 0 for no tree
+    };
+    for (Case c : {Case{10, false, 1.5f, 1.0f}, Case{2.4f, false, 0.8f * 1.0f, 0.8f / 1.5f * 1.0f},
+                   Case{1.0f, false, 0, 0}, Case{6, true, 2.0f, 2.0f}, Case{2.5f, true, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.distance << (c.boss ? " boss" : ""));
+        rig.headless().log().clear();
+        open({{.position = {2, 0, 5}, .boss = c.boss}}, glm::vec3(2, 1.6f, 5 - c.distance));
+        double start = rig.now();
+        enemy().Kill(false, false);
+        runTo(start, 3.0 + kTol);
+        EXPECT_EQ(enemy().object().localScale(), glm::vec3(0)) << "the body sinks all the same";
+        if (c.largest == 0) {
+            EXPECT_TRUE(trees().empty());
+            continue;
+        }
+        ASSERT_EQ(trees().size(), 1u);
+        float k = trees().front()->localScale().y / kTreeScale.y;
+        EXPECT_GE(k, c.smallest - 1e-3f);
+        EXPECT_LE(k, c.largest + 1e-3f);
     }
 }
 

@@ -264,8 +264,10 @@ TEST_F(Enemies, AVineHitCancelsOnlyOnceTheWindUpHasBegun) {
         open({{.position = {0, 0, 6}}});
         arm(enemy());
         until([&] { return bool(enemy().attackRoutine); });
+        enemy().health = 100; // the vine's damage alone doesn't kill it
         rig.run(c.hitAfterStart);
-        enemy().isAttacking = false; // what a vine's creep damage does
+        enemy().ApplyVineCreepDagame();
+        EXPECT_FALSE(enemy().isDead);
         EXPECT_EQ(until([&] { return playerDying(); }, 3) >= 0, c.playerDies);
         if (!c.playerDies) {
             EXPECT_EQ(actionIndex(enemy()), 1) << "the sequence ends without effect";

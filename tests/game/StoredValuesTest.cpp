@@ -65,6 +65,10 @@ TEST(IntArrayFormat, CorruptValuesGiveAnEmptyListAndTheirError) {
         {"not Base64: bad length", "AQEAAAA", "Corrupt preference file for Key"},
         {"not Base64: data after padding", "AQ=A", "Corrupt preference file for Key"},
         {"not Base64: line break", "AQEA\nAAAA", "Corrupt preference file for Key"},
+        // "AR==" and "AQAAAQF=" would decode to the bytes of "AQ==" and "AQAAAQE=" if the bits past the
+        // last byte were ignored: a strict decoder refuses them.
+        {"not Base64: padding bits after one byte", "AR==", "Corrupt preference file for Key"},
+        {"not Base64: padding bits after two bytes", "AQAAAQF=", "Corrupt preference file for Key"},
     };
     for (const auto& c : cases) {
         MemoryStore store;

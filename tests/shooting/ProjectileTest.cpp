@@ -1,6 +1,7 @@
 #include "ShooterFixture.h"
 
 #include "platform/physics/Contact.h"
+#include "platform/physics/MuscleHitReceiver.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/RagdollPuppet.h"
 #include "platform/render/MeshRenderer.h"
@@ -57,6 +58,28 @@ TEST_F(Seeds, OnlyTheFirstContactActs) {
     EXPECT_EQ(b->tag, "Bridge");
 }
 
+// A seed grows a vine where it strikes, except on a barrel (which it sets off instead).
+TEST_F(Seeds, ASeedGrowsAVineWhereItStrikesButNotOnABarrel) {
+    for (const char* tag : {"Untagged", "Barrel"}) {
+        SCOPED_TRACE(tag);
+        SetUp();
+        shooter->pointObj = std::make_shared<CodeTemplate>(
+            "VinePoint", [](Scene& s, SceneObject* parent) { return s.createObject("VinePoint", parent); });
+        SceneObject* box = rig.world().createObject("Box");
+        box->tag = tag;
+        box->setPosition({0, 1.6f, 6});
+        box->addComponent<BoxCollider>()->size = glm::vec3(1);
+        Projectile* seed = spawn({0, 1.6f, 4}, {0, 0, 0});
+        rig.frames(1);
+        size_t before = rig.world().objectCount();
+        rig.world().deliverContact(seed->object(),
+                                   contactWith(*box->getComponent<Collider>(), {0, 1.6f, 5.5f}));
+        rig.run(0.5);
+        bool grew = rig.world().objectCount() > before + 5;
+        EXPECT_EQ(grew, std::string(tag) != "Barrel");
+    }
+}
+
 TEST_F(Seeds, AStruckSeedHidesStopsAndSwitchesOffASecondLater) {
     Projectile* seed = spawn({0, 1.6f, 2}, {0, 0, 40}); // at the wall, 9.75 units ahead
     SceneObject* fx = seed->hitFX.get();
@@ -96,6 +119,32 @@ TEST_F(Seeds, ASeedKnocksTheStruckLimbAwayFromTheShooter) {
     glm::vec3 start = spine->position();
     rig.frames(3);
     EXPECT_GT(spine->position().z - start.z, 0.01f) << "pushed along the shot, away from the shooter";
+    // The unpin of 500 is half a loose second in the engine's units (1000 a second).
+    double loose = 3.0 / 60 + rig.runUntil([&] { return !puppet->limbLoose(spineIndex); }, 2);
+    EXPECT_NEAR(loose, 0.5, 1.5 / 60);
+}
+
+// The hit's figures in the engine's units, on a limb body without a puppet (the receiver then applies
+// the impulse as it is): force 2000 per unit of mass held for one 0.02 s physics step is an impulse
+// of 40 × mass along the line from the shooter through the struck object.
+TEST_F(Seeds, TheMuscleHitIsTheDesignedForceOverOnePhysicsStep) {
+    SceneObject* limb = rig.world().createObject("Limb");
+    limb->tag = "Ragdoll";
+    limb->setPosition({0, 1.6f, 6});
+    auto* body = limb->addComponent<PhysicsBody>();
+    body->mass = 3;
+    body->useGravity = false;
+    limb->addComponent<BoxCollider>()->size = glm::vec3(0.3f);
+    limb->addComponent<MuscleHitReceiver>();
+    rig.frames(1);
+    Projectile* seed = spawn({0, 1.6f, 5}, {0, 0, 0});
+    rig.frames(1);
+    Contact k = contactWith(*limb->getComponent<Collider>(), limb->position());
+    rig.world().deliverContact(seed->object(), k);
+    glm::vec3 dir = glm::normalize(limb->position() - shooter->object().position());
+    glm::vec3 v = body->velocity();
+    EXPECT_NEAR(glm::length(v), 2000 * 0.02f, 1e-3f);
+    EXPECT_GT(glm::dot(glm::normalize(v), dir), 0.9999f);
 }
 
 } // namespace

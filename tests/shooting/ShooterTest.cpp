@@ -128,6 +128,19 @@ TEST_F(Shooter, TheGunTurnsThreeQuartersToTheTargetAndKicksBack) {
     EXPECT_NEAR(glm::distance(gun->localPosition(), rest), 0.0f, 1e-4f) << "back at rest after the yoyo";
 }
 
+// Two taps 50 ms apart both fire before the cooldown starts; the second kick must start from the rest
+// place, or its return stops mid-kick and the gun stays back for the rest of the level.
+TEST_F(Shooter, AKickDuringAKickStillReturnsToRest) {
+    SceneObject* gun = shooter->pistol.get();
+    glm::vec3 rest = gun->localPosition();
+    input().tap(wall());
+    rig.frames(3);
+    input().tap(wall());
+    rig.run(1.0);
+    EXPECT_EQ(seeds().size(), 2u);
+    EXPECT_NEAR(glm::distance(gun->localPosition(), rest), 0.0f, 1e-4f);
+}
+
 TEST_F(Shooter, UpdatePlantsTakesTheActiveStyleAndFlower) {
     GameSession& gs = rig.session();
     auto makeStyle = [](const char* name) {

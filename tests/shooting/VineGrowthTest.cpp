@@ -368,5 +368,45 @@ TEST_F(Vines, AVineOnAnEnemyLimbHurtsThatEnemyOnceAndNoOtherItCrawlsOnto) {
     EXPECT_GT(onB, 0u) << "the heading-0 branch crossed onto the second enemy";
 }
 
+// One vine of the world's seeded draws, whose every figure is known: which points sprout (a draw of
+// 0..99 not above the chance), which sprouts are flowers (a draw below 25), the heading turning every
+// third point, and each leaf's 0.75 s wait and its 0.4 turn from facing the camera.
+TEST_F(Vines, ASeededVineGrowsExactlyItsKnownLeavesFlowersAndTurns) {
+    open(floor);
+    shooter->leaveSpawnChance = 50;
+    shooter->leaveObjSecondary = flowerTemplate;
+    shooter->numberOfBranches = 3;
+    shooter->numberOfObjects = 12;
+    shooter->turnEvery = 3;
+    vine(*collider("Floor"), {0, 0, 0});
+    rig.run(0.7);
+    for (SceneObject* l : all<LeafMark>())
+        EXPECT_EQ(l->localScale().x, 0.0f) << "no leaf grows before 0.75 s";
+    rig.run(0.1);
+    int growing = 0;
+    for (SceneObject* l : all<LeafMark>())
+        growing += l->localScale().x > 0;
+    EXPECT_GT(growing, 0);
+    std::vector<int> headings;
+    for (SceneObject* p : pointsUnderHolder())
+        headings.push_back(int(std::lround(headingOf(*p))));
+    rig.run(2.5);
+    std::vector<SceneObject*> sprouts = all<LeafMark>();
+    int flowers = 0;
+    for (SceneObject* l : sprouts)
+        flowers += l->getComponent<LeafMark>()->flower;
+    EXPECT_EQ(sprouts.size(), 20u);
+    EXPECT_EQ(flowers, 6);
+    // The hidden root, then the three branches' points in the order they grew: each heading holds
+    // for three points and then turns by a draw of up to 20 degrees.
+    const std::vector<int> expected{0,   345, 119, 252, 345, 119, 252, 345, 119, 252, 1,   109, 232,
+                                    1,   109, 232, 1,   109, 232, 11,  112, 234, 11,  112, 234, 11,
+                                    112, 234, 23,  131, 241, 23,  131, 241, 23,  131, 241};
+    EXPECT_EQ(headings, expected);
+    ASSERT_FALSE(sprouts.empty());
+    const glm::quat first{0.925755f, 0.116197f, -0.098354f, 0.346125f}; // 0.4 of the way to its point
+    EXPECT_GT(std::abs(glm::dot(sprouts.front()->rotation(), first)), 0.99999f);
+}
+
 } // namespace
 } // namespace bramble

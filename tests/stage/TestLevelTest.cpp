@@ -9,6 +9,7 @@
 #include "platform/physics/WalkControl.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Animator.h"
+#include "platform/ui/FadeGroup.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/PlayerController.h"
 #include "stage/StageController.h"
@@ -99,6 +100,10 @@ TEST_F(TestLevel, AnEnemyThatReachesThePlayerRestartsTheLevel) {
     Handle<StageController> first = stage->handle<StageController>();
     tapAt({0, 0, 8}); // the floor: the level starts, the seed grows a vine there
     ASSERT_TRUE(stage->gameStarted);
+    rig->run(1.2);
+    ASSERT_TRUE(session().uiManager);
+    EXPECT_FLOAT_EQ(session().uiManager->coinsCanv->alpha, 0)
+        << "the first shot hides the start screen and fades the cash counter out";
     ASSERT_GT(rig->runUntil([&] { return playerDying(); }, 20), 0);
     // The attack ended 2 s after an enemy stood within reach; the level loads again 1 s later.
     EXPECT_GT(rig->runUntil([&] { return !first; }, 3), 0);

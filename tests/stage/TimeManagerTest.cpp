@@ -56,18 +56,40 @@ TEST_F(TimeControl, SlowdownClimbsInSinglePrecisionSteps) {
     EXPECT_EQ(seen[10], 1.0000001f) << "nothing after the ninth step";
 }
 
-TEST_F(TimeControl, StopTimeEasesToExactlyZeroAndStopsThePhysics) {
-    tm->StopTime();
-    EXPECT_FLOAT_EQ(scale(), 0.9f) << "the first change comes at once";
-    std::vector<float> seen = samples(11);
-    EXPECT_EQ(seen[0], 0.9f);
-    EXPECT_EQ(seen[1], 0.9f - 0.9f * 0.2f); // 0.72
-    for (size_t i = 1; i < 9; ++i)
-        EXPECT_LT(seen[i], seen[i - 1]);
-    EXPECT_GT(seen[8], 0.0f);
-    EXPECT_EQ(seen[9], 0.0f) << "the tenth change lands on the target, 0.9 s after the call";
-    EXPECT_EQ(step(), 0.0f);
+// Every change of a stop from 1 and of the start after it, 0.1 s of real time apart: the blend
+// factor grows by 0.1 a change (in single precision), and the tenth change sets the target itself.
+TEST_F(TimeControl, StopAndStartChangeTheScaleInTenExactSteps) {
+    struct Sequence {
+        const char* name;
+        void (TimeManager::*change)();
+        std::vector<float> scales;
+    };
+    const Sequence sequences[] = {
+        {"stop from 1",
+         &TimeManager::StopTime,
+         {0.899999976f, 0.719999969f, 0.503999949f, 0.302399963f, 0.151199982f, 0.0604799911f, 0.0181439929f,
+          0.0036287969f, 0.000362879364f, 0.0f}},
+        {"start from 0",
+         &TimeManager::StartTime,
+         {0.100000001f, 0.280000001f, 0.496000022f, 0.697600007f, 0.848800004f, 0.939520001f, 0.981855989f,
+          0.99637121f, 0.999637127f, 1.0f}},
+    };
+    for (const auto& q : sequences) {
+        SCOPED_TRACE(q.name);
+        (tm->*q.change)();
+        EXPECT_EQ(scale(), q.scales[0]) << "the first change comes at once";
+        std::vector<float> seen = samples(11);
+        for (size_t i = 0; i < q.scales.size(); ++i)
+            EXPECT_EQ(seen[i], q.scales[i]) << "change " << i + 1;
+        EXPECT_EQ(seen[10], q.scales.back()) << "nothing after the tenth change";
+    }
+}
 
+TEST_F(TimeControl, StopTimeStopsThePhysicsUntilStartTime) {
+    tm->StopTime();
+    samples(11);
+    ASSERT_EQ(scale(), 0.0f);
+    EXPECT_EQ(step(), 0.0f);
     uint64_t steps = rig.world().routines().physicsSteps();
     rig.frames(30);
     EXPECT_EQ(rig.world().routines().physicsSteps(), steps) << "no physics while time stands still";

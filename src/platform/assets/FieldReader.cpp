@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -35,6 +37,34 @@ namespace {
 
 std::string expected(const char* what, const json& j) {
     return std::string("expected ") + what + ", got " + describeJson(j);
+}
+
+// A number as a designer would write it: 1e300, not 1e+300.
+std::string numberText(const json& j) {
+    std::string s = j.dump();
+    if (size_t e = s.find_first_of("eE"); e != std::string::npos) {
+        std::string mantissa = s.substr(0, e), exponent = s.substr(e + 1);
+        bool negative = !exponent.empty() && exponent[0] == '-';
+        if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
+        exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+        s = mantissa + "e" + (negative ? "-" : "") + exponent;
+    }
+    return s;
+}
+
+// Why `j` isn't a value of a number type: too large for it, or not a number at all.
+std::string numberError(const json& j, const char* type, const char* what) {
+    if (j.is_number()) return numberText(j) + " is out of range for " + type;
+    return expected(what, j);
+}
+
+template <class N> bool inRange(const FieldType& t, N v, std::string& error) {
+    if (!t.range || t.range->contains(double(v))) return true;
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v); // shortest form: 0.5, not 0.500000
+    error = std::string(text, ec == std::errc() ? end : text) + " is outside this setting's range (" +
+            t.range->describe() + ")";
+    return false;
 }
 
 } // namespace
@@ -75,6 +105,17 @@ bool readFloats(const json& j, size_t n, glm::vec4& out) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
         if (!readFloat(j[i], out[int(i)])) return false;
+    return true;
+}
+
+// n numbers, each a float inside the field's range.
+bool readVector(const FieldType& t, const json& j, size_t n, const char* what, glm::vec4& out,
+                std::string& error) {
+    if (!j.is_array() || j.size() != n) return error = expected(what, j), false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!readFloat(j[i], out[int(i)])) return error = numberError(j[i], "a float", what), false;
+        if (!inRange(t, out[int(i)], error)) return false;
+    }
     return true;
 }
 
@@ -179,24 +220,27 @@ bool readFieldValue(const FieldType& t, const json& j, FieldValue& out, Referenc
         out.b = j.get<bool>();
         return true;
     case FieldKind::Int:
-        if (!readInt(j, out.i)) return error = expected("a whole number", j), false;
-        return true;
+        if (!readInt(j, out.i)) {
+            bool fraction = j.is_number_float() && std::isfinite(j.get<double>()) &&
+                            j.get<double>() != std::floor(j.get<double>());
+            return error = fraction ? expected("a whole number", j)
+                                    : numberError(j, "a whole number", "a whole number"),
+                   false;
+        }
+        return inRange(t, out.i, error);
     case FieldKind::Float:
-        if (!readFloat(j, out.f)) return error = expected("a number", j), false;
-        return true;
+        if (!readFloat(j, out.f)) return error = numberError(j, "a float", "a number"), false;
+        return inRange(t, out.f, error);
     case FieldKind::Text:
         if (!j.is_string()) return error = expected("text", j), false;
         out.text = j.get<std::string>();
         return true;
     case FieldKind::Vec2:
-        if (!readFloats(j, 2, out.v)) return error = expected("[x, y]", j), false;
-        return true;
+        return readVector(t, j, 2, "[x, y]", out.v, error);
     case FieldKind::Vec3:
-        if (!readFloats(j, 3, out.v)) return error = expected("[x, y, z]", j), false;
-        return true;
+        return readVector(t, j, 3, "[x, y, z]", out.v, error);
     case FieldKind::Vec4:
-        if (!readFloats(j, 4, out.v)) return error = expected("[x, y, z, w]", j), false;
-        return true;
+        return readVector(t, j, 4, "[x, y, z, w]", out.v, error);
     case FieldKind::Color:
         return readColor(j, out.v, error);
     case FieldKind::Quat: {

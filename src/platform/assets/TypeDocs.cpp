@@ -15,7 +15,15 @@ std::string number(float f) {
     return buf;
 }
 
+std::string baseKindName(const FieldType& t);
+
+// The kind, and the range of values a number setting takes: "int, from 0 to 100000".
 std::string kindName(const FieldType& t) {
+    std::string name = baseKindName(t);
+    return t.range ? name + ", " + t.range->describe() : name;
+}
+
+std::string baseKindName(const FieldType& t) {
     switch (t.kind) {
     case FieldKind::Bool:
         return "bool";

@@ -1,5 +1,7 @@
 #include "platform/core/SceneRegistry.h"
 
+#include "platform/core/AssetPath.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -25,6 +27,9 @@ std::optional<std::string> SceneRegistry::loadList(const std::string& file) {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
             !s["path"].is_string())
             return file + ": scene " + std::to_string(entries.size()) + " needs a \"name\" and a \"path\"";
+        if (!isPathInsideFolder(s["path"].get<std::string>()))
+            return file + ": scene " + std::to_string(entries.size()) + ": the path " + s["path"].dump() +
+                   " leaves the folder of the scene list";
         entries.push_back(
             {int(entries.size()), s["name"], (dir / s["path"].get<std::string>()).string(), {}});
     }

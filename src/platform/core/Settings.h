@@ -5,8 +5,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -38,8 +40,23 @@ enum class FieldKind {
     List          // std::vector of any of the above
 };
 
+// The values a number setting can work with: each component of a vector, each element of a list.
+// The loader refuses a file value outside it.
+struct SettingRange {
+    double min = -HUGE_VAL, max = HUGE_VAL;
+    bool minExclusive = false; // "above min" rather than "at least min"
+
+    static SettingRange atLeast(double m) { return {m, HUGE_VAL, false}; }
+    static SettingRange above(double m) { return {m, HUGE_VAL, true}; }
+    static SettingRange between(double lo, double hi) { return {lo, hi, false}; }
+    bool contains(double v) const { return (minExclusive ? v > min : v >= min) && v <= max; }
+    // "at least 0", "above 0", "from 1 to 10000".
+    std::string describe() const;
+};
+
 struct FieldType {
     FieldKind kind = FieldKind::Int;
+    std::optional<SettingRange> range;        // Int, Float and vectors (per component)
     std::type_index target = typeid(void);    // the class a ComponentRef or AssetRef names
     std::vector<std::string> enumNames;       // Enum: names in value order (value = index)
     std::shared_ptr<const FieldType> element; // List
@@ -138,6 +155,18 @@ template <class T> class Settings {
     template <class M> Settings& add(std::string name, M T::*m) {
         fields_.push_back({std::move(name), FieldTraits<M>::type(),
                            [m](void* self) -> void* { return &(static_cast<T*>(self)->*m); }});
+        return *this;
+    }
+    // A number setting with the range it can work with (for a list: each element's).
+    template <class M> Settings& add(std::string name, M T::*m, SettingRange range) {
+        add(std::move(name), m);
+        FieldType* t = &fields_.back().type;
+        while (t->kind == FieldKind::List) {
+            auto element = std::make_shared<FieldType>(*t->element);
+            t->element = element;
+            t = element.get();
+        }
+        t->range = range;
         return *this;
     }
     // An enum setting, with the names of its values in order.

@@ -36,7 +36,7 @@ void Collider::onDisable() {
 
 void BoxCollider::declareSettings(Settings<BoxCollider>& s) {
     declareColliderSettings(s);
-    s.add("size", &BoxCollider::size);
+    s.add("size", &BoxCollider::size, SettingRange::atLeast(0));
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const glm::vec3& scale) const {
@@ -49,7 +49,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const glm::vec3& scale)
 
 void SphereCollider::declareSettings(Settings<SphereCollider>& s) {
     declareColliderSettings(s);
-    s.add("radius", &SphereCollider::radius);
+    s.add("radius", &SphereCollider::radius, SettingRange::atLeast(0));
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const glm::vec3& scale) const {
@@ -59,8 +59,8 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const glm::vec3& sca
 
 void CapsuleCollider::declareSettings(Settings<CapsuleCollider>& s) {
     declareColliderSettings(s);
-    s.add("radius", &CapsuleCollider::radius)
-        .add("height", &CapsuleCollider::height)
+    s.add("radius", &CapsuleCollider::radius, SettingRange::atLeast(0))
+        .add("height", &CapsuleCollider::height, SettingRange::atLeast(0))
         .add("direction", &CapsuleCollider::direction, {"X", "Y", "Z"});
 }
 

@@ -13,7 +13,7 @@ PhysicsBody::PhysicsBody() = default;
 PhysicsBody::~PhysicsBody() = default;
 
 void PhysicsBody::declareSettings(Settings<PhysicsBody>& s) {
-    s.add("mass", &PhysicsBody::mass)
+    s.add("mass", &PhysicsBody::mass, SettingRange::atLeast(0))
         .add("drag", &PhysicsBody::drag)
         .add("angularDrag", &PhysicsBody::angularDrag)
         .add("useGravity", &PhysicsBody::useGravity)

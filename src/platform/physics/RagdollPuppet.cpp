@@ -138,11 +138,11 @@ const char* RagdollPuppet::limbName(LimbId id) {
 }
 
 void RagdollPuppet::declareSettings(Settings<RagdollPuppet>& s) {
-    s.add("height", &RagdollPuppet::height)
-        .add("totalMass", &RagdollPuppet::totalMass)
+    s.add("height", &RagdollPuppet::height, SettingRange::above(0))
+        .add("totalMass", &RagdollPuppet::totalMass, SettingRange::above(0))
         .add("blendBackSeconds", &RagdollPuppet::blendBackSeconds)
         .add("looseSecondsPerUnpin", &RagdollPuppet::looseSecondsPerUnpin)
-        .add("walkStrideLength", &RagdollPuppet::walkStrideLength)
+        .add("walkStrideLength", &RagdollPuppet::walkStrideLength, SettingRange::above(0))
         .add("limbLayer", &RagdollPuppet::limbLayer);
 }
 

@@ -24,10 +24,10 @@ class LineRenderer : public Component {
 
     static void declareSettings(Settings<LineRenderer>& s) {
         s.add("points", &LineRenderer::points)
-            .add("width", &LineRenderer::width)
+            .add("width", &LineRenderer::width, SettingRange::atLeast(0))
             .add("color", &LineRenderer::color)
             .add("useWorldSpace", &LineRenderer::useWorldSpace)
-            .add("segmentLength", &LineRenderer::segmentLength)
+            .add("segmentLength", &LineRenderer::segmentLength, SettingRange::above(0))
             .add("segmentColor", &LineRenderer::segmentColor)
             .add("pinch", &LineRenderer::pinch);
     }

@@ -1,10 +1,13 @@
 #include "platform/render/MaterialLibrary.h"
 
 #include "platform/Platform.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,12 +21,7 @@ using json = nlohmann::json;
 
 // Only plain relative names: a file may not reach outside the asset folder.
 bool safeRelative(const std::string& path) {
-    if (path.empty()) return false;
-    std::filesystem::path p(path);
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-    for (auto& part : p)
-        if (part == "..") return false;
-    return true;
+    return isPathInsideFolder(path);
 }
 
 bool readVec4(const json& v, glm::vec4& out, bool color) {
@@ -119,7 +117,9 @@ MaterialRef MaterialLibrary::parse(std::string_view text, const std::string& fil
     };
     auto m = std::make_shared<Material>();
     if (j.contains("shader")) {
-        if (!j["shader"].is_string()) return fail("\"shader\" must be a shader name");
+        // A shader name becomes a file name under shaders/: it may not leave the asset folder.
+        if (!j["shader"].is_string() || !safeRelative(j["shader"].get<std::string>()))
+            return fail("\"shader\" must be a shader name inside the asset folder");
         m->shader = j["shader"].get<std::string>();
     }
     for (const char* flag : {"transparent", "twoSided"}) {
@@ -147,8 +147,9 @@ MaterialRef MaterialLibrary::parse(std::string_view text, const std::string& fil
                 m->setVector(key, value);
                 break;
             case Material::Kind::Float:
-                if (!v.is_number()) return fail(where + ": expected a number");
-                m->setFloat(key, v.get<float>());
+                if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > FLT_MAX)
+                    return fail(where + ": expected a number in float range");
+                m->setFloat(key, float(v.get<double>()));
                 break;
             case Material::Kind::Texture: {
                 if (!v.is_string() || !safeRelative(v.get<std::string>()))

@@ -34,19 +34,19 @@ class ParticleSystem : public Component {
     static void declareSettings(Settings<ParticleSystem>& s) {
         s.add("playOnAwake", &ParticleSystem::playOnAwake)
             .add("looping", &ParticleSystem::looping)
-            .add("duration", &ParticleSystem::duration)
-            .add("burstCount", &ParticleSystem::burstCount)
-            .add("rateOverTime", &ParticleSystem::rateOverTime)
-            .add("startLifetime", &ParticleSystem::startLifetime)
+            .add("duration", &ParticleSystem::duration, SettingRange::atLeast(0))
+            .add("burstCount", &ParticleSystem::burstCount, SettingRange::between(0, 100000))
+            .add("rateOverTime", &ParticleSystem::rateOverTime, SettingRange::between(0, 100000))
+            .add("startLifetime", &ParticleSystem::startLifetime, SettingRange::atLeast(0))
             .add("startSpeed", &ParticleSystem::startSpeed)
             .add("speedVariation", &ParticleSystem::speedVariation)
-            .add("startSize", &ParticleSystem::startSize)
-            .add("endSize", &ParticleSystem::endSize)
+            .add("startSize", &ParticleSystem::startSize, SettingRange::atLeast(0))
+            .add("endSize", &ParticleSystem::endSize, SettingRange::atLeast(0))
             .add("startColor", &ParticleSystem::startColor)
             .add("endColor", &ParticleSystem::endColor)
             .add("gravityModifier", &ParticleSystem::gravityModifier)
             .add("spreadAngle", &ParticleSystem::spreadAngle)
-            .add("maxParticles", &ParticleSystem::maxParticles);
+            .add("maxParticles", &ParticleSystem::maxParticles, SettingRange::between(0, 100000));
     }
 
     ParticleSystem();

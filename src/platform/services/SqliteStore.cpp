@@ -82,6 +82,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dir, std::stri
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The file is outside input: its schema may not run functions of ours or write around SQLite.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     if (!store->load(error)) {
         error = path + ": " + error;
         return nullptr;

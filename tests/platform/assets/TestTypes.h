@@ -56,10 +56,11 @@ class TestSpinner : public Component {
     int updates = 0; // not a setting
 
     static void declareSettings(Settings<TestSpinner>& s) {
-        s.add("speed", &TestSpinner::speed).add("turns", &TestSpinner::turns);
+        s.add("speed", &TestSpinner::speed, SettingRange::above(0))
+            .add("turns", &TestSpinner::turns, SettingRange::between(0, 100));
         s.add("clockwise", &TestSpinner::clockwise).add("label", &TestSpinner::label);
         s.add("offset2", &TestSpinner::offset2).add("offset", &TestSpinner::offset);
-        s.add("weights", &TestSpinner::weights)
+        s.add("weights", &TestSpinner::weights, SettingRange::atLeast(0))
             .add("tint", &TestSpinner::tint)
             .add("glow", &TestSpinner::glow);
         s.add("facing", &TestSpinner::facing);
@@ -67,7 +68,7 @@ class TestSpinner : public Component {
         s.add("hits", &TestSpinner::hits).add("target", &TestSpinner::target);
         s.add("partner", &TestSpinner::partner).add("marker", &TestSpinner::marker);
         s.add("spawn", &TestSpinner::spawn).add("style", &TestSpinner::style).add("look", &TestSpinner::look);
-        s.add("steps", &TestSpinner::steps)
+        s.add("steps", &TestSpinner::steps, SettingRange::atLeast(0))
             .add("waypoints", &TestSpinner::waypoints)
             .add("grid", &TestSpinner::grid);
     }

@@ -37,7 +37,10 @@ TEST(SceneRegistry, ReadsTheListByIndexAndNameAndRefusesBadOnes) {
     for (auto b :
          {Bad{"{not json", "not a scene list"}, Bad{R"({"scenes": {}})", "not a scene list"},
           Bad{R"({"scenes": [{"name": "A"}]})", "scene 0 needs"},
-          Bad{R"({"scenes": [{"name": "A", "path": "a"}, {"name": 3, "path": "b"}]})", "scene 1 needs"}}) {
+          Bad{R"({"scenes": [{"name": "A", "path": "a"}, {"name": 3, "path": "b"}]})", "scene 1 needs"},
+          Bad{R"({"scenes": [{"name": "A", "path": "../../home/x.json"}]})", "scene 0: the path"},
+          Bad{R"({"scenes": [{"name": "A", "path": "/etc/x.json"}]})", "leaves the folder of the scene list"},
+          Bad{R"({"scenes": [{"name": "A", "path": ""}]})", "leaves the folder of the scene list"}}) {
         SCOPED_TRACE(b.text);
         auto error = r.loadList(write(b.text));
         ASSERT_TRUE(error);

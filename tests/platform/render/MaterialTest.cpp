@@ -65,7 +65,11 @@ TEST(MaterialLibrary, ParsesFilesAndRefusesBadOnes) {
         {"[1]", "t.json: not a JSON object"},
         {R"({"colors": {"_Color": "red"}})",
          "t.json: colors._Color: expected [r, g, b(, a)] or \"#rrggbb(aa)\""},
-        {R"({"floats": {"_Gloss": "high"}})", "t.json: floats._Gloss: expected a number"},
+        {R"({"floats": {"_Gloss": "high"}})", "t.json: floats._Gloss: expected a number in float range"},
+        {R"({"floats": {"_Gloss": 1e300}})", "t.json: floats._Gloss: expected a number in float range"},
+        {R"({"shader": "../../../tmp/evil"})",
+         "t.json: \"shader\" must be a shader name inside the asset folder"},
+        {R"({"shader": "/etc/lit"})", "t.json: \"shader\" must be a shader name inside the asset folder"},
         {R"({"textures": {"_MainTex": "../../etc/passwd"}})",
          "t.json: textures._MainTex: expected a file path inside the asset folder"},
     };
