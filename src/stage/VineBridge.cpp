@@ -29,8 +29,10 @@ Routine VineBridge::CompleteOnArrival() {
     // for the bridge would then carry the camera past the next stage.
     GameSession* gs = GameSession::Instance.get();
     Handle<StageController> stage = gs ? gs->stageController : Handle<StageController>();
-    co_await waitUntil([stage] { return !stage || stage->moveDolly; });
-    co_await waitUntil([stage] { return !stage || !stage->moveDolly; });
+    // The conditions take the handle by reference: GCC 12 can destroy a co_await's temporaries twice,
+    // and a copied handle would then give up its reference twice.
+    co_await waitUntil([&stage] { return !stage || stage->moveDolly; });
+    co_await waitUntil([&stage] { return !stage || !stage->moveDolly; });
     if (stage) startRoutine(ActivateBridge());
 }
 

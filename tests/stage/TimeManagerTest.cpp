@@ -61,22 +61,25 @@ TEST_F(TimeControl, SlowdownClimbsInSinglePrecisionSteps) {
 TEST_F(TimeControl, StopAndStartChangeTheScaleInTenExactSteps) {
     struct Sequence {
         const char* name;
-        void (TimeManager::*change)();
+        bool stop;
         std::vector<float> scales;
     };
     const Sequence sequences[] = {
         {"stop from 1",
-         &TimeManager::StopTime,
+         true,
          {0.899999976f, 0.719999969f, 0.503999949f, 0.302399963f, 0.151199982f, 0.0604799911f, 0.0181439929f,
           0.0036287969f, 0.000362879364f, 0.0f}},
         {"start from 0",
-         &TimeManager::StartTime,
+         false,
          {0.100000001f, 0.280000001f, 0.496000022f, 0.697600007f, 0.848800004f, 0.939520001f, 0.981855989f,
           0.99637121f, 0.999637127f, 1.0f}},
     };
     for (const auto& q : sequences) {
         SCOPED_TRACE(q.name);
-        (tm->*q.change)();
+        if (q.stop)
+            tm->StopTime();
+        else
+            tm->StartTime();
         EXPECT_EQ(scale(), q.scales[0]) << "the first change comes at once";
         std::vector<float> seen = samples(11);
         for (size_t i = 0; i < q.scales.size(); ++i)
