@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/GraphicsSystem.h"
+#include "platform/render/MainLoop.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/SocialStandIn.h"
 #include "platform/services/SqliteStore.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 namespace bramble {
 
@@ -128,7 +128,20 @@ int GameRunner::run() {
         std::printf("The progress in %s is empty.\n", profile_->dir().c_str());
         return 0;
     }
-    int code = cmd_.headless ? runHeadless() : runWindow();
+    if (cmd_.headless) return finish(runHeadless());
+    // In a browser the window's loop outlives this call, which then never returns (its stack is kept).
+    int code = 0;
+    startWindow();
+    MainLoop::run([this] { return windowFrame(); },
+                  [this, &code] {
+                      if (bot_) bot_->printSummary();
+                      bot_.reset();
+                      code = finish(0);
+                  });
+    return code;
+}
+
+int GameRunner::finish(int code) {
     shutDown();
     if (int failed = store_->failedSaves(); failed > 0) {
         std::fprintf(stderr, "bramble: %d save%s of the progress in %s failed (see %s/bramble.log)\n", failed,
@@ -139,34 +152,34 @@ int GameRunner::run() {
     return code;
 }
 
-int GameRunner::runWindow() {
+void GameRunner::startWindow() {
+    if (cmd_.autoplay) bot_ = std::make_unique<AutoplayBot>(*world_, cmd_);
+    sceneOpened_ = cmd_.scene.empty() || bot_; // the bot opens it itself
+}
+
+bool GameRunner::windowFrame() {
     auto* gfx = world_->system<GraphicsSystem>();
-    std::unique_ptr<AutoplayBot> bot;
-    if (cmd_.autoplay) bot = std::make_unique<AutoplayBot>(*world_, cmd_);
-    bool sceneOpened = cmd_.scene.empty() || bot; // the bot opens it itself
-    while (gfx->pumpEvents() && !world_->quitRequested()) {
-        if (audio_) audio_->setAway(world_->inBackground());
-        if (world_->inBackground()) {
-            // Nothing runs while the window is away; wait for it to come back.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
-        }
-        // The named scene replaces the level the boot scene opens.
-        if (!sceneOpened && world_->activeScene() && world_->activeScene()->name().rfind("Level_", 0) == 0) {
-            world_->loadScene(cmd_.scene);
-            sceneOpened = true;
-        }
-        if (bot) {
-            bot->beforeFrame();
-            if (bot->finished()) break;
-        }
-        world_->step();
-        notice_.update(*world_, store_->failedSaves());
-        if (bot) bot->afterFrame();
-        gfx->present();
+    if (!gfx->pumpEvents() || world_->quitRequested()) return false;
+    if (audio_) audio_->setAway(world_->inBackground());
+    if (world_->inBackground()) {
+        // Nothing runs while the window is away; wait for it to come back.
+        MainLoop::rest();
+        return true;
     }
-    if (bot) bot->printSummary();
-    return 0;
+    // The named scene replaces the level the boot scene opens.
+    if (!sceneOpened_ && world_->activeScene() && world_->activeScene()->name().rfind("Level_", 0) == 0) {
+        world_->loadScene(cmd_.scene);
+        sceneOpened_ = true;
+    }
+    if (bot_) {
+        bot_->beforeFrame();
+        if (bot_->finished()) return false;
+    }
+    world_->step();
+    notice_.update(*world_, store_->failedSaves());
+    if (bot_) bot_->afterFrame();
+    gfx->present();
+    return true;
 }
 
 int GameRunner::runHeadless() {

@@ -26,8 +26,10 @@ class GameRunner {
 
   private:
     bool setUp(std::string& error);
-    int runWindow();
+    void startWindow();
+    bool windowFrame(); // one frame of the window's loop; false once the game should end
     int runHeadless();
+    int finish(int code); // shuts down and reports failed saves
     void shutDown();
 
     CommandLine cmd_;
@@ -36,6 +38,8 @@ class GameRunner {
     std::shared_ptr<SqliteStore> store_;
     std::shared_ptr<SdlAudio> audio_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<AutoplayBot> bot_; // in a window, when asked for
+    bool sceneOpened_ = true;
     uint64_t seed_ = 1;
     SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
 };

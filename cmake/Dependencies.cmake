@@ -1,4 +1,8 @@
 # Every dependency is a Debian package (see scripts/setup); nothing is downloaded at build time.
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 find_package(glm REQUIRED CONFIG)

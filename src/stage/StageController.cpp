@@ -92,6 +92,7 @@ Routine StageController::CheckForDead() {
             }
         }
     }
+    Log::info("stage " + std::to_string(currentStage + 1) + " cleared");
 
     SceneObject* root = stageRoot(currentStage);
     InterStageEvents* events = root ? root->getComponent<InterStageEvents>() : nullptr;

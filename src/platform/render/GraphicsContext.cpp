@@ -2,8 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include "platform/render/Gl.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void releaseVideo() {
     if (--videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-double seconds() {
+[[maybe_unused]] double seconds() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
 } // namespace
@@ -49,9 +49,16 @@ std::unique_ptr<GraphicsContext> GraphicsContext::create(const PlatformOptions& 
     if (!acquireVideo(options.headless, error)) return nullptr;
     std::unique_ptr<GraphicsContext> c(new GraphicsContext());
     c->headless_ = options.headless;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: the page's canvas, sized by the page.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -74,7 +81,9 @@ std::unique_ptr<GraphicsContext> GraphicsContext::create(const PlatformOptions& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(c->window_, c->gl_);
+#ifndef __EMSCRIPTEN__ // a browser shows frames at its own pace (see MainLoop)
     if (!options.headless) SDL_GL_SetSwapInterval(1);
+#endif
     return c;
 }
 
@@ -103,11 +112,15 @@ void GraphicsContext::makeCurrent() {
 
 void GraphicsContext::present(int targetFrameRate) {
     SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+    (void)targetFrameRate; // the page's animation frames pace the game; a wait would block the page
+#else
     if (headless_ || targetFrameRate <= 0) return;
     double frame = 1.0 / targetFrameRate;
     double wait = lastPresent_ + frame - seconds();
     if (wait > 0 && wait < frame) SDL_Delay(Uint32(wait * 1000.0));
     lastPresent_ = seconds();
+#endif
 }
 
 std::vector<unsigned char> GraphicsContext::readPixels(glm::ivec2& size) const {

@@ -1,6 +1,6 @@
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +22,8 @@ bool readFile(const std::filesystem::path& p, std::string& out) {
 
 GLuint compile(GLenum kind, const std::string& source, const std::string& name, std::string& error) {
     GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
+    std::string forContext = glslForContext(source);
+    const char* text = forContext.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;

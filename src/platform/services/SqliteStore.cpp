@@ -1,5 +1,7 @@
 #include "platform/services/SqliteStore.h"
 
+#include "platform/services/DeviceFiles.h"
+
 #include "platform/core/Log.h"
 #include "platform/services/Utf8.h"
 
@@ -209,6 +211,7 @@ void SqliteStore::deleteKey(std::string_view key) {
 bool SqliteStore::save() {
     std::string error;
     if (write(error)) {
+        flushFilesToDevice();
         if (lastSaveFailed_) Log::info("the store " + path_ + " saved again");
         lastSaveFailed_ = false;
         return true;

@@ -3,8 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/UiTexture.h"
 
+#include "platform/render/Gl.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstddef>
 
@@ -67,7 +67,9 @@ void main() {
 
 unsigned compile(GLenum kind, const char* src) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    std::string forContext = glslForContext(src);
+    const char* text = forContext.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
