@@ -27,6 +27,9 @@ function(web_library target)
 endfunction()
 
 web_library(SDL2::SDL2 INCLUDE "${web_include}/SDL2" LIBS "${web_lib}/libSDL2.a")
+# SDL's audio calls these helpers of Emscripten's JavaScript library (the sound wakes at the first touch).
+set_property(TARGET SDL2::SDL2 PROPERTY INTERFACE_LINK_OPTIONS
+  "--js-library=${CMAKE_SOURCE_DIR}/app/web/sdl-helpers.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=bramble_sdl_helpers)
 web_library(glm::glm INCLUDE "${host_headers}")
 web_library(nlohmann_json::nlohmann_json INCLUDE "${host_headers}")
 web_library(SQLite::SQLite3 INCLUDE "${web_include}" LIBS "${web_lib}/libsqlite3.a")

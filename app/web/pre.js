@@ -34,10 +34,10 @@ Module.brambleFlushFiles = function () {
   });
 };
 
-// A file of the profile folder as text, or null (the page's analytics download uses it).
-Module.brambleReadProfileFile = function (name) {
+// A file of the profile folder as text (or bytes), or null (the page's analytics download uses it).
+Module.brambleReadProfileFile = function (name, bytes) {
   try {
-    return FS.readFile('/save/bramble/' + name, { encoding: 'utf8' });
+    return FS.readFile('/save/bramble/' + name, bytes ? {} : { encoding: 'utf8' });
   } catch (e) {
     return null;
   }

@@ -67,7 +67,9 @@ TEST(FloatChars, ReadsWhatTheStandardReads) {
         auto b = bramble::floatchars::read(s.data(), s.data() + s.size(), got);
         EXPECT_EQ(b.ec, a.ec) << '"' << text << '"';
         EXPECT_EQ(b.ptr - s.data(), a.ptr - s.data()) << '"' << text << '"';
-        if (a.ec == std::errc() && !std::isnan(want)) EXPECT_EQ(got, want) << '"' << text << '"';
+        if (a.ec == std::errc() && !std::isnan(want)) {
+            EXPECT_EQ(got, want) << '"' << text << '"';
+        }
     }
 }
 
