@@ -1,6 +1,7 @@
 #include "enemies/EnemyController.h"
 
 #include "game/GameSession.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -12,7 +13,6 @@
 #include "platform/tween/Animator.h"
 #include "platform/tween/TweenSystem.h"
 #include "stage/PlayerController.h"
-#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 
@@ -115,6 +115,12 @@ void EnemyController::onUpdate() {
 }
 
 void EnemyController::attackTest() {
+    // Seized by a ceiling grabber it hangs helpless: no attack starts, and one under way ends, even
+    // in its wind-up.
+    if (vineGrabbed) {
+        if (attackRoutine) cancelAttack();
+        return;
+    }
     bool onPath = walkingPath();
     if (!onPath && !isAttacking && !attackRoutine) {
         Camera* cam = Camera::main(world());
@@ -123,12 +129,14 @@ void EnemyController::attackTest() {
             glm::distance(body->object().position(), cam->object().position()) < kAttackDistance)
             attackRoutine = startRoutine(Attack());
     }
-    if (onPath && isAttacking) {
-        if (Animator* a = anim.get()) a->setInteger("ActionIndex", -1);
-        if (RagdollPuppet* p = puppet.get()) p->setAttacking(false);
-        isAttacking = false;
-        stopRoutine(attackRoutine);
-    }
+    if (onPath && isAttacking) cancelAttack();
+}
+
+void EnemyController::cancelAttack() {
+    if (Animator* a = anim.get()) a->setInteger("ActionIndex", -1);
+    if (RagdollPuppet* p = puppet.get()) p->setAttacking(false);
+    isAttacking = false;
+    stopRoutine(attackRoutine);
 }
 
 Routine EnemyController::Attack() {
@@ -137,7 +145,7 @@ Routine EnemyController::Attack() {
     if (RagdollPuppet* p = puppet.get()) p->setAttacking(true);
     isAttacking = true;
     co_await waitSeconds(1.5);
-    if (isAttacking && !isDead) {
+    if (isAttacking && !isDead && !vineGrabbed) {
         GameSession* gs = GameSession::Instance.get();
         if (PlayerController* player = gs ? gs->playerCtrl.get() : nullptr) player->Die();
     }
