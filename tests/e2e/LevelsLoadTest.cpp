@@ -37,9 +37,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
-#include <filesystem>
 #include <string>
 
 namespace bramble::testing {
@@ -303,7 +303,8 @@ Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
                 lastTap = now;
             } else if (sc->gameStarted) {
                 // The stage waits for a door or wall: shoot it open.
-                for (auto* d : sc->stageEnemies[size_t(sc->currentStage)]->getComponentsInChildren<DestructibleObject>())
+                for (auto* d : sc->stageEnemies[size_t(sc->currentStage)]
+                                   ->getComponentsInChildren<DestructibleObject>())
                     if (d->col && d->col->enabled() && !d->destructionTriggered) {
                         glm::vec3 lo, hi;
                         if (!d->col->worldBounds(lo, hi)) continue;

@@ -31,7 +31,7 @@ struct EnemySpec {
     glm::vec3 position{0, 0, 20};
     float health = 2;
     float maxHealthFactor = 2.0f; // the designer's cap on the health step
-    bool walks = false; // with a walk control aimed at the goal
+    bool walks = false;           // with a walk control aimed at the goal
     bool boss = false;
     bool choker = false;
 };
@@ -135,8 +135,9 @@ TEST_F(Enemies, HealthStepScalesTheDesignedHealthOnceUpToTheCap) {
         float cap;
         float expect;
     };
-    for (Case c : {Case{2, 0, 2, 2}, Case{2, 1, 2, 3}, Case{2, 2, 2, 4}, Case{3, 1, 2, 4.5f}, Case{1, 4, 2, 2},
-                   Case{2, 18, 2, 4}, Case{1, 4, 10, 3}, Case{2, 3, 1.25f, 2.5f}, Case{2, 5, 0.5f, 2}}) {
+    for (Case c :
+         {Case{2, 0, 2, 2}, Case{2, 1, 2, 3}, Case{2, 2, 2, 4}, Case{3, 1, 2, 4.5f}, Case{1, 4, 2, 2},
+          Case{2, 18, 2, 4}, Case{1, 4, 10, 3}, Case{2, 3, 1.25f, 2.5f}, Case{2, 5, 0.5f, 2}}) {
         SCOPED_TRACE(::testing::Message() << c.health << " at step " << c.step << ", cap " << c.cap);
         open({{.health = c.health, .maxHealthFactor = c.cap}}, c.step);
         EXPECT_FLOAT_EQ(enemy().health, c.expect);
