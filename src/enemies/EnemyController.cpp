@@ -123,6 +123,12 @@ void EnemyController::onUpdate() {
 }
 
 void EnemyController::attackTest() {
+    // Seized by a ceiling grabber it hangs helpless: no attack starts, and one under way ends, even
+    // in its wind-up.
+    if (vineGrabbed) {
+        if (attackRoutine) cancelAttack();
+        return;
+    }
     bool onPath = walkingPath();
     if (!onPath && !isAttacking && !attackRoutine) {
         Camera* cam = Camera::main(world());
@@ -131,12 +137,14 @@ void EnemyController::attackTest() {
             glm::distance(body->object().position(), cam->object().position()) < kAttackDistance)
             attackRoutine = startRoutine(Attack());
     }
-    if (onPath && isAttacking) {
-        if (Animator* a = anim.get()) a->setInteger("ActionIndex", -1);
-        if (RagdollPuppet* p = puppet.get()) p->setAttacking(false);
-        isAttacking = false;
-        stopRoutine(attackRoutine);
-    }
+    if (onPath && isAttacking) cancelAttack();
+}
+
+void EnemyController::cancelAttack() {
+    if (Animator* a = anim.get()) a->setInteger("ActionIndex", -1);
+    if (RagdollPuppet* p = puppet.get()) p->setAttacking(false);
+    isAttacking = false;
+    stopRoutine(attackRoutine);
 }
 
 Routine EnemyController::Attack() {
@@ -145,7 +153,7 @@ Routine EnemyController::Attack() {
     if (RagdollPuppet* p = puppet.get()) p->setAttacking(true);
     isAttacking = true;
     co_await waitSeconds(kAttackStrikeSeconds);
-    if (isAttacking && !isDead) {
+    if (isAttacking && !isDead && !vineGrabbed) {
         GameSession* gs = GameSession::Instance.get();
         if (PlayerController* player = gs ? gs->playerCtrl.get() : nullptr) player->Die();
     }

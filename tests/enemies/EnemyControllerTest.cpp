@@ -255,6 +255,33 @@ TEST_F(Enemies, KillingTheEnemyStopsItsAttack) {
     EXPECT_LT(until([&] { return playerDying(); }, 3), 0);
 }
 
+// A ceiling grabber marks its enemy held on the strike: from then on it never kills the player,
+// whether it was seized before its attack, in the wind-up or with its arms up.
+TEST_F(Enemies, AnEnemyHeldByACeilingGrabberNeverAttacks) {
+    struct Case {
+        const char* name;
+        double grabAfterAttackStart; // < 0: held before it was armed
+    };
+    for (Case c : {Case{"before", -1}, Case{"wind-up", 0.25}, Case{"arms up", 1.2}}) {
+        SCOPED_TRACE(c.name);
+        open({{.position = {0, 0, 6}}});
+        EnemyController& e = enemy();
+        if (c.grabAfterAttackStart < 0) {
+            e.vineGrabbed = true;
+            arm(e);
+        } else {
+            arm(e);
+            ASSERT_GE(until([&] { return bool(e.attackRoutine); }, 3), 0);
+            rig.run(c.grabAfterAttackStart);
+            e.vineGrabbed = true;
+        }
+        EXPECT_LT(until([&] { return playerDying(); }, 5), 0);
+        EXPECT_FALSE(e.isAttacking);
+        EXPECT_EQ(bool(e.attackRoutine), c.grabAfterAttackStart >= 0);
+        EXPECT_NE(actionIndex(e), 1);
+    }
+}
+
 TEST_F(Enemies, AVineHitCancelsOnlyOnceTheWindUpHasBegun) {
     struct Case {
         double hitAfterStart; // seconds after the attack sequence began
