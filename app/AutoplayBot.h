@@ -112,11 +112,11 @@ class AutoplayBot {
     bool cardWasShown_ = false;
     enum class Shop { Idle, Open, Pick, AdPick, Roll, Close };
     Shop shop_ = Shop::Idle;
-    double shopSince_ = 0;                                          // when the current shop step began
-    bool adPickTried_ = false;                                      // this visit
-    bool adPickPaid_ = false;                                       // the roll running is the advertisement's
-    int itemsAtAdPick_ = 0;   // items left to win when the ad pick was tapped
-    double adQuietSince_ = 0; // real time: the last moment an ad pick's card was up (or asked for)
+    double shopSince_ = 0;     // when the current shop step began
+    bool adPickTried_ = false; // this visit
+    bool adPickPaid_ = false;  // the roll running is the advertisement's
+    int itemsAtAdPick_ = 0;    // items left to win when the ad pick was tapped
+    double adQuietSince_ = 0;  // real time: the last moment an ad pick's card was up (or asked for)
     std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level
     std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
     void trackEnemies();

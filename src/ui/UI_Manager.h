@@ -29,7 +29,7 @@ class UI_Manager : public Component {
     BRAMBLE_COMPONENT(UI_Manager)
 
   public:
-    Handle<ShopManager> shopMng; // on the same object, looked up at creation
+    Handle<ShopManager> shopMng;   // on the same object, looked up at creation
     Handle<CoinFlight> coinFlight; // on the same object, looked up at start; may be none
     Handle<FadeGroup> coinsCanv;
     Handle<FadeGroup> scoreBoardCanv;
