@@ -321,7 +321,9 @@ std::optional<AutoplayBot::Aim> AutoplayBot::breakable(double now) const {
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
         auto s = onScreen((lo + hi) * 0.5f);
-        const char* kind = d->object().name == "Door" ? "door" : d->object().name == "Wall_Section" ? "wall" : "crate";
+        const char* kind = d->object().name == "Door"           ? "door"
+                           : d->object().name == "Wall_Section" ? "wall"
+                                                                : "crate";
         if (s && struckAt(*s) == &d->object()) return Aim{*s, d, kind};
     }
     return std::nullopt;
@@ -389,7 +391,8 @@ void AutoplayBot::beforeFrame() {
     if (!inLevel_) return;
     if (handleAds()) return;
     if (now < nextTapAt_) return;
-    if (auto p = continueButton()) {
+    // The score board's continue only shows once the level is won.
+    if (auto p = winAt_ >= 0 ? continueButton() : std::nullopt) {
         tap(*p);
         nextTapAt_ = now + kContinueDelay;
         return;

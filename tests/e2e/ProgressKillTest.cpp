@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 constexpr int kLevels = 10; // the game's level list
 constexpr int kPayPerLevel = 100;
 
-// Starts a long autoplay run on `profile` with its output thrown away; returns its process id.
-pid_t startRun(const std::string& profile, int seed) {
+// Starts a long autoplay run on `profile` with its report lines going to `out`; returns its process id.
+pid_t startRun(const std::string& profile, int seed, const std::string& out) {
     std::vector<std::string> args{BRAMBLE_EXE, "--headless",         "--autoplay", "--levels", "1000",
                                   "--seed",    std::to_string(seed), "--profile",  profile};
     std::vector<char*> argv;
@@ -37,7 +38,7 @@ pid_t startRun(const std::string& profile, int seed) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (posix_spawn(&pid, BRAMBLE_EXE, &files, nullptr, argv.data(), environ) != 0) pid = -1;
@@ -54,8 +55,10 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> afterMs(300, 4000);
     int lastPlayed = 0;
+    int lastCash = 0;
     for (int k = 0; k < kills; ++k) {
-        pid_t pid = startRun(dir, k + 1);
+        std::string out = dir + "/run" + std::to_string(k) + ".txt";
+        pid_t pid = startRun(dir, k + 1, out);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs(rng)));
         kill(pid, SIGKILL);
@@ -67,13 +70,30 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
         ASSERT_TRUE(store) << error;
         int played = store->getInt("LevelsPlayed");
         SCOPED_TRACE("kill " + std::to_string(k) + ", " + std::to_string(played) + " levels played");
-        EXPECT_EQ(store->getInt("Cash"), kPayPerLevel * played);
+        // The cash after each level this run won, from its report lines: a level's line is printed
+        // once the next scene is live, after every save of that level. Levels with world objects or a
+        // bonus plant pay more than the level's pay.
+        std::vector<int> cashAfterWin{lastCash};
+        std::ifstream lines(out);
+        for (std::string l; std::getline(lines, l);)
+            if (auto at = l.find(", cash ");
+                l.rfind("Level_", 0) == 0 && l.find(": won ") != std::string::npos)
+                cashAfterWin.push_back(std::atoi(l.c_str() + at + 7));
+        int cash = store->getInt("Cash");
+        size_t won = size_t(played - lastPlayed);
+        if (won < cashAfterWin.size())
+            EXPECT_EQ(cash, cashAfterWin[won]);
+        else if (won == cashAfterWin.size()) // killed after a level's save, before its line
+            EXPECT_GE(cash, cashAfterWin.back() + kPayPerLevel);
+        else
+            ADD_FAILURE() << won << " levels won, " << cashAfterWin.size() - 1 << " reported";
         if (store->hasKey("Current lvl")) {
             EXPECT_EQ(store->getInt("Current lvl"), played % kLevels + 1);
         }
         EXPECT_EQ(store->getInt("HPScaleMult"), played / kLevels);
         EXPECT_GE(played, lastPlayed);
         lastPlayed = played;
+        lastCash = cash;
     }
     RecordProperty("levels won over the kills", lastPlayed);
     fs::remove_all(dir);
