@@ -204,6 +204,7 @@ int GameRunner::runHeadless() {
     constexpr double kLevelStartSeconds = 3;
     double slowestStart = 0, levelBegan = -1;
     std::string slowestLevel = "-";
+    int levelFrame = 0, slowestFrame = 0;
     uint64_t activations = world_->scenesActivated();
     while (!bot.finished()) {
         bot.beforeFrame();
@@ -216,10 +217,13 @@ int GameRunner::runHeadless() {
             activations = world_->scenesActivated();
             Scene* s = world_->activeScene();
             levelBegan = s && s->name().rfind("Level_", 0) == 0 ? world_->time().time() : -1;
-        } else if (levelBegan >= 0 && world_->time().time() - levelBegan <= kLevelStartSeconds &&
-                   frameMs > slowestStart) {
+            levelFrame = 0;
+        } else if (++levelFrame; levelBegan >= 0 &&
+                                 world_->time().time() - levelBegan <= kLevelStartSeconds &&
+                                 frameMs > slowestStart) {
             slowestStart = frameMs;
             slowestLevel = world_->activeScene()->name();
+            slowestFrame = levelFrame;
         }
         if (!cmd_.screenshotDir.empty()) notice_.update(*world_, store_->failedSaves());
         bot.afterFrame();
@@ -233,8 +237,8 @@ int GameRunner::runHeadless() {
     std::fprintf(stderr,
                  "%.1f s of game time in %.1f s of real time (%.0f simulated seconds per real second)\n",
                  game, wall, wall > 0 ? game / wall : 0.0);
-    std::fprintf(stderr, "slowest frame in the first 3 s of a level: %.1f ms (%s)\n", slowestStart,
-                 slowestLevel.c_str());
+    std::fprintf(stderr, "slowest frame in the first 3 s of a level: %.1f ms (%s, frame %d)\n", slowestStart,
+                 slowestLevel.c_str(), slowestFrame);
     return bot.engineFailed() ? 1 : 0;
 }
 
