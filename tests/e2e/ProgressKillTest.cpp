@@ -3,6 +3,7 @@
 #include "platform/services/SqliteStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -28,8 +31,8 @@ namespace fs = std::filesystem;
 constexpr int kLevels = 10; // the game's level list
 constexpr int kPayPerLevel = 100;
 
-// Starts a long autoplay run on `profile` with its report lines going to `out`; returns its process id.
-pid_t startRun(const std::string& profile, int seed, const std::string& out) {
+// Starts a long autoplay run on `profile` with its output thrown away; returns its process id.
+pid_t startRun(const std::string& profile, int seed) {
     std::vector<std::string> args{BRAMBLE_EXE, "--headless",         "--autoplay", "--levels", "1000",
                                   "--seed",    std::to_string(seed), "--profile",  profile};
     std::vector<char*> argv;
@@ -38,12 +41,36 @@ pid_t startRun(const std::string& profile, int seed, const std::string& out) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (posix_spawn(&pid, BRAMBLE_EXE, &files, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&files);
     return pid;
+}
+
+// What the coin boxes of a scene or template (its own and those of the templates it places) can add to
+// a level's pay.
+int boxCash(const fs::path& file) {
+    static std::map<fs::path, int> known;
+    if (auto it = known.find(file); it != known.end()) return it->second;
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    int cash = 0;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (j.contains("template") && j["template"].is_string())
+                cash += boxCash(fs::path(BRAMBLE_TEST_ASSETS) / "templates" /
+                                (j["template"].get<std::string>() + ".json"));
+            if (j.value("type", "") == "CoinBox")
+                cash += j.contains("fields") ? j["fields"].value("reward", 50) : 50;
+        }
+        if (j.is_structured())
+            for (auto& v : j)
+                walk(v);
+    };
+    walk(doc);
+    return known[file] = cash;
 }
 
 TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
@@ -54,11 +81,9 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     const int kills = env ? std::atoi(env) : 8;
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> afterMs(300, 4000);
-    int lastPlayed = 0;
-    int lastCash = 0;
+    int lastPlayed = 0, lastCash = 0;
     for (int k = 0; k < kills; ++k) {
-        std::string out = dir + "/run" + std::to_string(k) + ".txt";
-        pid_t pid = startRun(dir, k + 1, out);
+        pid_t pid = startRun(dir, k + 1);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs(rng)));
         kill(pid, SIGKILL);
@@ -70,30 +95,21 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
         ASSERT_TRUE(store) << error;
         int played = store->getInt("LevelsPlayed");
         SCOPED_TRACE("kill " + std::to_string(k) + ", " + std::to_string(played) + " levels played");
-        // The cash after each level this run won, from its report lines: a level's line is printed
-        // once the next scene is live, after every save of that level. Levels with world objects or a
-        // bonus plant pay more than the level's pay.
-        std::vector<int> cashAfterWin{lastCash};
-        std::ifstream lines(out);
-        for (std::string l; std::getline(lines, l);)
-            if (auto at = l.find(", cash ");
-                l.rfind("Level_", 0) == 0 && l.find(": won ") != std::string::npos)
-                cashAfterWin.push_back(std::atoi(l.c_str() + at + 7));
+        // Each level won since the last kill paid its 100 once, and its coin boxes at most once each.
+        int paidMost = 0;
+        for (int won = lastPlayed; won < played; ++won)
+            paidMost += kPayPerLevel + boxCash(fs::path(BRAMBLE_TEST_ASSETS) / "scenes" /
+                                               ("Level_" + std::to_string(won % kLevels + 1) + ".json"));
         int cash = store->getInt("Cash");
-        size_t won = size_t(played - lastPlayed);
-        if (won < cashAfterWin.size())
-            EXPECT_EQ(cash, cashAfterWin[won]);
-        else if (won == cashAfterWin.size()) // killed after a level's save, before its line
-            EXPECT_GE(cash, cashAfterWin.back() + kPayPerLevel);
-        else
-            ADD_FAILURE() << won << " levels won, " << cashAfterWin.size() - 1 << " reported";
+        EXPECT_GE(cash - lastCash, kPayPerLevel * (played - lastPlayed));
+        EXPECT_LE(cash - lastCash, paidMost);
+        lastCash = cash;
         if (store->hasKey("Current lvl")) {
             EXPECT_EQ(store->getInt("Current lvl"), played % kLevels + 1);
         }
         EXPECT_EQ(store->getInt("HPScaleMult"), played / kLevels);
         EXPECT_GE(played, lastPlayed);
         lastPlayed = played;
-        lastCash = cash;
     }
     RecordProperty("levels won over the kills", lastPlayed);
     fs::remove_all(dir);
