@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "SaveNotice.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,7 @@ class GameRunner {
     bool sceneOpened_ = true;
     uint64_t seed_ = 1;
     SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now(); // made in main
 };
 
 } // namespace bramble

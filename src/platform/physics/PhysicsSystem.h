@@ -82,7 +82,7 @@ class PhysicsSystem : public WorldSystem {
     void bodyChanged(PhysicsBody& b); // re-read fields now
     bool colliderBounds(const Collider& c, glm::vec3& min, glm::vec3& max) const;
 
-    struct Impl; // the Bullet side, in PhysicsSystem.cpp
+    struct Impl; // the Bullet side, in PhysicsSystemImpl.h
 
   private:
     std::unique_ptr<Impl> impl_;

@@ -124,6 +124,10 @@ void GraphicsContext::present(int targetFrameRate) {
 #endif
 }
 
+void GraphicsContext::finish() {
+    glFinish();
+}
+
 std::vector<unsigned char> GraphicsContext::readPixels(glm::ivec2& size) const {
     size = drawableSize();
     std::vector<unsigned char> rows(size_t(size.x) * size_t(size.y) * 4);
