@@ -5,6 +5,7 @@
 #include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/DollyCart.h"
@@ -13,7 +14,6 @@
 #include "stage/StallCheck.h"
 #include "stage/VineBridge.h"
 #include "ui/UI_Manager.h"
-#include "platform/audio/AudioService.h"
 
 #include <algorithm>
 
@@ -169,9 +169,21 @@ void StageController::MoveDolly() {
 }
 
 void StageController::BridgeActivated() {
+    // Points struck from afar complete the bridge while the camera is still on its way to it: the
+    // move there ends first. Cleared mid-move, it would go on to the next stage, and the bridge's
+    // own move request would then skip that stage (or win a level whose last stage still fights).
+    if (bridgeEvent && moveDolly) {
+        startRoutine(BridgeActivatedOnArrival());
+        return;
+    }
     bridgeEvent = false;
     currentBridge.reset();
     startRoutine(ContinueDollyMove());
+}
+
+Routine StageController::BridgeActivatedOnArrival() {
+    co_await waitUntil([this] { return !moveDolly; });
+    BridgeActivated();
 }
 
 void StageController::Win() {
