@@ -50,14 +50,14 @@ class Enemies : public ::testing::Test {
             cam->tag = "MainCamera";
             cam->setPosition({0, 1.6f, 0});
             cam->addComponent<Camera>();
-            SceneObject* player = s.createObject("Player");
-            player->addComponent<Animator>();
-            player->addComponent<PlayerController>();
-            SceneObject* goal = s.createObject("Goal");
-            goal->setPosition({0, 0, 4});
+            SceneObject* playerObj = s.createObject("Player");
+            playerObj->addComponent<Animator>();
+            playerObj->addComponent<PlayerController>();
+            SceneObject* goalObj = s.createObject("Goal");
+            goalObj->setPosition({0, 0, 4});
             s.createObject("Runner")->addComponent<Runner>();
             for (const EnemySpec& e : specs)
-                build(s, e, goal);
+                build(s, e, goalObj);
         });
         player = rig.session().playerCtrl.get();
         runner = rig.world().findComponent<Runner>();
