@@ -1,6 +1,7 @@
 #include "AutoplayBot.h"
 
 #include "enemies/CeillingGrabber.h"
+#include "enemies/CoinBox.h"
 #include "enemies/DestructibleObject.h"
 #include "enemies/EnemyController.h"
 #include "enemies/ExplosiveBarrel.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/TestAdCards.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/StageController.h"
+#include "stage/VineBridge.h"
 #include "ui/ShopManager.h"
 #include "ui/ShopSlot.h"
 #include "ui/UI_Manager.h"
@@ -352,18 +354,56 @@ std::optional<AutoplayBot::Aim> AutoplayBot::trapInReach(double now) const {
 }
 
 std::optional<AutoplayBot::Aim> AutoplayBot::breakable(double now) const {
+    auto* session = GameSession::Instance.get();
+    StageController* stage = session ? session->stageController.get() : nullptr;
+    // A crate of coins can wait: while an enemy is armed, every seed goes to the enemies.
+    bool enemyArmed =
+        stage && std::any_of(stage->currentEnemies.begin(), stage->currentEnemies.end(), [](auto& h) {
+            EnemyController* e = h.get();
+            return e && !e->isDead && e->activated && !e->vineGrabbed;
+        });
     for (DestructibleObject* d : world_.findComponents<DestructibleObject>()) {
         Collider* col = d->col.get();
         if (!d->started() || !d->enabled() || d->destructionTriggered || !col || !col->activeAndEnabled())
             continue;
         if (shotRecently(d, now, 1.5)) continue;
+        if (enemyArmed && d->object().getComponentInChildren<CoinBox>(true)) continue;
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
-        auto s = onScreen((lo + hi) * 0.5f);
         const char* kind = d->object().name == "Door"           ? "door"
                            : d->object().name == "Wall_Section" ? "wall"
                                                                 : "crate";
-        if (s && struckAt(*s) == &d->object()) return Aim{*s, d, kind};
+        if (auto s = visiblePart(lo, hi, d->object())) return Aim{*s, d, kind};
+    }
+    return std::nullopt;
+}
+
+std::optional<glm::vec2> AutoplayBot::visiblePart(glm::vec3 lo, glm::vec3 hi,
+                                                  const SceneObject& target) const {
+    // The middle first; a tree or a body in front of it leaves the rest of it to aim at, as a
+    // player would see.
+    for (float fy : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
+        for (float fx : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+            glm::vec3 p(lo.x + (hi.x - lo.x) * fx, lo.y + (hi.y - lo.y) * fy, (lo.z + hi.z) * 0.5f);
+            auto s = onScreen(p);
+            if (s && struckAt(*s) == &target) return s;
+        }
+    return std::nullopt;
+}
+
+std::optional<AutoplayBot::Aim> AutoplayBot::bridgePoint(double now) const {
+    auto* session = GameSession::Instance.get();
+    StageController* stage = session ? session->stageController.get() : nullptr;
+    VineBridge* bridge = stage && stage->bridgeEvent ? stage->currentBridge.get() : nullptr;
+    if (!bridge) return std::nullopt;
+    for (const Handle<SceneObject>& h : bridge->points()) {
+        SceneObject* point = h.get();
+        Collider* col = point ? point->getComponent<Collider>() : nullptr;
+        if (!col || !col->activeAndEnabled() || !point->compareTag("Bridge") || shotRecently(point, now, 1.0))
+            continue;
+        glm::vec3 lo, hi;
+        if (!col->worldBounds(lo, hi)) continue;
+        if (auto s = visiblePart(lo, hi, *point)) return Aim{*s, point, "bridge point"};
     }
     return std::nullopt;
 }
@@ -457,6 +497,7 @@ void AutoplayBot::beforeFrame() {
     if (!a) a = trapInReach(now);
     if (!a) a = nearestEnemy(now);
     if (!a) a = breakable(now);
+    if (!a) a = bridgePoint(now);
     if (a) {
         tap(a->screen);
         shotsAt_.push_back({a->enemy, now});
@@ -535,11 +576,26 @@ void AutoplayBot::afterFrame() {
     trackEnemies();
     double now = world_.time().time();
     // Real time: a level stuck with time stopped (behind an offer) must still count as stalled.
-    if (world_.time().realTime() - levelStartReal_ > kLevelTimeLimit)
-        return fail(levelName_ + " stalled: no win or loss after " + std::to_string(int(kLevelTimeLimit)) +
-                    " s");
     auto* session = GameSession::Instance.get();
     StageController* stage = session ? session->stageController.get() : nullptr;
+    if (world_.time().realTime() - levelStartReal_ > kLevelTimeLimit) {
+        // Where it stuck, so that the fault can be found without playing the run again.
+        std::string where;
+        if (stage) {
+            int alive = int(std::count_if(stage->currentEnemies.begin(), stage->currentEnemies.end(),
+                                          [](auto& h) { return h && !h->isDead; }));
+            int waiting = 0;
+            for (DestructibleObject* d : world_.findComponents<DestructibleObject>())
+                if (d->started() && d->enabled() && !d->destructionTriggered && d->col &&
+                    d->col->activeAndEnabled())
+                    ++waiting;
+            where = " (stage " + std::to_string(stage->currentStage) + ", " + std::to_string(alive) +
+                    " enemies alive, " + std::to_string(waiting) + " breakables waiting" +
+                    (stage->bridgeEvent ? ", at a bridge" : "") + (stage->moveDolly ? ", moving" : "") + ")";
+        }
+        return fail(levelName_ + " stalled: no win or loss after " + std::to_string(int(kLevelTimeLimit)) +
+                    " s" + where);
+    }
     ProjectileShooter* shooter = session ? session->shooter.get() : nullptr;
     if (!stage) return;
     std::string prefix = shotName();

@@ -68,6 +68,11 @@ class AutoplayBot {
     // A barrel with a living enemy near enough for its blast, and a breakable object the stage waits for.
     std::optional<Aim> barrelInReach(double now) const;
     std::optional<Aim> breakable(double now) const;
+    // A point of the box lo..hi (a box facing the camera along Z) on screen at which the aim strikes
+    // `target` first.
+    std::optional<glm::vec2> visiblePart(glm::vec3 lo, glm::vec3 hi, const SceneObject& target) const;
+    // An unstruck point of the bridge the camera waits at.
+    std::optional<Aim> bridgePoint(double now) const;
     // A ceiling grabber with a living enemy under it, or a dormant plant monster with one on its way.
     std::optional<Aim> trapInReach(double now) const;
     bool livingEnemyNear(glm::vec3 at, float reach, bool flat) const;

@@ -1,5 +1,5 @@
 // Writes pictures of the objects level's breakables, drawn offscreen (run from the repository root):
-//   breakables_screenshot [folder]   (default docs/images)
+//   breakables_screenshot DIR   (docs/images holds the committed ones; nothing is written without DIR)
 // door-intact.png, door-breaking.png, barrel-blast.png and coinbox-paying.png. The camera is put at
 // the level's stops by hand and the objects are set off directly, as a seed would.
 #include "enemies/DestructibleObject.h"
@@ -42,7 +42,11 @@ DestructibleObject* breakable(World& world, const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = argc > 1 ? argv[1] : "docs/images";
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: breakables_screenshot DIR\n");
+        return 2;
+    }
+    std::string dir = argv[1];
     PlatformOptions options;
     options.graphics = true;
     options.headless = true;

@@ -1,7 +1,8 @@
 // Renders the shop's item pictures with the game's own renderer, offscreen: every vine style (a
 // grown branch of its vine points and leaves), flower and tomb tree of the boot scene's catalogues,
 // each on a clear background, into <assets>/ui/item_<name>.png (256 x 256, straight alpha).
-//   item_pictures [assetDir]     (default: the build's asset folder)
+//   item_pictures ASSETDIR       (the source tree's assets/ holds the committed ones; nothing is
+//                                written without ASSETDIR)
 // The background comes out clear by drawing each item twice, over a black and over a white sky:
 // what changes between the two is the sky showing through.
 #include "game/GameModule.h"
@@ -123,7 +124,11 @@ bool render(World& world, GraphicsSystem& graphics, const std::string& name, con
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string assets = argc > 1 ? argv[1] : BRAMBLE_DEFAULT_ASSETS;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: item_pictures ASSETDIR   (e.g. assets)\n");
+        return 2;
+    }
+    std::string assets = argv[1];
 
     PlatformOptions options;
     options.graphics = true;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the world object templates: PlantMonster, CeillingGrabber, FloorGrabber and Pointer, and
-their materials. Low-poly, built from the renderer's own meshes (Box, Sphere, Cylinder, Cone, Leaf,
+"""Writes the world object templates: PlantMonster, CeillingGrabber, FloorGrabber, Pointer and
+Bridge_Vine, and their materials. Low-poly, built from the renderer's own meshes (Box, Sphere, Cylinder, Cone, Leaf,
 VinePoint). Edit here and run again."""
 import json
 import math
@@ -23,6 +23,7 @@ MATERIALS = {
     "ThornSpike": ("Lit", "#2C5A22"),
     "PointerHand": ("Unlit", "#FFE45C"),
     "PointerRim": ("Unlit", "#E07A1F"),
+    "BridgePost": ("Lit", "#8E5F34"),
 }
 
 
@@ -200,6 +201,56 @@ def pointer():
           "A bobbing arrow. Set vector to the target's position and the Arm/Hand height (position) to where it shows.")
 
 
+# The deck of a vine bridge spans BRIDGE_SPAN along +Z from the template's origin (the near bank's
+# edge); the points to strike sit on the far posts.
+BRIDGE_SPAN = 4.0
+BRIDGE_WIDTH = 2.4
+
+
+def vine_bridge():
+    """A gap's two banks joined by posts; once the stage is clear the camera waits at the near bank,
+    the player strikes the seed pod on each far post, and a deck of vine-bound planks grows across
+    from the near bank (its material's _Offset goes from 0.5 to 0 over the "GrowBox" deck)."""
+    half = BRIDGE_WIDTH / 2 + 0.1
+    deck = mesh("Deck", "GrowBox", "BridgeDeck", (0, -0.12, BRIDGE_SPAN / 2), (BRIDGE_WIDTH, 0.24, BRIDGE_SPAN + 0.6),
+                shadows=False, id="deck")
+    kids = [deck]
+    points = []
+    for end, z in (("Near", -0.1), ("Far", BRIDGE_SPAN + 0.1)):
+        for side, x in (("L", -half), ("R", half)):
+            post = [mesh("Post", "Cylinder", "BridgePost", (0, 0.55, 0), (0.26, 0.55, 0.26)),
+                    mesh("Cap", "Cylinder", "BridgePost", (0, 1.12, 0), (0.34, 0.04, 0.34))]
+            post += ring(3, 0.14, 0.4, lambda i, a, p: mesh("Coil", "VinePoint", "VineKnot", p, (0.08, 0.06, 0.3),
+                                                             rotation=(-25, a, 0)))
+            kids.append(group(f"{end} Post {side}", (x, 0, z), post))
+            if end == "Far":
+                oid = f"point{side}"
+                pod = [mesh("Pod", "Sphere", "VineKnot", (0, 0, 0), (0.42, 0.36, 0.42)),
+                       mesh("Seam", "Sphere", "Leaf", (0, 0.02, 0), (0.44, 0.08, 0.44), shadows=False)]
+                pod += ring(3, 0.16, 0.12, lambda i, a, p: mesh("Leaf", "Leaf", "Leaf", p, 0.26, rotation=(-35, a, 0)))
+                # The first child is the hint: the point shows it while the bridge waits (first levels).
+                kids.append(group(f"Point {side}", (x, 1.45, z), [hint(0.35)] + [group("Look", children=pod)],
+                                  id=oid, tag="Bridge",
+                                  components=[{"type": "SphereCollider", "enabled": False, "fields": {"radius": 0.32}}]))
+                points.append({"ref": oid})
+    # Each pod's hint carries the id "hint": give them their own.
+    for k in kids:
+        for c in k.get("children", []):
+            if c.get("id") == "hint":
+                c["id"] = "hint" + k["id"][-1]
+    root = {"id": "root", "name": "VineBridge",
+            "components": [{"type": "VineBridge", "fields": {"dollyPos": 0, "bridge": {"ref": "deck"},
+                                                             "bridgePoint": points}}],
+            "children": kids}
+    write("Bridge_Vine.json", root, vine_bridge.__doc__.replace("\n    ", " ") +
+          f" Origin at the near bank's edge, the deck {BRIDGE_SPAN:g} long along +Z and {BRIDGE_WIDTH:g} wide.")
+    with open(os.path.join(ROOT, "materials", "BridgeDeck.json"), "w") as f:
+        json.dump({"shader": "Lit", "transparent": True, "colors": {"_Color": "#C98F55"},
+                   "vectors": {"_Offset": [0.5, 0, 0, 0]}, "textures": {"_MainTex": "textures/bridge_grow.png"}},
+                  f, indent=2)
+        f.write("\n")
+
+
 def materials():
     for name, (shader, color) in MATERIALS.items():
         with open(os.path.join(ROOT, "materials", name + ".json"), "w") as f:
@@ -213,3 +264,4 @@ if __name__ == "__main__":
     ceiling_grabber()
     floor_grabber()
     pointer()
+    vine_bridge()

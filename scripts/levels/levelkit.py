@@ -413,6 +413,44 @@ class LevelBuilder:
             "type": "InterStageEvents",
             "fields": {"scriptsToRun": [{"ref": waiter, "component": "InteractibleObject"}]}})
 
+    def bridge(self, stage, local_z, wait=4.0, oid=None):
+        """A vine bridge (assets/templates/Bridge_Vine.json) across a gap that starts `local_z` ahead of
+        the stage's stop: once the stage is clear the camera goes to `wait` units before the gap and
+        waits there until the player has struck the bridge's points and the deck has grown."""
+        pos, yaw = self.at_stop(stage, (0, 0, local_z))
+        at = self.path_position_at(add(pos, yaw_dir(yaw), -wait))
+        over = [{"component": "VineBridge", "fields": {"dollyPos": round(at, 4)}}]
+        return self.thing(stage, "Bridge_Vine", (0, 0, local_z), oid=oid, overrides=over, facing=False)
+
+    def path_position_at(self, p):
+        """The path position of the track point nearest `p` (the track is a uniform Catmull-Rom
+        spline through track_waypoints(), as DollyTrack draws it)."""
+        pts = self.track_waypoints()
+        n = len(pts)
+
+        def at(k):
+            if k < 0:
+                return add(pts[0], add(pts[0], pts[1], -1))
+            if k >= n:
+                return add(pts[-1], add(pts[-1], pts[-2], -1))
+            return pts[k]
+
+        def point(s):
+            i = min(int(math.floor(s)), n - 2)
+            t = s - i
+            p0, p1, p2, p3 = at(i - 1), at(i), at(i + 1), at(i + 2)
+            return tuple(0.5 * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t * t +
+                                (-a + 3 * b - 3 * c + d) * t ** 3) for a, b, c, d in zip(p0, p1, p2, p3))
+
+        best, best_d = 0.0, float("inf")
+        steps = (n - 1) * 2000
+        for k in range(steps + 1):
+            s = (n - 1) * k / steps
+            d = math.dist(point(s), p)
+            if d < best_d:
+                best, best_d = s, d
+        return best
+
     def pointer(self, stage, grabber_oid, local, hand_height):
         """An onboarding arrow, turned over to point up at a ceiling grabber (first levels only)."""
         over = [{"component": "Pointer", "fields": {"grabber": {"ref": grabber_oid, "component": "CeillingGrabber"}}},

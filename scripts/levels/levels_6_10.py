@@ -6,13 +6,26 @@ a lift rising at the side. Placed like the enemies, in the frame of the stage's 
 from levelkit import LevelBuilder, Palette
 
 GAP = 34.0  # stops this far apart: a stage's enemies start at most 25 ahead, its door at 28
+BRIDGE = (26.0, 30.0)  # a vine bridge's gap, from a stop: beyond the stage's enemies, before the next stop
 
 
-def corridor(L, P, name, length, half_width=6.0, wall_h=3.4, ceiling=None):
-    """The common frame: a long floor, walls either side and a wall at the far end."""
+def corridor(L, P, name, length, half_width=6.0, wall_h=3.4, ceiling=None, gap=None):
+    """The common frame: a long floor, walls either side and a wall at the far end. With `gap`
+    (z0, z1) the floor stops across that span, over water, for a vine bridge to cross."""
     S = L.set_root(name)
-    S.floor("Floor", -half_width, half_width, -6, length, 0, P["Floor"], P["FloorTrim"], border_w=0.4)
-    S.floor_lines("Floor Lines", -half_width + 0.4, half_width - 0.4, -6, length, 0, P["FloorTrim"], every=3.0)
+    spans = [(-6, gap[0]), (gap[1], length)] if gap else [(-6, length)]
+    for i, (z0, z1) in enumerate(spans):
+        tag = f" {i}" if gap else ""
+        S.floor("Floor" + tag, -half_width, half_width, z0, z1, 0, P["Floor"], P["FloorTrim"], border_w=0.4)
+        S.floor_lines("Floor Lines" + tag, -half_width + 0.4, half_width - 0.4, z0, z1, 0, P["FloorTrim"], every=3.0)
+    if gap:
+        mid, span = (gap[0] + gap[1]) / 2, gap[1] - gap[0]
+        S.box("Gap Water", (0, -1.5, mid), (2 * half_width, 0.2, span + 0.4), P["Water"], collide=False)
+        for end, z in (("Near", gap[0] - 0.15), ("Far", gap[1] + 0.15)):
+            S.box(f"Gap {end} Bank", (0, -0.8, z), (2 * half_width, 1.6, 0.3), P["FloorTrim"], collide=False)
+        for side, sx in (("L", -1), ("R", 1)):
+            S.box(f"Gap Side {side}", (sx * (half_width + 0.15), -0.8, mid), (0.3, 1.6, span), P["FloorTrim"],
+                  collide=False)
     for side, sx in (("L", -1), ("R", 1)):
         S.wall(f"Wall {side}", (sx * (half_width + 0.3), 0, (length - 6) / 2), (0.6, wall_h, length + 6),
                P["Wall"], P["WallTrim"])
@@ -45,7 +58,7 @@ def lift(L, stage, x, z, rise=0.1):
 
 
 # Level 6: the harbour yard. Barrels by the groups, a crate of coins off the path, a warehouse door
-# to shoot open, spikes on the quay's edge.
+# to shoot open, spikes on the quay's edge, a dock channel to bridge.
 def level_6():
     L = LevelBuilder("Level_6", "Level 6: the harbour yard")
     L.lighting((45, 25, 0), "#FFF4E0", 0.56,
@@ -56,10 +69,10 @@ def level_6():
     L.stop((0, 0, 0))
     L.stop((0, 0, GAP))
     L.stop((0, 0, 2 * GAP))
-    S = corridor(L, P, "Harbour", 2 * GAP + 26)
+    S = corridor(L, P, "Harbour", 2 * GAP + 26, gap=(GAP + BRIDGE[0], GAP + BRIDGE[1]))
     for i, (x, z) in enumerate([(-4.6, 4), (4.8, 15), (-4.8, 40), (4.5, 52), (-4.2, 75), (4.6, 84)]):
         S.crate(f"Crate {i}", (x, 0, z), P["Crate"], P["CrateTrim"], yaw=17 * i)
-    for i, z in enumerate(range(0, int(2 * GAP + 20), 8)):
+    for i, z in enumerate(z for z in range(0, int(2 * GAP + 20), 8) if not GAP + 25 < z < GAP + 31):
         S.box(f"Bollard {i}", (-5.4, 0.35, z), (0.4, 0.7, 0.4), P["StoneTrim"])
     S.box("Sea", (0, -0.6, 2 * GAP + 40), (60, 0.2, 30), P["Water"], collide=False)
     door_frame(S, P, GAP - 6)
@@ -72,6 +85,8 @@ def level_6():
     spikes_over(L, 1, 1.6, 9.0)
     L.thing(1, "Barrel_Explosive", (-1.2, 0, 18.0), facing=False)
     L.wave(1, 1.9, [(8, 5.1, 1.5, 4.5), (-6, 6.8, 1.6, 4.5), (-2, 8.2, 1.5, 4.5), (2, 9.8, 1.6, 4.0)])
+    # Then a dock channel across the quay: the camera waits at its edge for a bridge to grow.
+    L.bridge(1, BRIDGE[0], oid="bridge6")
     # Stage 2: a crowd to thin out with the last barrel.
     L.thing(2, "Barrel_Explosive", (0.0, 0, 14.0), facing=False)
     L.wave(2, 2.0, [(-6, 5.0, 1.6, 4.5), (6, 6.4, 1.6, 4.5), (-2, 7.8, 1.7, 4.5), (2, 9.0, 1.7, 4.0),
@@ -152,17 +167,18 @@ def level_8():
 
 
 # Level 9: the castle gate. A door to batter open under fire, barrels on the ramparts' foot, spikes
-# in the moat's road, a plant monster beside the boss.
+# in the road, a moat to bridge, a plant monster beside the boss.
 def level_9():
     L = LevelBuilder("Level_9", "Level 9: the castle gate")
     L.lighting((50, -30, 0), "#FFF0DA", 0.56,
                {"skyTop": "#9FB4F0", "skyHorizon": "#FFEFE0", "fogStart": 25, "fogEnd": 90, "fogDensity": 0.6})
     P = Palette("Level9", {"Floor": "#D7D1C6", "FloorTrim": "#8A8274", "Wall": "#B7B0C4", "WallTrim": "#625B75",
-                           "Stone": "#CFC7D9", "StoneTrim": "#5C5470", "Banner": "#D9566B", "Gold": "#F2C94C"})
+                           "Stone": "#CFC7D9", "StoneTrim": "#5C5470", "Banner": "#D9566B", "Gold": "#F2C94C",
+                           "Water": "#7FB6D9"})
     L.stop((0, 0, 0))
     L.stop((0, 0, GAP))
     L.stop((0, 0, 2 * GAP))
-    S = corridor(L, P, "Castle", 2 * GAP + 26, wall_h=5.0)
+    S = corridor(L, P, "Castle", 2 * GAP + 26, wall_h=5.0, gap=(GAP + BRIDGE[0], GAP + BRIDGE[1]))
     for i, z in enumerate(range(6, int(2 * GAP + 20), 10)):
         S.box(f"Banner L{i}", (-5.6, 3.0, z), (0.08, 1.8, 0.9), P["Banner"], collide=False)
         S.box(f"Banner R{i}", (5.6, 3.0, z), (0.08, 1.8, 0.9), P["Banner"], collide=False)
@@ -176,6 +192,8 @@ def level_9():
     spikes_over(L, 1, 0.0, 10.0)
     L.wave(1, 2.1, [(-8, 5.0, 1.6, 4.5), (8, 6.2, 1.6, 4.5), (0, 7.6, 1.7, 4.5), (-3, 9.0, 1.7, 4.0),
                     (3, 10.4, 1.7, 4.0)])
+    # The moat before the bailey: a bridge to grow before the boss.
+    L.bridge(1, BRIDGE[0], oid="bridge9")
     # Stage 2: the boss with a plant monster at his side.
     L.thing(2, "PlantMonster", (-1.8, 0, 7.0))
     L.wave(2, 2.2, [(-6, 5.0, 1.7, 4.5), (6, 6.3, 1.7, 4.5), (2, 7.8, 1.8, 4.0),

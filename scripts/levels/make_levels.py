@@ -21,7 +21,7 @@ ENEMY_READY = os.path.exists(os.path.join(ASSETS, "templates", "Enemy.json")) an
 
 
 # Level 1: a sunny courtyard. Sand floor, terracotta walls, mint crates; a gateway between the two
-# stages and a raised terrace at the back; houses and cypresses over the walls.
+# stages and a raised terrace at the back; houses and cypresses over the walls; a plant monster.
 def level_1():
     L = LevelBuilder("Level_1", "Level 1: the sunny courtyard")
     L.lighting((52, 35, 0), "#FFF1D6", 0.55,
@@ -80,6 +80,8 @@ def level_1():
     # first arrival, about 9 s in.
     L.wave(0, 1.5, [(-7, 7.0, 1.3, 5.5), (7, 10.5, 1.4, 5.0)])
     L.wave(1, 1.5, [(-9, 6.5, 1.3, 5.5), (9, 9.5, 1.4, 5.0), (1, 12.5, 1.5, 5.0, 1.2)])
+    # The first world object, with its hint: a plant monster in a bed by the first lane.
+    L.thing(0, "PlantMonster", (1.4, 0, 8.0))
     return L
 
 
@@ -146,6 +148,9 @@ def level_2():
     S.crate("Crate E", (-3.1, -0.1, 47.1), P["Crate"], P["CrateTrim"], scale=0.6, yaw=35)
 
     L.wave(0, 1.8, [(-5, 6.0, 1.5, 5.0), (5, 8.0, 1.5, 5.0), (0, 10.5, 1.6, 4.5)])
+    # A ceiling grabber under the third beam, over the lane, with its hint and the pointer.
+    L.thing(0, "CeillingGrabber", (0.5, 3.42, 8.0), oid="grab2", facing=False)
+    L.pointer(0, "grab2", (0.5, 0, 8.0), 2.4)
     L.wave(1, 1.8, [(-4, 5.5, 1.6, 5.0, -1.2), (4, 7.5, 1.5, 4.5, -1.2), (0, 10.0, 1.7, 4.5, -1.2)])
     L.wave(2, 1.8, [(-8, 5.5, 1.6, 5.0), (8, 7.5, 1.6, 4.5), (-2, 9.5, 1.7, 4.5), (3, 11.0, 1.8, 4.0)])
     return L

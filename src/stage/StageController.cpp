@@ -176,9 +176,21 @@ void StageController::MoveDolly() {
 }
 
 void StageController::BridgeActivated() {
+    // Points struck from afar complete the bridge while the camera is still on its way to it: the
+    // move there ends first. Cleared mid-move, it would go on to the next stage, and the bridge's
+    // own move request would then skip that stage (or win a level whose last stage still fights).
+    if (bridgeEvent && moveDolly) {
+        startRoutine(BridgeActivatedOnArrival());
+        return;
+    }
     bridgeEvent = false;
     currentBridge.reset();
     startRoutine(ContinueDollyMove());
+}
+
+Routine StageController::BridgeActivatedOnArrival() {
+    co_await waitUntil([this] { return !moveDolly; });
+    BridgeActivated();
 }
 
 void StageController::Win() {

@@ -68,6 +68,7 @@ class StageController : public Component {
   private:
     void Win();
     Routine CheckForDead();
+    Routine BridgeActivatedOnArrival();
     void MoveDolly();
     Routine ActivateEnemies();
     void RestartScene();

@@ -27,6 +27,7 @@ class VineBridge : public Component {
     // A seed struck the point `obj`.
     void HitPoint(SceneObject& obj);
     int pointCount() const { return int(bridgePoint.size()); }
+    const std::vector<Handle<SceneObject>>& points() const { return bridgePoint; }
 
   protected:
     void onStart() override { pointsCount = int(bridgePoint.size()); }

@@ -15,6 +15,7 @@
 #include "enemies/Pointer.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
+#include "game/LevelManager.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
@@ -33,12 +34,15 @@
 #include "stage/InteractibleObject.h"
 #include "stage/PlayerController.h"
 #include "stage/StageController.h"
+#include "stage/VineBridge.h"
 #include "support/HeadlessWorld.h"
+#include "ui/UI_Manager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,13 +56,15 @@ std::string levelName(int n) {
     return "Level_" + std::to_string(n);
 }
 
-// A world on the game's scene list with the boot scene's game state, then the level itself.
+// A world on the game's scene list with the boot scene's game state, then the level itself;
+// `levelsDone` levels played before it (the level tab shows the next one's number).
 struct LevelWorld {
-    explicit LevelWorld(int level, PlatformOptions options = {}) : h(options) {
+    explicit LevelWorld(int level, PlatformOptions options = {}, int levelsDone = 0) : h(options) {
         registerGameTypes(TypeRegistry::global());
         ok = h.useGameScenes();
         h->loadScene(0);
         h.frames(2);
+        if (LevelManager* lm = LevelManager::Instance.get()) lm->levelsPlayed = levelsDone;
         h->loadScene(levelName(level));
         h.frames(3);
         auto found = h->findComponents<StageController>();
@@ -250,6 +256,8 @@ std::vector<std::string> worldObjectsOf(SceneObject& root) {
         kinds.push_back("ceiling grabber"), (void)g;
     for (auto* g : root.getComponentsInChildren<FloorGrabber>(true))
         kinds.push_back("floor grabber"), (void)g;
+    for (auto* b : root.getComponentsInChildren<VineBridge>(true))
+        kinds.push_back("bridge"), (void)b;
     return kinds;
 }
 
@@ -293,6 +301,31 @@ TEST(Levels, WorldObjectsAreWiredToTheirStagesAndEachKindIsInTwoLevels) {
                 EXPECT_LT(bearing(p->object().position(), eye, heading), kMaxBearing) << p->object().name;
             for (auto* g : root.getComponentsInChildren<CeillingGrabber>(true))
                 EXPECT_LT(bearing(g->object().position(), eye, heading), kMaxBearing) << g->object().name;
+            // A bridge: the camera waits a few units before it, between this stop and the next, with
+            // every point in sight; the points are dormant "Bridge" colliders below the bridge.
+            for (auto* b : root.getComponentsInChildren<VineBridge>(true)) {
+                ASSERT_LT(s + 1, int(sc.stageEnemies.size())) << "a bridge leads on to a next stage";
+                EXPECT_GT(b->dollyPos, stagePathPosition(sc, s));
+                EXPECT_LT(b->dollyPos, stagePathPosition(sc, s + 1));
+                const glm::vec3 wait = track.position(b->dollyPos);
+                const glm::vec3 waitHeading = track.tangent(b->dollyPos);
+                float before = flat(wait, b->object().position());
+                EXPECT_GE(before, 2.0f);
+                EXPECT_LE(before, 6.0f);
+                EXPECT_GT(glm::dot(b->object().position() - wait, waitHeading), 0.0f)
+                    << "ahead of the camera";
+                EXPECT_GE(b->pointCount(), 1);
+                for (const Handle<SceneObject>& h : b->points()) {
+                    SceneObject* point = h.get();
+                    ASSERT_NE(point, nullptr);
+                    EXPECT_TRUE(point->isChildOf(&b->object()));
+                    EXPECT_TRUE(point->compareTag("Bridge"));
+                    Collider* c = point->getComponent<Collider>();
+                    ASSERT_NE(c, nullptr);
+                    EXPECT_FALSE(c->enabled()) << "dormant until the stage is clear";
+                    EXPECT_LT(bearing(point->position(), wait, waitHeading), kMaxBearing) << point->name;
+                }
+            }
             for (auto* p : root.getComponentsInChildren<Pointer>(true)) {
                 EXPECT_LE(level, 7) << "pointers are for the first levels";
                 ASSERT_TRUE(p->grabber) << p->object().name;
@@ -301,7 +334,7 @@ TEST(Levels, WorldObjectsAreWiredToTheirStagesAndEachKindIsInTwoLevels) {
         }
     }
     for (const char* kind : {"barrel", "crate of coins", "door", "wall", "spikes", "moving platform",
-                             "plant monster", "ceiling grabber", "floor grabber"})
+                             "plant monster", "ceiling grabber", "floor grabber", "bridge"})
         EXPECT_GE(levelsOf[kind].size(), 2u) << kind;
 }
 
@@ -314,7 +347,13 @@ struct Outcome {
     int kills = 0;
 };
 
-Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
+// The camera stands where the bridge has it wait.
+bool atBridge(StageController& sc, VineBridge& bridge) {
+    DollyCart* cart = sc.dolly.get();
+    return !sc.moveDolly && cart && std::abs(cart->pathPosition - bridge.dollyPos) < 1e-3f;
+}
+
+Outcome play(LevelWorld& lw, bool taps, double limit = 120, const std::function<void()>& everyFrame = {}) {
     Outcome out;
     StageController* sc = lw.stage;
     Handle<StageController> alive = sc->handle<StageController>();
@@ -362,6 +401,15 @@ Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
                 glm::vec3 screen = cam->worldToScreenPoint(nearest->vineGrabRB->object().position());
                 lw.h->system<Input>()->tap(glm::vec2(screen));
                 lastTap = now;
+            } else if (VineBridge* bridge = sc->bridgeEvent ? sc->currentBridge.get() : nullptr;
+                       bridge && atBridge(*sc, *bridge)) {
+                // The camera waits at a bridge: strike its points.
+                for (const Handle<SceneObject>& h : bridge->points())
+                    if (h && h->compareTag("Bridge")) {
+                        lw.h->system<Input>()->tap(glm::vec2(cam->worldToScreenPoint(h->position())));
+                        lastTap = now;
+                        break;
+                    }
             } else if (sc->gameStarted) {
                 // The stage waits for a door or wall: shoot it open.
                 for (auto* d : sc->stageEnemies[size_t(sc->currentStage)]
@@ -376,6 +424,7 @@ Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
             }
         }
         lw.h.frames(1);
+        if (everyFrame) everyFrame();
     }
     out.seconds = lw.h->time().time() - start;
     out.kills = lw.h.log().count("KILL");
@@ -402,6 +451,9 @@ TEST(Levels, ACarefulPlayerWinsEveryLevelAndOneWhoNeverTapsLosesTheFirst) {
     EXPECT_TRUE(idle.died) << "after " << idle.seconds << " s";
 }
 
+// Played by the careful player, as a first-round player meets it: the start screen with the level's
+// number, every later stage a second after the camera has arrived, a bridge while the camera waits
+// at it and once it has grown, and the win once the bodies have sunk and the cash has counted.
 TEST(LevelShots, EveryStageOfEveryLevel) {
     const char* dir = std::getenv("BRAMBLE_LEVEL_SHOTS");
     if (!dir || !*dir) GTEST_SKIP() << "set BRAMBLE_LEVEL_SHOTS to a folder to write the pictures";
@@ -411,32 +463,64 @@ TEST(LevelShots, EveryStageOfEveryLevel) {
     options.width = 540;
     options.height = 960;
     for (int level = 1; level <= kLevels; ++level) {
-        LevelWorld lw(level, options);
+        SCOPED_TRACE(levelName(level));
+        LevelWorld lw(level, options, level - 1);
         if (!lw.h->lastLoadError().empty() || !lw.stage) {
-            ADD_FAILURE() << levelName(level) << ": " << lw.h->lastLoadError();
+            ADD_FAILURE() << lw.h->lastLoadError();
             continue;
         }
         auto* graphics = lw.h->system<GraphicsSystem>();
         ASSERT_TRUE(graphics && graphics->context());
-        DollyCart* cart = lw.stage->dolly.get();
-        ASSERT_NE(cart, nullptr);
-        for (int s = 0; s < int(lw.stage->stageEnemies.size()); ++s) {
-            // Past the first stage the start screen is gone.
-            // Past the first stage the start screen is gone, and so is the stage before.
-            if (s == 1)
-                if (SceneObject* start = lw.h->findObject("LevelStartCanv")) start->setActive(false);
-            if (s > 0) lw.stage->stageEnemies[size_t(s - 1)]->setActive(false);
-            cart->pathPosition = stagePathPosition(*lw.stage, s);
-            lw.h.frames(2);
-            std::string path =
-                std::string(dir) + "/" + levelName(level) + "_stage" + std::to_string(s + 1) + ".png";
+        // Software drawing is slow: a frame is drawn only for a picture.
+        auto shoot = [&](const std::string& what) {
+            graphics->setDrawing(true);
+            lw.h.frames(1);
+            std::string path = std::string(dir) + "/" + levelName(level) + "_" + what + ".png";
             EXPECT_TRUE(graphics->screenshot(path)) << path;
-        }
-        // The win effect over the last stage.
-        lw.stage->winFX->setActive(true);
-        lw.h.run(0.5);
-        std::string path = std::string(dir) + "/" + levelName(level) + "_win.png";
-        EXPECT_TRUE(graphics->screenshot(path)) << path;
+            graphics->setDrawing(false);
+        };
+        graphics->setDrawing(false);
+        lw.h.frames(30); // the start screen has slid in
+        shoot("stage1");
+
+        StageController& sc = *lw.stage;
+        int shotStage = 0, bridges = 0;
+        double arrived = -1, grown = -1;
+        bool waiting = false;
+        auto everyFrame = [&] {
+            const double now = lw.h->time().time();
+            if (sc.currentStage > shotStage && !sc.moveDolly) {
+                if (arrived < 0) arrived = now;
+                if (now - arrived >= 1.0) {
+                    shotStage = sc.currentStage;
+                    arrived = -1;
+                    shoot("stage" + std::to_string(shotStage + 1));
+                }
+            }
+            VineBridge* bridge = sc.bridgeEvent ? sc.currentBridge.get() : nullptr;
+            if (bridge && !waiting && atBridge(sc, *bridge)) {
+                waiting = true;
+                shoot("bridge" + std::to_string(++bridges));
+            }
+            if (waiting && !sc.bridgeEvent && grown < 0) grown = now;
+            if (grown >= 0 && now - grown >= 1.2) { // the deck's growth has ended
+                shoot("bridge" + std::to_string(bridges) + "_grown");
+                grown = -1;
+                waiting = false;
+            }
+        };
+        Outcome o = play(lw, true, 120, everyFrame);
+        ASSERT_TRUE(o.won) << "after " << o.seconds << " s";
+        EXPECT_EQ(shotStage + 1, int(sc.stageEnemies.size()));
+        // The last bodies sink 3 s after they die; the count ends some 4 s after the win.
+        lw.h.run(4.0);
+        UI_Manager* ui = GameSession::Instance->uiManager.get();
+        ASSERT_NE(ui, nullptr);
+        for (int i = 0; i < 300 && ui->isCounting; ++i)
+            lw.h.frames(1);
+        EXPECT_FALSE(ui->isCounting);
+        lw.h.run(2.5); // the level's own cash has faded out
+        shoot("win");
     }
 }
 

@@ -258,6 +258,27 @@ TEST_F(StageFlow, ABridgeWithNoPointsGrowsOnceTheCameraHasReachedIt) {
     }
 }
 
+// Its points struck while the camera is still on its way to it: the camera reaches the bridge, and
+// only then goes on to the next stage; the stage after that is not skipped, nor the level won.
+TEST_F(StageFlow, ABridgeCompletedBeforeTheCameraArrivesStillStopsThere) {
+    open({{1, 1, 1}, 1, 2, 0.4f});
+    stage->InitializeStage();
+    killStage(0);
+    until([&] { return stage->moveDolly; });
+    ASSERT_TRUE(stage->bridgeEvent);
+    rig.frames(3);
+    stage->BridgeActivated(); // the last point's growth has ended
+    until([&] { return !stage->moveDolly; });
+    EXPECT_FLOAT_EQ(stage->prevDollyPos, 0.4f) << "at the bridge";
+    EXPECT_EQ(stage->currentStage, 0);
+    EXPECT_NEAR(until([&] { return stage->moveDolly; }), 2.0, kTol) << "the move delay, from the bridge";
+    until([&] { return stage->currentStage == 1; });
+    EXPECT_FLOAT_EQ(stage->prevDollyPos, 1.0f);
+    rig.run(5);
+    EXPECT_EQ(stage->currentStage, 1) << "one move on, not two";
+    EXPECT_FALSE(stage->winFX->activeSelf());
+}
+
 TEST_F(StageFlow, ABridgeRemovedBeforeItsTurnIsSkipped) {
     open({{1, 1}, 1, 2, 0.4f});
     stage->InitializeStage();

@@ -118,6 +118,14 @@ MeshRef buildQuad() {
     return m;
 }
 
+MeshRef buildGrowBox() {
+    MeshRef m = buildBox();
+    m->name = "GrowBox";
+    for (auto& v : m->vertices)
+        v.uv = {(v.position.z + 0.5f) * 0.5f, 0.5f};
+    return m;
+}
+
 MeshRef buildVinePoint() {
     // A six-sided segment along Z: the lathe builds along Y, so turn it over.
     MeshRef m = lathe("VinePoint", {{0, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}, 6);
@@ -141,6 +149,7 @@ const std::vector<Entry>& builders() {
         {"Cone", [] { return Meshes::cone(); }},       {"Plane", [] { return Meshes::plane(); }},
         {"Quad", [] { return Meshes::quad(); }},       {"Leaf", [] { return Meshes::leaf(); }},
         {"Petal", [] { return Meshes::petal(); }},     {"VinePoint", [] { return Meshes::vinePoint(); }},
+        {"GrowBox", [] { return Meshes::growBox(); }},
     };
     return list;
 }
@@ -207,6 +216,9 @@ MeshRef Meshes::petal() {
 }
 MeshRef Meshes::vinePoint() {
     return cached("VinePoint", buildVinePoint);
+}
+MeshRef Meshes::growBox() {
+    return cached("GrowBox", buildGrowBox);
 }
 
 } // namespace bramble

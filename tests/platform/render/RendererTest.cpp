@@ -21,7 +21,7 @@ PlatformOptions smallWindow() {
 
 TEST(Meshes, EveryFaceOfTheSolidsPointsOutwards) {
     // Culling drops faces that wind the wrong way, so a flipped triangle is a hole in the picture.
-    for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "VinePoint"}) {
+    for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "VinePoint", "GrowBox"}) {
         MeshRef m = Meshes::byName(name);
         ASSERT_TRUE(m) << name;
         ASSERT_GT(m->triangleCount(), 0) << name;
