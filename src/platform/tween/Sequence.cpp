@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace bramble {
 
@@ -12,6 +13,7 @@ Sequence& Sequence::append(Tween& tween) {
     }
     tween.sequence_ = slot_;
     tween.core_->set(TweenCore::kInSequence, true);
+    system_->pruneDue_ = true; // the pass no longer plays it
     Item& it = items_.emplace_back();
     it.kind = Item::Kind::Tween;
     it.tweenSlot = tween.slot_;

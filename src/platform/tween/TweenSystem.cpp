@@ -311,6 +311,7 @@ void TweenSystem::applyFinal(TweenCore& c, uint32_t slot, SceneObject& obj) {
 
 void TweenSystem::finish(TweenCore& c, uint32_t slot, bool runCompletion) {
     c.state = TweenCore::State::Dead;
+    pruneDue_ = true;
     Tween& t = tweenAt(slot);
     ended(slot, t.generation_, t.waiters_, runCompletion ? TweenEnd::Completed : TweenEnd::Stopped);
     if (!runCompletion || !t.onComplete_) return;
@@ -320,6 +321,7 @@ void TweenSystem::finish(TweenCore& c, uint32_t slot, bool runCompletion) {
 
 void TweenSystem::kill(uint32_t slot) {
     coreAt(slot).state = TweenCore::State::Dead;
+    pruneDue_ = true;
     Tween& t = tweenAt(slot);
     ended(slot, t.generation_, t.waiters_, TweenEnd::Stopped);
 }
@@ -352,6 +354,29 @@ float TweenSystem::advance(TweenCore& c, uint32_t slot, float dt) {
     if (c.has(TweenCore::kBackwards)) p = 1 - p;
     apply(c, slot, obj, evaluateEase(c.ease, p));
     return -1;
+}
+
+// Most frames of most tweens: started, no delay, target alive, inside a loop. Does what advance()
+// would, inline, and says whether it did.
+bool TweenSystem::steadyStep(TweenCore& c, uint32_t slot, float dt) {
+    constexpr uint8_t kNeeds = TweenCore::kStarted, kBlocks = TweenCore::kGuarded;
+    if ((c.flags & (kNeeds | kBlocks)) != kNeeds || c.delay > 0 || c.duration <= 0) return false;
+    SceneObject* obj = c.target.get();
+    if (!obj || obj->destroyRequested()) return false;
+    float elapsed = c.elapsed + dt;
+    if (elapsed >= c.duration) return false;
+    c.elapsed = elapsed;
+    float p = elapsed / c.duration;
+    if (c.has(TweenCore::kBackwards)) p = 1 - p;
+    float e = evaluateEase(c.ease, p);
+    if (c.property == TweenProperty::Field && c.kind == TweenValueKind::Float)
+        // The same arithmetic as apply(), on the one component.
+        *static_cast<float*>(c.field) = e == 1   ? c.to.x
+                                        : e == 0 ? c.from.x
+                                                 : c.from.x + (c.to.x - c.from.x) * e;
+    else
+        apply(c, slot, *obj, e);
+    return true;
 }
 
 // A loop boundary was passed: either the tween completes (returns the time left over) or the next
@@ -449,6 +474,7 @@ void TweenSystem::endSequence(Sequence& s) {
     // Unless a callback already stopped it, the sequence ends here and runs its completion once.
     if (s.state_ != Sequence::State::Live) return;
     s.state_ = Sequence::State::Dead;
+    pruneDue_ = true;
     ended(s.slot_ | kSequenceBit, s.generation_, s.waiters_, TweenEnd::Completed);
     if (s.onComplete_) {
         Sequence::Callback fn = std::move(s.onComplete_);
@@ -460,6 +486,7 @@ void TweenSystem::killSequence(Sequence& s) {
     if (s.state_ == Sequence::State::Live)
         ended(s.slot_ | kSequenceBit, s.generation_, s.waiters_, TweenEnd::Stopped);
     s.state_ = Sequence::State::Dead;
+    pruneDue_ = true;
     for (auto& it : s.items_)
         if (it.kind == Sequence::Item::Kind::Tween)
             if (Tween* t = memberTween(it); t && t->live()) kill(t->slot_);
@@ -498,10 +525,12 @@ void TweenSystem::update(float gameDelta, float realDelta) {
                 killSequence(s); // never played, and now nothing to play for
         } else {
             TweenCore& c = coreAt(e);
-            if (c.state == TweenCore::State::Live && !c.has(TweenCore::kInSequence))
-                advance(c, e, c.has(TweenCore::kRealTime) ? realDelta : gameDelta);
+            if (c.state != TweenCore::State::Live || c.has(TweenCore::kInSequence)) continue;
+            float dt = c.has(TweenCore::kRealTime) ? realDelta : gameDelta;
+            if (!steadyStep(c, e, dt)) advance(c, e, dt);
         }
     }
+    if (!pruneDue_) return wakeWaiters();
     // Drop what has ended, and tweens that a sequence now plays; the order of the rest stays.
     std::erase_if(order_, [&](uint32_t e) {
         if (e & kSequenceBit) {
@@ -517,6 +546,7 @@ void TweenSystem::update(float gameDelta, float realDelta) {
         release(e);
         return true;
     });
+    pruneDue_ = false; // releasing marks what it frees as ended; nothing new ended meanwhile
     wakeWaiters();
 }
 

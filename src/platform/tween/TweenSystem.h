@@ -166,6 +166,7 @@ class TweenSystem final : public WorldSystem {
     // Advances by dt. Returns the time left over once it has ended (completed or gone), else -1.
     float advance(TweenCore& c, uint32_t slot, float dt);
     float endLoop(TweenCore& c, uint32_t slot, SceneObject& obj);
+    bool steadyStep(TweenCore& c, uint32_t slot, float dt);
     void finish(TweenCore& c, uint32_t slot, bool runCompletion);
     void kill(uint32_t slot);
     void completeTween(uint32_t slot);
@@ -190,6 +191,7 @@ class TweenSystem final : public WorldSystem {
     // Live tweens (slot) and sequences (slot | kSequenceBit) in creation order.
     std::vector<uint32_t> order_;
     size_t growths_ = 0;
+    bool pruneDue_ = false; // something ended or joined a sequence: order_ needs a sweep
     // Routines awaiting a tween (slot) or a sequence (slot | kSequenceBit) of this generation.
     struct Waiter {
         uint32_t entry;
