@@ -1,4 +1,8 @@
-// Cost of resuming timed sequences against plain callbacks doing the same work.
+// Cost of resuming timed sequences against plain callbacks doing the same work, of starting and
+// stopping one, and of stopping all of a runner's. The goal figures are counters:
+//   BM_RoutineToCallbackRatio: ratio (resume / callback call, same run), routine_ns_per_resume
+//   BM_StartWaitStopByHandle: ns_per_cycle (start, one wait, stop by handle) with 10k others running
+//   BM_StopAll/N: ns_per_routine, flat across N when stopAll is linear
 #include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +98,44 @@ void BM_RoutineToCallbackRatio(benchmark::State& state) {
     state.counters["ratio"] = callbackSeconds > 0 ? routineSeconds / callbackSeconds : 0;
 }
 BENCHMARK(BM_RoutineToCallbackRatio)->Unit(benchmark::kMicrosecond);
+
+Routine waitsOnce() {
+    co_await waitSeconds(1);
+}
+
+// Start a routine (its first segment runs to its wait), then stop it by its handle, among kCount
+// other running routines so that nothing is found by a short search.
+void BM_StartWaitStopByHandle(benchmark::State& state) {
+    RoutineWorld rw;
+    auto* runner = rw.world.createObject("Other")->addComponent<Runner>();
+    for (auto _ : state) {
+        RoutineHandle h = runner->startRoutine(waitsOnce());
+        runner->stopRoutine(h);
+    }
+    state.counters["ns_per_cycle"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["live_after"] = double(rw.world.routines().liveCount());
+}
+BENCHMARK(BM_StartWaitStopByHandle);
+
+// Stopping every routine of one runner at once (its object going away).
+void BM_StopAll(benchmark::State& state) {
+    const auto n = int(state.range(0));
+    World world;
+    auto* runner = world.createObject("Runner")->addComponent<Runner>();
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i)
+            runner->startRoutine(waitsOnce());
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        runner->stopAllRoutines();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["ns_per_routine"] = seconds * 1e9 / (double(state.iterations()) * n);
+}
+BENCHMARK(BM_StopAll)->Arg(1000)->Arg(30'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

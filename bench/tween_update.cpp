@@ -71,21 +71,29 @@ void BM_BareEasedLerp3000(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEasedLerp3000);
 
+// 3000 endless float tweens against the bare loop over the same floats, timed in the same run.
+// Arguments: how each tween writes (0: straight into the float, 1: through a setter callable) and
+// whether every tween has a target object of its own. The goal line is field/ownTargets:1 (the
+// worst case for the target checks): ratio_to_bare, ns_per_tween and allocs_per_frame.
 void BM_Update3000FloatTweens(benchmark::State& state) {
+    bool setter = state.range(0) == 1, ownTargets = state.range(1) == 1;
     World world;
     auto& tweens = world.addSystem<TweenSystem>(world.time());
-    SceneObject* target = world.createObject("target");
+    std::vector<SceneObject*> targets;
+    for (int i = 0; i < (ownTargets ? kTweens : 1); ++i)
+        targets.push_back(world.createObject("target"));
     std::vector<float> values(kTweens, 0);
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[size_t(i)];
-        tweens
-            .floatTo(
-                *target, [v] { return *v; }, [v](float x) { *v = x; }, float(i), kDuration)
-            .setEase(Ease::OutQuad)
-            .setLoops(-1, LoopType::Restart);
+        SceneObject& target = *targets[ownTargets ? size_t(i) : 0];
+        Tween& t = setter ? tweens.floatTo(
+                                target, [v] { return *v; }, [v](float x) { *v = x; }, float(i), kDuration)
+                          : tweens.valueAt(target, *v, float(i), kDuration);
+        t.setEase(Ease::OutQuad).setLoops(-1, LoopType::Restart);
     }
     tweens.update(kDelta, kDelta); // warm: every tween has started
     long before = gAllocations.load();
+    size_t growthsBefore = tweens.growths();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         tweens.update(kDelta, kDelta);
@@ -99,13 +107,33 @@ void BM_Update3000FloatTweens(benchmark::State& state) {
     for (int64_t i = 0; i < state.iterations(); ++i)
         bare.step();
     double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
-    state.counters["bare_us_per_frame"] = bareSeconds * 1e6 / double(state.iterations());
+    double frames = double(state.iterations());
+    state.counters["allocs_per_frame"] = double(allocations) / frames;
+    state.counters["bare_us_per_frame"] = bareSeconds * 1e6 / frames;
+    state.counters["ns_per_tween"] = tweenSeconds * 1e9 / (frames * kTweens);
     state.counters["ratio_to_bare"] = tweenSeconds / bareSeconds;
+    state.counters["pool_growths"] = double(tweens.growths() - growthsBefore);
     state.counters["live"] = double(tweens.liveTweens());
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
-BENCHMARK(BM_Update3000FloatTweens)->ArgName("ownTargets")->Arg(0)->Arg(1);
+BENCHMARK(BM_Update3000FloatTweens)->ArgNames({"setter", "ownTargets"})->ArgsProduct({{0, 1}, {0, 1}});
+
+// 3000 endless scale tweens, one object each: the transform write the game's vines and leaves do.
+void BM_Update3000ScaleTweens(benchmark::State& state) {
+    World world;
+    auto& tweens = world.addSystem<TweenSystem>(world.time());
+    for (int i = 0; i < kTweens; ++i)
+        tweens.scale(*world.createObject("point"), 2.0f, kDuration).setLoops(-1, LoopType::Yoyo);
+    tweens.update(kDelta, kDelta);
+    long before = gAllocations.load();
+    for (auto _ : state)
+        tweens.update(kDelta, kDelta);
+    state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(state.iterations());
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        double(kTweens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_Update3000ScaleTweens);
 
 // Start 3000 tweens of one frame, run the frame that completes them all (completion callbacks included).
 void BM_StartAndComplete3000(benchmark::State& state) {
@@ -159,6 +187,29 @@ void BM_Start200Sequences(benchmark::State& state) {
 }
 BENCHMARK(BM_Start200Sequences);
 
+// A level's worth of vine points made at once after the pools were sized for it at load: no growth.
+void BM_ReservedPoolsDontGrow(benchmark::State& state) {
+    World world;
+    auto& tweens = world.addSystem<TweenSystem>(world.time(), 0, 0);
+    constexpr int kPoints = 3000;
+    tweens.reserve(2 * kPoints, kPoints);
+    std::vector<SceneObject*> points;
+    for (int i = 0; i < kPoints; ++i)
+        points.push_back(world.createObject("point"));
+    size_t growthsBefore = tweens.growths();
+    for (auto _ : state) {
+        for (auto* p : points)
+            tweens.sequence(*p)
+                .append(tweens.scale(*p, 2.0f, kDelta))
+                .appendInterval(kDelta)
+                .append(tweens.scale(*p, 0.0f, kDelta))
+                .play();
+        for (int f = 0; f < 4; ++f)
+            tweens.update(kDelta, kDelta);
+    }
+    state.counters["pool_growths"] = double(tweens.growths() - growthsBefore);
+}
+BENCHMARK(BM_ReservedPoolsDontGrow);
 // The counter's positive control: a round that makes a known number of allocations counts each one
 // (a counter that missed some would make the zeros above meaningless).
 void BM_AllocationCounterControl(benchmark::State& state) {

@@ -65,7 +65,7 @@ void GameSession::onCreate() {
     Instance = handle<GameSession>();
     playerCtrl = findLoaded<PlayerController>(world());
 
-    if (auto* tweens = world().system<TweenSystem>()) tweens->setCapacity(3000, 200);
+    if (auto* tweens = world().system<TweenSystem>()) tweens->reserve(3000, 200);
 
     if (!testMode) ReadProgress();
     SetupItems();

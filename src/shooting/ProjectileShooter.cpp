@@ -9,10 +9,13 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/InterfaceSystem.h"
+#include "shooting/VineShape.h"
 #include "stage/StageController.h"
 #include "ui/UI_Manager.h"
 
 #include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
 
 namespace bramble {
 
@@ -38,6 +41,21 @@ void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
         .add("leaveSpawnChance", &ProjectileShooter::leaveSpawnChance)
         .add("layer", &ProjectileShooter::layer)
         .add("pistol", &ProjectileShooter::pistol);
+}
+
+void ProjectileShooter::onCreate() {
+    // The tween pools are sized with the level, for the most vines this gun can have alive at once,
+    // so that no frame of play stops to grow them. A point lives its grow, hold and shrink after it
+    // appears; a vine's points appear over its spread; a leaf lives less than its point.
+    TweenSystem* tweens = TweenSystem::of(world());
+    if (!tweens) return;
+    constexpr float kPointLife = vine::kGrowSeconds + vine::kHoldSeconds + vine::kShrinkSeconds;
+    constexpr size_t kOtherTweens = 512, kOtherSequences = 64; // interface, enemies, animators
+    float spread = float(numberOfObjects) * spreadInterval;
+    size_t vines = size_t((kPointLife + spread) / std::max(shootingCooldown, 0.1f)) + 1;
+    size_t points = vines * size_t(numberOfBranches * numberOfObjects + 1);
+    size_t leaves = size_t(float(points) * std::clamp(leaveSpawnChance, 0.0f, 100.0f) / 100.0f) + 1;
+    tweens->reserve(2 * points + leaves + kOtherTweens, points + leaves + kOtherSequences);
 }
 
 void ProjectileShooter::onStart() {

@@ -76,6 +76,7 @@ class ProjectileShooter : public Component {
     void setPistolRest(glm::vec3 p) { pistolRest = p; }
 
   protected:
+    void onCreate() override;
     void onStart() override;
     void onUpdate() override;
 

@@ -40,13 +40,21 @@ void Component::setEnabled(bool on) {
     }
 }
 
+bool Component::canStartRoutines() const {
+    if (object_ && !destroyRequested_ && (!object_->live_ || object_->activeInHierarchy())) return true;
+    Log::warning(std::string("a timed sequence can't start on the inactive object ") +
+                 (object_ ? object_->name : std::string("(none)")));
+    return false;
+}
+
 RoutineHandle Component::startRoutine(Routine routine) {
-    if (!object_ || destroyRequested_ || (object_->live_ && !object_->activeInHierarchy())) {
-        Log::warning(std::string("a timed sequence can't start on the inactive object ") +
-                     (object_ ? object_->name : std::string("(none)")));
-        return {};
-    }
+    if (!canStartRoutines()) return {};
     return world().routines().start(*this, std::move(routine));
+}
+
+RoutineHandle Component::startRoutine(Routine routine, Handle<Lifetime> alsoFor) {
+    if (!alsoFor || !canStartRoutines()) return {}; // already gone: nothing to run for
+    return world().routines().start(*this, std::move(routine), std::move(alsoFor));
 }
 
 void Component::stopRoutine(RoutineHandle h) {

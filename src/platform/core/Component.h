@@ -38,6 +38,9 @@ class Component : public Lifetime {
 
     // Timed sequences run by this component. The first segment runs inside this call.
     RoutineHandle startRoutine(Routine routine);
+    // One run for another object (or component): it also stops once `alsoFor` is gone, at the moment
+    // it would next resume, so the routine needs no check of it after each wait.
+    RoutineHandle startRoutine(Routine routine, Handle<Lifetime> alsoFor);
     void stopRoutine(RoutineHandle h);
     void stopAllRoutines();
 
@@ -73,6 +76,8 @@ class Component : public Lifetime {
   private:
     friend class SceneObject;
     friend class World;
+    friend class RoutineScheduler;
+    bool canStartRoutines() const; // warns when it can't
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -82,10 +87,11 @@ class Component : public Lifetime {
     bool destroyRequested_ = false;
     bool tornDown_ = false; // its disable/destroy hooks have run
     bool updatesWhilePaused_ = false;
-    size_t slot_ = 0;              // index in the world's component list
-    size_t fixedSlot_ = SIZE_MAX;  // index in the world's physics-step list, if on it
-    size_t updateSlot_ = SIZE_MAX; // index in the world's per-frame list, if on it
-    size_t classSlot_ = SIZE_MAX;  // index in the world's list of its class
+    size_t slot_ = 0;                    // index in the world's component list
+    size_t fixedSlot_ = SIZE_MAX;        // index in the world's physics-step list, if on it
+    size_t updateSlot_ = SIZE_MAX;       // index in the world's per-frame list, if on it
+    size_t classSlot_ = SIZE_MAX;        // index in the world's list of its class
+    uint32_t firstRoutine_ = UINT32_MAX; // the scheduler's list of the routines it runs
 };
 
 } // namespace bramble

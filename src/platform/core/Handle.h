@@ -3,7 +3,9 @@
 
 namespace bramble {
 
-// Shared by an object and every handle to it; cleared when the object is really destroyed.
+// Shared by an object and every handle to it; cleared when the object is really destroyed. Handles
+// share ownership of the token (not of the object), so that reading one is a plain load rather than
+// a weak_ptr lock with its two atomic read-modify-writes.
 struct LifeToken {
     bool alive = true;
 };
@@ -19,10 +21,7 @@ template <class T> class Handle {
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
         : target_(other.target_), token_(other.token_) {}
 
-    T* get() const {
-        auto t = token_.lock();
-        return (t && t->alive) ? target_ : nullptr;
-    }
+    T* get() const { return (token_ && token_->alive) ? target_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -38,7 +37,7 @@ template <class T> class Handle {
   private:
     template <class U> friend class Handle;
     T* target_ = nullptr;
-    std::weak_ptr<LifeToken> token_;
+    std::shared_ptr<LifeToken> token_;
 };
 
 // Base of anything handles may point at.

@@ -68,13 +68,24 @@ class [[nodiscard]] Routine {
     Handle h_;
 };
 
-// Identifies a started routine; stays valid (and harmless) after it ends.
+// Identifies a started routine (its record's slot and generation); stays valid, and harmless, after
+// it ends.
 struct RoutineHandle {
     uint64_t id = 0;
     explicit operator bool() const { return id != 0; }
 };
 
-enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, PhysicsStep, Condition };
+// External: woken by something other than the scheduler (a tween ending), see RoutineScheduler::wake.
+enum class WaitKind : uint8_t {
+    None,
+    GameTime,
+    RealTime,
+    NextFrame,
+    EndOfFrame,
+    PhysicsStep,
+    Condition,
+    External
+};
 
 // The awaitables. Each resumes no earlier than the next frame, except the end-of-frame and physics waits.
 struct WaitAwaiter {

@@ -33,48 +33,124 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     RoutineRecord* r = h.promise().record;
     if (!r) return;
-    const Time& t = r->scheduler->time();
+    RoutineScheduler& s = *r->scheduler;
+    const Time& t = s.time();
     r->leaf = h;
-    r->scheduler->setWait(*r, kind);
     r->sinceFrame = t.frameCount();
-    r->sinceStep = r->scheduler->physicsSteps();
-    r->condition = std::move(condition);
+    r->sinceStep = s.physicsSteps();
+    if (kind == WaitKind::Condition) r->condition = std::move(condition);
     if (kind == WaitKind::GameTime) r->until = t.time() + seconds;
     if (kind == WaitKind::RealTime) r->until = t.realTime() + seconds;
+    s.beginWait(*r, kind);
 }
+
+void RoutineScheduler::WaitList::add(const RoutineRecord& r) {
+    if (!incoming.empty() && r.seq < incoming.back().seq) incomingSorted = false;
+    incoming.push_back({r.seq, r.slot});
+}
+
+// Joins the waits begun since the last pass to the list, keeping start order.
+void RoutineScheduler::WaitList::absorb() {
+    if (incoming.empty()) return;
+    auto bySeq = [](const Entry& a, const Entry& b) { return a.seq < b.seq; };
+    if (!incomingSorted) std::sort(incoming.begin(), incoming.end(), bySeq);
+    incomingSorted = true;
+    if (waiting.empty()) {
+        waiting.swap(incoming);
+    } else if (waiting.back().seq < incoming.front().seq) {
+        waiting.insert(waiting.end(), incoming.begin(), incoming.end());
+    } else {
+        scratch.resize(waiting.size() + incoming.size());
+        std::merge(waiting.begin(), waiting.end(), incoming.begin(), incoming.end(), scratch.begin(), bySeq);
+        waiting.swap(scratch);
+    }
+    incoming.clear();
+}
+
+RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {}
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& r : records_)
-        if (r->top) r->top.destroy();
+    for (auto& chunk : chunks_)
+        for (uint32_t i = 0; i < kChunk; ++i)
+            if (chunk[i].top) chunk[i].top.destroy();
 }
 
-RoutineHandle RoutineScheduler::start(Component& runner, Routine routine) {
+RoutineRecord* RoutineScheduler::find(RoutineHandle h) const {
+    uint32_t slot = uint32_t(h.id & 0xffff'ffffu) - 1;
+    uint32_t generation = uint32_t(h.id >> 32);
+    if (!h || slot >= chunks_.size() * kChunk) return nullptr;
+    RoutineRecord& r = at(slot);
+    return r.generation == generation && r.seq != 0 ? &r : nullptr;
+}
+
+RoutineHandle RoutineScheduler::start(Component& runner, Routine routine, Handle<Lifetime> tie) {
     if (!routine.valid()) return {};
-    auto rec = std::make_unique<RoutineRecord>();
-    rec->id = nextId_++;
-    rec->scheduler = this;
-    rec->runner = &runner;
-    rec->top = routine.release();
-    rec->leaf = rec->top;
-    rec->top.promise().record = rec.get();
-    RoutineRecord& r = *rec;
-    records_.push_back(std::move(rec));
-    byRunner_[&runner].push_back(&r);
+    if (free_.empty()) {
+        uint32_t first = uint32_t(chunks_.size() * kChunk);
+        chunks_.push_back(std::make_unique<RoutineRecord[]>(kChunk));
+        for (uint32_t i = kChunk; i-- > 0;) {
+            at(first + i).slot = first + i;
+            at(first + i).scheduler = this;
+            free_.push_back(first + i);
+        }
+    }
+    RoutineRecord& r = at(free_.back());
+    free_.pop_back();
+    r.seq = nextSeq_++;
+    r.runner = &runner;
+    r.top = routine.release();
+    r.leaf = r.top;
+    r.top.promise().record = &r;
+    r.stopped = r.done = false;
+    r.tied = bool(tie);
+    r.tie = std::move(tie);
+    ++live_;
+    linkToRunner(r);
+    RoutineHandle h = r.handle();
     resume(r);
-    return {r.id};
+    return h;
 }
 
-void RoutineScheduler::setWait(RoutineRecord& r, WaitKind kind) {
-    if (r.wait == WaitKind::EndOfFrame) --endOfFrameWaits_;
-    if (r.wait == WaitKind::PhysicsStep) --physicsWaits_;
+void RoutineScheduler::linkToRunner(RoutineRecord& r) {
+    Component& c = *r.runner;
+    r.prevOfRunner = kNone;
+    r.nextOfRunner = c.firstRoutine_;
+    if (c.firstRoutine_ != kNone) at(c.firstRoutine_).prevOfRunner = r.slot;
+    c.firstRoutine_ = r.slot;
+}
+
+void RoutineScheduler::unlinkFromRunner(RoutineRecord& r) {
+    if (!r.runner) return;
+    if (r.prevOfRunner != kNone)
+        at(r.prevOfRunner).nextOfRunner = r.nextOfRunner;
+    else
+        r.runner->firstRoutine_ = r.nextOfRunner;
+    if (r.nextOfRunner != kNone) at(r.nextOfRunner).prevOfRunner = r.prevOfRunner;
+    r.prevOfRunner = r.nextOfRunner = kNone;
+    r.runner = nullptr;
+}
+
+void RoutineScheduler::beginWait(RoutineRecord& r, WaitKind kind) {
     r.wait = kind;
-    if (kind == WaitKind::EndOfFrame) ++endOfFrameWaits_;
-    if (kind == WaitKind::PhysicsStep) ++physicsWaits_;
+    switch (kind) {
+    case WaitKind::EndOfFrame:
+        endOfFrameWaits_.add(r);
+        break;
+    case WaitKind::PhysicsStep:
+        physicsWaits_.add(r);
+        break;
+    case WaitKind::None:
+    case WaitKind::External:
+        break;
+    default:
+        frameWaits_.add(r);
+        break;
+    }
 }
 
 void RoutineScheduler::resume(RoutineRecord& r) {
-    setWait(r, WaitKind::None);
-    r.condition = nullptr;
+    r.wait = WaitKind::None;
+    if (r.condition) r.condition = nullptr;
     r.running = true;
     r.leaf.resume();
     r.running = false;
@@ -84,113 +160,135 @@ void RoutineScheduler::resume(RoutineRecord& r) {
 void RoutineScheduler::release(RoutineRecord& r) {
     if (r.running) return; // stopped from inside itself: freed when it next suspends
     r.stopped = true;
-    finished_ = true;
-    setWait(r, WaitKind::None);
-    r.condition = nullptr;
-    if (r.top) {
-        auto top = std::exchange(r.top, {});
-        top.destroy();
-    }
-    if (auto it = r.runner ? byRunner_.find(r.runner) : byRunner_.end(); it != byRunner_.end()) {
-        std::erase(it->second, &r);
-        if (it->second.empty()) byRunner_.erase(it);
-    }
-    r.runner = nullptr;
+    r.wait = WaitKind::None;
+    if (r.condition) r.condition = nullptr;
+    unlinkFromRunner(r);
+    r.tie.reset();
+    r.tied = false;
+    // Entries in the wait lists name the old seq and are dropped by the next pass.
+    r.seq = 0;
+    ++r.generation;
+    --live_;
+    free_.push_back(r.slot);
+    if (r.top) std::exchange(r.top, {}).destroy(); // last: locals' destructors may stop other routines
 }
 
-// Stopped records are freed at once and dropped from the list at the end of the next pass, so that
-// stopping many (a scene going away) stays linear.
 void RoutineScheduler::stop(RoutineHandle h) {
-    for (auto& r : records_)
-        if (r->id == h.id && !r->stopped) {
-            r->stopped = true;
-            release(*r);
-            break;
-        }
+    if (RoutineRecord* r = find(h); r && !r->stopped) {
+        r->stopped = true;
+        release(*r);
+    }
 }
 
 void RoutineScheduler::stopAll(const Component& runner) {
-    auto it = byRunner_.find(&runner);
-    if (it == byRunner_.end()) return;
-    auto list = it->second; // release() edits the index
-    for (auto* r : list)
-        if (!r->stopped) {
-            r->stopped = true;
-            release(*r);
+    // Each release unlinks the head; one that can't go yet (it runs) is stepped over.
+    uint32_t slot = runner.firstRoutine_;
+    while (slot != kNone) {
+        RoutineRecord& r = at(slot);
+        uint32_t next = r.nextOfRunner;
+        if (!r.stopped) {
+            r.stopped = true;
+            release(r);
         }
+        slot = next;
+    }
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle h) const {
-    for (auto& r : records_)
-        if (r->id == h.id) return !r->stopped && !r->done;
-    return false;
+    const RoutineRecord* r = find(h);
+    return r && !r->stopped && !r->done && !tieGone(*r);
 }
 
 size_t RoutineScheduler::liveCount() const {
-    return size_t(
-        std::count_if(records_.begin(), records_.end(), [](auto& r) { return !r->stopped && !r->done; }));
+    size_t n = 0;
+    for (auto& chunk : chunks_)
+        for (uint32_t i = 0; i < kChunk; ++i) {
+            const RoutineRecord& r = chunk[i];
+            n += r.seq != 0 && !r.stopped && !r.done && !tieGone(r);
+        }
+    return n;
 }
 
-bool RoutineScheduler::due(const RoutineRecord& r) const {
-    if (r.stopped || r.done || r.running) return false;
-    uint64_t frame = time_.frameCount();
+bool RoutineScheduler::dueInFrame(const RoutineRecord& r) const {
+    if (time_.frameCount() <= r.sinceFrame) return false;
     switch (r.wait) {
-    case WaitKind::GameTime:
-        return frame > r.sinceFrame && time_.time() + kTimeEpsilon >= r.until;
-    case WaitKind::RealTime:
-        return frame > r.sinceFrame && time_.realTime() + kTimeEpsilon >= r.until;
     case WaitKind::NextFrame:
-        return frame > r.sinceFrame;
+        return true;
+    case WaitKind::GameTime:
+        return time_.time() + kTimeEpsilon >= r.until;
+    case WaitKind::RealTime:
+        return time_.realTime() + kTimeEpsilon >= r.until;
     case WaitKind::Condition:
-        return frame > r.sinceFrame && (!r.condition || r.condition());
+        return !r.condition || r.condition();
     default:
         return false;
     }
 }
 
+// One pass over a phase's list: due routines resume in start order, the rest stay in place. A routine
+// whose tie went ends instead of being checked or resumed.
+template <class Due> void RoutineScheduler::pass(WaitList& list, Due&& due) {
+    list.absorb();
+    auto& w = list.waiting;
+    size_t n = w.size(), kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Entry e = w[i];
+        RoutineRecord& r = at(e.slot);
+        if (r.seq != e.seq || r.stopped || r.running) continue; // ended, or resumed some other way
+        if (tieGone(r)) {
+            release(r);
+            continue;
+        }
+        if (due(r))
+            resume(r);
+        else
+            w[kept++] = e;
+    }
+    w.resize(kept);
+}
+
 void RoutineScheduler::resumeDue() {
-    ++iterating_;
-    size_t n = records_.size(); // routines started now wait for the next pass
-    for (size_t i = 0; i < n; ++i)
-        if (due(*records_[i])) resume(*records_[i]);
-    --iterating_;
-    if (!iterating_) compact();
+    pass(frameWaits_, [this](const RoutineRecord& r) { return dueInFrame(r); });
 }
 
 void RoutineScheduler::resumeAtEndOfFrame() {
-    if (endOfFrameWaits_ == 0) return;
-    ++iterating_;
-    size_t n = records_.size();
-    for (size_t i = 0; i < n; ++i) {
-        auto& r = *records_[i];
-        if (!r.stopped && !r.done && !r.running && r.wait == WaitKind::EndOfFrame) resume(r);
-    }
-    --iterating_;
-    if (!iterating_) compact();
+    if (endOfFrameWaits_.empty()) return;
+    pass(endOfFrameWaits_, [](const RoutineRecord&) { return true; });
 }
 
 void RoutineScheduler::resumeAfterPhysicsStep() {
     ++physicsSteps_;
-    if (physicsWaits_ == 0) return;
-    ++iterating_;
-    size_t n = records_.size();
-    for (size_t i = 0; i < n; ++i) {
-        auto& r = *records_[i];
-        if (!r.stopped && !r.done && !r.running && r.wait == WaitKind::PhysicsStep &&
-            physicsSteps_ > r.sinceStep)
-            resume(r);
-    }
-    --iterating_;
-    if (!iterating_) compact();
+    if (physicsWaits_.empty()) return;
+    pass(physicsWaits_, [this](const RoutineRecord& r) { return physicsSteps_ > r.sinceStep; });
 }
 
-void RoutineScheduler::compact() {
-    if (!finished_) return;
-    std::erase_if(records_, [](auto& r) { return (r->stopped || r->done) && !r->running && !r->top; });
-    for (auto& r : records_)
-        if ((r->done || r->stopped) && !r->running) release(*r);
-    std::erase_if(records_, [](auto& r) { return (r->stopped || r->done) && !r->running && !r->top; });
-    finished_ = false;
+RoutineWaker RoutineScheduler::suspendUntilWoken(Routine::Handle h) {
+    RoutineRecord* r = h.promise().record;
+    if (!r) return {};
+    r->leaf = h;
+    r->wakeValue = 0;
+    r->scheduler->beginWait(*r, WaitKind::External);
+    return {r->scheduler, r->handle()};
+}
+
+void RoutineWaker::wake(int value) const {
+    if (scheduler) scheduler->wake(routine, value);
+}
+
+void RoutineScheduler::wake(RoutineHandle h, int value) {
+    RoutineRecord* r = find(h);
+    if (!r || r->stopped || r->running || r->wait != WaitKind::External) return;
+    if (tieGone(*r)) {
+        release(*r);
+        return;
+    }
+    r->wakeValue = value;
+    resume(*r);
+}
+
+int RoutineScheduler::wokenWith(Routine::Handle h) {
+    RoutineRecord* r = h.promise().record;
+    return r ? r->wakeValue : 0;
 }
 
 } // namespace bramble

@@ -2,8 +2,8 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
+#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace bramble {
@@ -11,29 +11,52 @@ namespace bramble {
 class Component;
 class Time;
 
+// One started routine. Records live in a pool and are reused; `seq` (the start order) names the
+// routine a record holds, and is 0 while the record is free.
 struct RoutineRecord {
-    uint64_t id = 0;
+    uint64_t seq = 0;
+    uint32_t slot = 0;
+    uint32_t generation = 1;
     RoutineScheduler* scheduler = nullptr;
     Component* runner = nullptr; // valid while the record lives: the runner stops its routines when it goes
+    uint32_t prevOfRunner = UINT32_MAX, nextOfRunner = UINT32_MAX; // the runner's routines, linked
     Routine::Handle top;
     Routine::Handle leaf; // the innermost running nested routine
     WaitKind wait = WaitKind::None;
+    bool running = false;
+    bool stopped = false;
+    bool done = false;
+    bool tied = false;
+    int wakeValue = 0; // what the last external wake said (see wake)
     double until = 0;
     uint64_t sinceFrame = 0;
     uint64_t sinceStep = 0;
     std::function<bool()> condition;
-    bool running = false;
-    bool stopped = false;
-    bool done = false;
+    Handle<Lifetime> tie; // a second life the routine ends with
+
+    RoutineHandle handle() const { return {(uint64_t(generation) << 32) | (uint64_t(slot) + 1)}; }
 };
 
-// Owns every live routine of a world and resumes each at the frame phase its wait names.
+// Wakes one routine that waits for another system (see RoutineScheduler::suspendUntilWoken).
+struct RoutineWaker {
+    RoutineScheduler* scheduler = nullptr;
+    RoutineHandle routine;
+    explicit operator bool() const { return scheduler != nullptr; }
+    void wake(int value) const;
+};
+
+// Owns every live routine of a world and resumes each at the frame phase its wait names, in the order
+// the routines were started. Each phase keeps the list of routines waiting for it, so a pass touches
+// only those; a handle names its record directly, and a runner links its own routines.
 class RoutineScheduler {
   public:
-    explicit RoutineScheduler(const Time& time) : time_(time) {}
+    explicit RoutineScheduler(const Time& time);
     ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle start(Component& runner, Routine routine);
+    // tie: the routine also stops (at the moment it would next resume) once this reads empty.
+    RoutineHandle start(Component& runner, Routine routine, Handle<Lifetime> tie = {});
     void stop(RoutineHandle h);
     void stopAll(const Component& runner);
     bool isRunning(RoutineHandle h) const;
@@ -43,29 +66,54 @@ class RoutineScheduler {
     void resumeAtEndOfFrame(); // after rendering
     void resumeAfterPhysicsStep();
 
+    // For awaitables of other systems (a tween's end): the suspending routine `h` waits until the
+    // waker is used. The waker is empty when h is not a started routine (it then waits for good).
+    static RoutineWaker suspendUntilWoken(Routine::Handle h);
+    // Resumes such a routine at once; its await reads `value` (wokenWith). Ignored when the routine
+    // has ended or waits for something else.
+    void wake(RoutineHandle h, int value);
+    static int wokenWith(Routine::Handle h);
+
     const Time& time() const { return time_; }
     uint64_t physicsSteps() const { return physicsSteps_; }
 
   private:
     friend struct WaitAwaiter;
-    bool due(const RoutineRecord& r) const;
-    void setWait(RoutineRecord& r, WaitKind kind);
+    static constexpr uint32_t kChunk = 256;
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // Routines waiting for one phase, oldest start first. Waits begun since the last pass gather in
+    // `incoming` and join at the start of the next, so a pass never resumes what it set waiting.
+    struct Entry {
+        uint64_t seq;
+        uint32_t slot;
+    };
+    struct WaitList {
+        std::vector<Entry> waiting, incoming, scratch;
+        bool incomingSorted = true;
+        void add(const RoutineRecord& r);
+        void absorb();
+        bool empty() const { return waiting.empty() && incoming.empty(); }
+    };
+
+    RoutineRecord& at(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
+    RoutineRecord* find(RoutineHandle h) const; // null once ended
+    bool tieGone(const RoutineRecord& r) const { return r.tied && !r.tie; }
+    bool dueInFrame(const RoutineRecord& r) const;
+    void beginWait(RoutineRecord& r, WaitKind kind);
+    template <class Due> void pass(WaitList& list, Due&& due);
     void resume(RoutineRecord& r);
     void release(RoutineRecord& r);
-    void compact();
+    void linkToRunner(RoutineRecord& r);
+    void unlinkFromRunner(RoutineRecord& r);
 
     const Time& time_;
-    std::vector<std::unique_ptr<RoutineRecord>> records_;
-    // Each runner's unreleased routines, so that a runner going away doesn't walk every routine.
-    std::unordered_map<const Component*, std::vector<RoutineRecord*>> byRunner_;
-    uint64_t nextId_ = 1;
+    mutable std::vector<std::unique_ptr<RoutineRecord[]>> chunks_;
+    std::vector<uint32_t> free_;
+    WaitList frameWaits_, endOfFrameWaits_, physicsWaits_;
+    uint64_t nextSeq_ = 1;
     uint64_t physicsSteps_ = 0;
-    int iterating_ = 0;
-    // So that a frame's phases skip their pass when no routine waits for them, and compaction runs
-    // only after a routine ended.
-    size_t endOfFrameWaits_ = 0;
-    size_t physicsWaits_ = 0;
-    bool finished_ = false;
+    size_t live_ = 0;
 };
 
 } // namespace bramble

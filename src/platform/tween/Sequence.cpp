@@ -2,15 +2,18 @@
 
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace bramble {
 
 Sequence& Sequence::append(Tween& tween) {
-    if (tween.inSequence() || tween.state_ != Tween::State::Live) {
+    if (tween.inSequence() || !tween.live()) {
         Log::error("sequence: a tween can join one sequence only, while it is live; ignored");
         return *this;
     }
     tween.sequence_ = slot_;
+    tween.core_->set(TweenCore::kInSequence, true);
+    system_->pruneDue_ = true; // the pass no longer plays it
     Item& it = items_.emplace_back();
     it.kind = Item::Kind::Tween;
     it.tweenSlot = tween.slot_;
@@ -28,6 +31,7 @@ Sequence& Sequence::appendInterval(float seconds) {
 void Sequence::reset() {
     state_ = State::Free;
     playing_ = realTime_ = false;
+    waiters_ = 0;
     current_ = 0;
     intervalLeft_ = -1;
     target_.reset();

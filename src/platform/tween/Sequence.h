@@ -51,6 +51,7 @@ class Sequence {
     const Handle<SceneObject>& target() const { return target_; }
     bool playing() const { return playing_; }
     size_t size() const { return items_.size(); }
+    TweenSystem& system() const { return *system_; }
 
   private:
     friend class TweenSystem;
@@ -70,6 +71,7 @@ class Sequence {
     bool realTime_ = false;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
+    uint32_t waiters_ = 0;    // routines awaiting its end
     size_t current_ = 0;      // the item playing
     float intervalLeft_ = -1; // of the current interval item; < 0 until it begins
     Handle<SceneObject> target_;

@@ -10,6 +10,7 @@ namespace bramble {
 
 class SceneObject;
 class Component;
+class TweenSystem;
 
 enum class LoopType : uint8_t {
     Restart, // each loop runs from the start value again
@@ -24,9 +25,11 @@ struct TweenId {
     bool operator==(const TweenId&) const = default;
 };
 
-// What a tween writes. Custom goes through a getter and setter; the others act on the target's transform.
+// What a tween writes. Custom goes through a setter, Field straight into a value; the others act on
+// the target's transform.
 enum class TweenProperty : uint8_t {
     Custom,
+    Field,
     Position, // world
     LocalPosition,
     PositionX, // world X
@@ -38,6 +41,37 @@ enum class TweenProperty : uint8_t {
     LookAt, // world rotation that faces a point (the end rotation is found when the tween starts)
 };
 
+// What the tween phase reads every frame, packed together so that a pass over the live tweens walks
+// memory in order. The rest of a tween (loops, callables, handles) is only touched at its start, at a
+// loop's end and at its end.
+struct TweenCore {
+    enum class State : uint8_t { Free, Live, Dead };
+    enum Flags : uint8_t {
+        kStarted = 1,
+        kHasFrom = 2,
+        kRealTime = 4,
+        kGuarded = 8,     // ends with a component too
+        kInSequence = 16, // played by a sequence, not by the pass
+        kYoyo = 32,
+        kBackwards = 64, // a yoyo's odd loop
+    };
+    glm::vec4 from{0};
+    glm::vec4 to{0};
+    Handle<SceneObject> target; // reading it is two plain loads
+    void* field = nullptr;      // what a Field tween writes
+    float elapsed = 0;          // within the current loop
+    float duration = 0;
+    float delay = 0;
+    State state = State::Free;
+    TweenProperty property = TweenProperty::Custom;
+    TweenValueKind kind = TweenValueKind::Float;
+    Ease ease = kDefaultEase;
+    uint8_t flags = 0;
+
+    bool has(uint8_t f) const { return (flags & f) != 0; }
+    void set(uint8_t f, bool on) { flags = on ? uint8_t(flags | f) : uint8_t(flags & ~f); }
+};
+
 // One tween in the pool. Made by TweenSystem; configure it with the chained setters right after.
 // The reference is good until the next tween phase; keep id() to name it later.
 class Tween {
@@ -47,22 +81,22 @@ class Tween {
     using Callback = InlineFunction<void()>;
 
     Tween& setEase(Ease e) {
-        ease_ = e;
+        core_->ease = e;
         return *this;
     }
     // count: loops in all (1 = play once), -1 for endless.
     Tween& setLoops(int count, LoopType type = LoopType::Restart) {
         loops_ = count == 0 ? 1 : count;
-        loopType_ = type;
+        core_->set(TweenCore::kYoyo, type == LoopType::Yoyo);
         return *this;
     }
     Tween& setDelay(float seconds) {
-        delay_ = seconds > 0 ? seconds : 0;
+        core_->delay = seconds > 0 ? seconds : 0;
         return *this;
     }
     // Real time ignores the time scale (pause menus, slow motion).
     Tween& setUseRealTime(bool on = true) {
-        realTime_ = on;
+        core_->set(TweenCore::kRealTime, on);
         return *this;
     }
     // Runs once, after the last loop, with the final value applied; never for a tween whose target went.
@@ -76,44 +110,32 @@ class Tween {
     }
 
     TweenId id() const { return {slot_, generation_}; }
-    const Handle<SceneObject>& target() const { return target_; }
-    TweenProperty property() const { return property_; }
-    Ease ease() const { return ease_; }
-    float duration() const { return duration_; }
+    const Handle<SceneObject>& target() const { return core_->target; }
+    TweenProperty property() const { return core_->property; }
+    Ease ease() const { return core_->ease; }
+    float duration() const { return core_->duration; }
     int loops() const { return loops_; }
-    LoopType loopType() const { return loopType_; }
-    bool started() const { return started_; }
+    LoopType loopType() const { return core_->has(TweenCore::kYoyo) ? LoopType::Yoyo : LoopType::Restart; }
+    bool started() const { return core_->has(TweenCore::kStarted); }
     bool inSequence() const { return sequence_ != UINT32_MAX; }
+    TweenSystem& system() const { return *system_; }
 
   private:
     friend class TweenSystem;
     friend class Sequence;
-    enum class State : uint8_t { Free, Live, Dead };
 
     Tween& setFromPacked(const glm::vec4& v, TweenValueKind kind);
     void reset();
+    bool live() const { return core_->state == TweenCore::State::Live; }
 
-    // Hot data first.
-    State state_ = State::Free;
-    TweenProperty property_ = TweenProperty::Custom;
-    TweenValueKind kind_ = TweenValueKind::Float;
-    Ease ease_ = kDefaultEase;
-    LoopType loopType_ = LoopType::Restart;
-    bool started_ = false;
-    bool hasFrom_ = false;
-    bool realTime_ = false;
-    bool hasGuard_ = false;
+    TweenCore* core_ = nullptr;
+    TweenSystem* system_ = nullptr;
     int loops_ = 1;
     int loopsDone_ = 0;
-    float duration_ = 0;
-    float elapsed_ = 0; // within the current loop
-    float delay_ = 0;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     uint32_t sequence_ = UINT32_MAX; // slot of the sequence that plays it
-    glm::vec4 from_{0};
-    glm::vec4 to_{0};
-    Handle<SceneObject> target_;
+    uint32_t waiters_ = 0;           // routines awaiting its end
     Handle<Component> guard_;
     Getter getter_;
     Setter setter_;

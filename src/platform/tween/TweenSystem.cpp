@@ -10,8 +10,6 @@
 namespace bramble {
 namespace {
 
-constexpr uint32_t kNone = UINT32_MAX;
-
 glm::quat toQuat(const glm::vec4& v) {
     return TweenValue<glm::quat>::unpack(v);
 }
@@ -34,6 +32,95 @@ glm::quat facing(const glm::vec3& from, const glm::vec3& point, const glm::quat&
     return glm::quatLookAtLH(dir, up);
 }
 
+// How each transform property is read when a tween starts and written every frame after.
+struct Accessor {
+    glm::vec4 (*read)(const SceneObject&);
+    void (*write)(SceneObject&, const glm::vec4&);
+};
+
+glm::vec4 readRotation(const SceneObject& o) {
+    return fromQuat(o.rotation());
+}
+void writeRotation(SceneObject& o, const glm::vec4& v) {
+    o.setRotation(glm::normalize(toQuat(v)));
+}
+
+// Indexed by TweenProperty. Custom and Field go through the tween itself.
+constexpr Accessor kAccessors[] = {
+    {nullptr, nullptr}, // Custom
+    {nullptr, nullptr}, // Field
+    {[](const SceneObject& o) { return fromVec3(o.position()); },
+     [](SceneObject& o, const glm::vec4& v) { o.setPosition(toVec3(v)); }},
+    {[](const SceneObject& o) { return fromVec3(o.localPosition()); },
+     [](SceneObject& o, const glm::vec4& v) { o.setLocalPosition(toVec3(v)); }},
+    {[](const SceneObject& o) { return glm::vec4(o.position().x, 0, 0, 0); },
+     [](SceneObject& o, const glm::vec4& v) {
+         glm::vec3 p = o.position();
+         p.x = v.x;
+         o.setPosition(p);
+     }},
+    {[](const SceneObject& o) { return glm::vec4(o.position().y, 0, 0, 0); },
+     [](SceneObject& o, const glm::vec4& v) {
+         glm::vec3 p = o.position();
+         p.y = v.x;
+         o.setPosition(p);
+     }},
+    {[](const SceneObject& o) { return glm::vec4(o.localPosition().y, 0, 0, 0); },
+     [](SceneObject& o, const glm::vec4& v) {
+         glm::vec3 p = o.localPosition();
+         p.y = v.x;
+         o.setLocalPosition(p);
+     }},
+    {[](const SceneObject& o) { return fromVec3(o.localScale()); },
+     [](SceneObject& o, const glm::vec4& v) { o.setLocalScale(toVec3(v)); }},
+    {readRotation, writeRotation}, // Rotation
+    {[](const SceneObject& o) { return fromQuat(o.localRotation()); },
+     [](SceneObject& o, const glm::vec4& v) { o.setLocalRotation(glm::normalize(toQuat(v))); }},
+    {readRotation, writeRotation}, // LookAt
+};
+static_assert(std::size(kAccessors) == size_t(TweenProperty::LookAt) + 1);
+
+void writeField(TweenValueKind kind, void* field, const glm::vec4& v) {
+    switch (kind) {
+    case TweenValueKind::Float:
+        *static_cast<float*>(field) = v.x;
+        break;
+    case TweenValueKind::Int:
+        *static_cast<int*>(field) = TweenValue<int>::unpack(v);
+        break;
+    case TweenValueKind::Vec2:
+        *static_cast<glm::vec2*>(field) = TweenValue<glm::vec2>::unpack(v);
+        break;
+    case TweenValueKind::Vec3:
+        *static_cast<glm::vec3*>(field) = TweenValue<glm::vec3>::unpack(v);
+        break;
+    case TweenValueKind::Vec4:
+        *static_cast<glm::vec4*>(field) = v;
+        break;
+    case TweenValueKind::Quat:
+        *static_cast<glm::quat*>(field) = TweenValue<glm::quat>::unpack(v);
+        break;
+    }
+}
+
+glm::vec4 readField(TweenValueKind kind, const void* field) {
+    switch (kind) {
+    case TweenValueKind::Float:
+        return TweenValue<float>::pack(*static_cast<const float*>(field));
+    case TweenValueKind::Int:
+        return TweenValue<int>::pack(*static_cast<const int*>(field));
+    case TweenValueKind::Vec2:
+        return TweenValue<glm::vec2>::pack(*static_cast<const glm::vec2*>(field));
+    case TweenValueKind::Vec3:
+        return TweenValue<glm::vec3>::pack(*static_cast<const glm::vec3*>(field));
+    case TweenValueKind::Vec4:
+        return *static_cast<const glm::vec4*>(field);
+    case TweenValueKind::Quat:
+        return TweenValue<glm::quat>::pack(*static_cast<const glm::quat*>(field));
+    }
+    return glm::vec4(0);
+}
+
 } // namespace
 
 TweenSystem::TweenSystem(const Time& time, size_t tweens, size_t sequences) : time_(time) {
@@ -46,7 +133,7 @@ TweenSystem* TweenSystem::of(const World& world) {
     return world.system<TweenSystem>();
 }
 
-void TweenSystem::setCapacity(size_t tweens, size_t sequences) {
+void TweenSystem::reserve(size_t tweens, size_t sequences) {
     if (tweens > tweenCount_) growTweens(tweens - tweenCount_);
     if (sequences > sequences_.size()) growSequences(sequences - sequences_.size());
 }
@@ -55,11 +142,15 @@ void TweenSystem::growTweens(size_t count) {
     size_t chunks = (count + kChunk - 1) / kChunk;
     size_t first = tweenCount_;
     for (size_t c = 0; c < chunks; ++c) {
-        chunks_.push_back(std::make_unique<Tween[]>(kChunk));
+        chunks_.push_back(std::make_unique<Chunk>());
         tweenCount_ += kChunk;
     }
-    for (size_t s = first; s < tweenCount_; ++s)
-        tweenAt(uint32_t(s)).slot_ = uint32_t(s);
+    for (size_t s = first; s < tweenCount_; ++s) {
+        Tween& t = tweenAt(uint32_t(s));
+        t.slot_ = uint32_t(s);
+        t.core_ = &coreAt(uint32_t(s));
+        t.system_ = this;
+    }
     // Lowest slots are handed out first.
     freeTweens_.reserve(tweenCount_);
     for (size_t s = tweenCount_; s-- > first;)
@@ -85,18 +176,22 @@ void TweenSystem::growSequences(size_t count) {
 
 Tween& TweenSystem::make(const TweenTarget& target, TweenProperty p, TweenValueKind kind, const glm::vec4& to,
                          float duration) {
-    if (freeTweens_.empty()) growTweens(std::max<size_t>(tweenCount_, kChunk));
+    if (freeTweens_.empty()) {
+        ++growths_;
+        growTweens(std::max<size_t>(tweenCount_, kChunk));
+    }
     uint32_t slot = freeTweens_.back();
     freeTweens_.pop_back();
     Tween& t = tweenAt(slot);
-    t.state_ = Tween::State::Live;
-    t.property_ = p;
-    t.kind_ = kind;
-    t.to_ = to;
-    t.duration_ = duration > 0 ? duration : 0;
-    t.target_ = target.object;
+    TweenCore& c = *t.core_;
+    c.state = TweenCore::State::Live;
+    c.property = p;
+    c.kind = kind;
+    c.to = to;
+    c.duration = duration > 0 ? duration : 0;
+    c.target = target.object;
+    c.set(TweenCore::kGuarded, target.guarded);
     t.guard_ = target.guard;
-    t.hasGuard_ = target.guarded;
     if (!target.object) Log::warning("tween: started with no target object; it ends at once");
     order_.push_back(slot);
     return t;
@@ -140,7 +235,10 @@ Tween& TweenSystem::lookAt(SceneObject& o, const glm::vec3& point, float d) {
 }
 
 Sequence& TweenSystem::sequence(const TweenTarget& target) {
-    if (freeSequences_.empty()) growSequences(std::max<size_t>(sequences_.size(), 16));
+    if (freeSequences_.empty()) {
+        ++growths_;
+        growSequences(std::max<size_t>(sequences_.size(), 16));
+    }
     uint32_t slot = freeSequences_.back();
     freeSequences_.pop_back();
     Sequence& s = *sequences_[slot];
@@ -151,12 +249,12 @@ Sequence& TweenSystem::sequence(const TweenTarget& target) {
     return s;
 }
 
-SceneObject* TweenSystem::liveTarget(const Tween& t) const {
-    SceneObject* o = t.target_.get();
+SceneObject* TweenSystem::liveTarget(const TweenCore& c, uint32_t slot) const {
+    SceneObject* o = c.target.get();
     if (!o || o->destroyRequested()) return nullptr;
-    if (!t.hasGuard_) return o;
-    Component* c = t.guard_.get();
-    return c && !c->destroyRequested() ? o : nullptr;
+    if (!c.has(TweenCore::kGuarded)) return o;
+    Component* g = tweenAt(slot).guard_.get();
+    return g && !g->destroyRequested() ? o : nullptr;
 }
 
 bool TweenSystem::sequenceTargetAlive(const Sequence& s) const {
@@ -164,164 +262,154 @@ bool TweenSystem::sequenceTargetAlive(const Sequence& s) const {
     return o && !o->destroyRequested();
 }
 
-void TweenSystem::begin(Tween& t, SceneObject& obj) {
-    t.started_ = true;
-    if (t.property_ == TweenProperty::LookAt) {
+void TweenSystem::begin(TweenCore& c, uint32_t slot, SceneObject& obj) {
+    c.set(TweenCore::kStarted, true);
+    if (c.property == TweenProperty::LookAt) {
         glm::quat now = obj.rotation();
-        t.to_ = fromQuat(facing(obj.position(), toVec3(t.to_), now));
-        if (!t.hasFrom_) t.from_ = fromQuat(now);
+        c.to = fromQuat(facing(obj.position(), toVec3(c.to), now));
+        if (!c.has(TweenCore::kHasFrom)) c.from = fromQuat(now);
         return;
     }
-    if (t.hasFrom_) return;
-    switch (t.property_) {
-    case TweenProperty::Custom:
-        t.from_ = t.getter_ ? t.getter_() : t.to_;
-        break;
-    case TweenProperty::Position:
-        t.from_ = fromVec3(obj.position());
-        break;
-    case TweenProperty::LocalPosition:
-        t.from_ = fromVec3(obj.localPosition());
-        break;
-    case TweenProperty::PositionX:
-        t.from_ = {obj.position().x, 0, 0, 0};
-        break;
-    case TweenProperty::PositionY:
-        t.from_ = {obj.position().y, 0, 0, 0};
-        break;
-    case TweenProperty::LocalPositionY:
-        t.from_ = {obj.localPosition().y, 0, 0, 0};
-        break;
-    case TweenProperty::LocalScale:
-        t.from_ = fromVec3(obj.localScale());
-        break;
-    case TweenProperty::Rotation:
-        t.from_ = fromQuat(obj.rotation());
-        break;
-    case TweenProperty::LocalRotation:
-        t.from_ = fromQuat(obj.localRotation());
-        break;
-    case TweenProperty::LookAt:
-        break;
+    if (c.has(TweenCore::kHasFrom)) return;
+    if (c.property == TweenProperty::Custom) {
+        Tween& t = tweenAt(slot);
+        c.from = t.getter_ ? t.getter_() : c.to;
+    } else if (c.property == TweenProperty::Field) {
+        c.from = readField(c.kind, c.field);
+    } else {
+        c.from = kAccessors[size_t(c.property)].read(obj);
     }
 }
 
-void TweenSystem::apply(Tween& t, SceneObject& obj, float e) {
+void TweenSystem::apply(TweenCore& c, uint32_t slot, SceneObject& obj, float e) {
     // The ends are written exactly, not as a lerp that lands a rounding error away.
     glm::vec4 v;
     if (e == 1)
-        v = t.to_;
+        v = c.to;
     else if (e == 0)
-        v = t.from_;
-    else if (t.kind_ == TweenValueKind::Quat)
-        v = fromQuat(glm::slerp(toQuat(t.from_), toQuat(t.to_), e));
+        v = c.from;
+    else if (c.kind == TweenValueKind::Quat)
+        v = fromQuat(glm::slerp(toQuat(c.from), toQuat(c.to), e));
     else
-        v = t.from_ + (t.to_ - t.from_) * e;
-    switch (t.property_) {
-    case TweenProperty::Custom:
+        v = c.from + (c.to - c.from) * e;
+    if (c.property == TweenProperty::Field) {
+        writeField(c.kind, c.field, v);
+    } else if (c.property == TweenProperty::Custom) {
+        Tween& t = tweenAt(slot);
         if (t.setter_) t.setter_(v);
-        break;
-    case TweenProperty::Position:
-        obj.setPosition(toVec3(v));
-        break;
-    case TweenProperty::LocalPosition:
-        obj.setLocalPosition(toVec3(v));
-        break;
-    case TweenProperty::PositionX: {
-        glm::vec3 p = obj.position();
-        p.x = v.x;
-        obj.setPosition(p);
-        break;
-    }
-    case TweenProperty::PositionY: {
-        glm::vec3 p = obj.position();
-        p.y = v.x;
-        obj.setPosition(p);
-        break;
-    }
-    case TweenProperty::LocalPositionY: {
-        glm::vec3 p = obj.localPosition();
-        p.y = v.x;
-        obj.setLocalPosition(p);
-        break;
-    }
-    case TweenProperty::LocalScale:
-        obj.setLocalScale(toVec3(v));
-        break;
-    case TweenProperty::Rotation:
-    case TweenProperty::LookAt:
-        obj.setRotation(glm::normalize(toQuat(v)));
-        break;
-    case TweenProperty::LocalRotation:
-        obj.setLocalRotation(glm::normalize(toQuat(v)));
-        break;
+    } else {
+        kAccessors[size_t(c.property)].write(obj, v);
     }
 }
 
-void TweenSystem::applyFinal(Tween& t, SceneObject& obj) {
+void TweenSystem::applyFinal(TweenCore& c, uint32_t slot, SceneObject& obj) {
     // A yoyo with an even count ends where it began.
-    bool forwards = t.loopType_ == LoopType::Restart || t.loops_ < 0 || t.loops_ % 2 == 1;
-    apply(t, obj, forwards ? 1.0f : 0.0f);
+    int loops = tweenAt(slot).loops_;
+    bool forwards = !c.has(TweenCore::kYoyo) || loops < 0 || loops % 2 == 1;
+    apply(c, slot, obj, forwards ? 1.0f : 0.0f);
 }
 
-void TweenSystem::finish(Tween& t, bool runCompletion) {
-    t.state_ = Tween::State::Dead;
+void TweenSystem::finish(TweenCore& c, uint32_t slot, bool runCompletion) {
+    c.state = TweenCore::State::Dead;
+    pruneDue_ = true;
+    Tween& t = tweenAt(slot);
+    ended(slot, t.generation_, t.waiters_, runCompletion ? TweenEnd::Completed : TweenEnd::Stopped);
     if (!runCompletion || !t.onComplete_) return;
     Tween::Callback fn = std::move(t.onComplete_); // the callback may start tweens or stop this one
     fn();
 }
 
-float TweenSystem::advance(Tween& t, float dt) {
-    SceneObject* target = liveTarget(t);
+void TweenSystem::kill(uint32_t slot) {
+    coreAt(slot).state = TweenCore::State::Dead;
+    pruneDue_ = true;
+    Tween& t = tweenAt(slot);
+    ended(slot, t.generation_, t.waiters_, TweenEnd::Stopped);
+}
+
+float TweenSystem::advance(TweenCore& c, uint32_t slot, float dt) {
+    SceneObject* target = liveTarget(c, slot);
     if (!target) {
-        kill(t);
+        kill(slot);
         return dt;
     }
     SceneObject& obj = *target;
-    if (t.delay_ > 0) {
-        t.delay_ -= dt;
-        if (t.delay_ > 0) return -1;
-        dt = -t.delay_;
-        t.delay_ = 0;
+    if (c.delay > 0) {
+        c.delay -= dt;
+        if (c.delay > 0) return -1;
+        dt = -c.delay;
+        c.delay = 0;
     }
-    if (!t.started_) begin(t, obj);
-    if (t.duration_ <= 0) {
-        applyFinal(t, obj);
-        finish(t, true);
+    if (!c.has(TweenCore::kStarted)) begin(c, slot, obj);
+    if (c.duration <= 0) {
+        applyFinal(c, slot, obj);
+        finish(c, slot, true);
         return dt;
     }
-    t.elapsed_ += dt;
-    if (t.elapsed_ >= t.duration_) {
-        float laps = std::floor(t.elapsed_ / t.duration_);
-        if (t.loops_ > 0 && float(t.loopsDone_) + laps >= float(t.loops_)) {
-            float left = t.elapsed_ - float(t.loops_ - t.loopsDone_) * t.duration_;
-            t.loopsDone_ = t.loops_;
-            applyFinal(t, obj);
-            finish(t, true);
-            return left > 0 ? left : 0;
-        }
-        t.elapsed_ -= laps * t.duration_;
-        // Endless tweens only need the parity of the count.
-        t.loopsDone_ =
-            t.loops_ > 0 ? t.loopsDone_ + int(laps) : (t.loopsDone_ + int(std::fmod(laps, 2.0f))) & 1;
+    c.elapsed += dt;
+    if (c.elapsed >= c.duration) {
+        float left = endLoop(c, slot, obj);
+        if (left >= 0) return left;
     }
-    float p = t.elapsed_ / t.duration_;
-    if (t.loopType_ == LoopType::Yoyo && (t.loopsDone_ & 1)) p = 1 - p;
-    apply(t, obj, evaluateEase(t.ease_, p));
+    float p = c.elapsed / c.duration;
+    if (c.has(TweenCore::kBackwards)) p = 1 - p;
+    apply(c, slot, obj, evaluateEase(c.ease, p));
     return -1;
 }
 
-void TweenSystem::completeTween(Tween& t) {
-    if (t.state_ != Tween::State::Live) return;
-    SceneObject* target = liveTarget(t);
+// Most frames of most tweens: started, no delay, target alive, inside a loop. Does what advance()
+// would, inline, and says whether it did.
+bool TweenSystem::steadyStep(TweenCore& c, uint32_t slot, float dt) {
+    constexpr uint8_t kNeeds = TweenCore::kStarted, kBlocks = TweenCore::kGuarded;
+    if ((c.flags & (kNeeds | kBlocks)) != kNeeds || c.delay > 0 || c.duration <= 0) return false;
+    SceneObject* obj = c.target.get();
+    if (!obj || obj->destroyRequested()) return false;
+    float elapsed = c.elapsed + dt;
+    if (elapsed >= c.duration) return false;
+    c.elapsed = elapsed;
+    float p = elapsed / c.duration;
+    if (c.has(TweenCore::kBackwards)) p = 1 - p;
+    float e = evaluateEase(c.ease, p);
+    if (c.property == TweenProperty::Field && c.kind == TweenValueKind::Float)
+        // The same arithmetic as apply(), on the one component.
+        *static_cast<float*>(c.field) = e == 1   ? c.to.x
+                                        : e == 0 ? c.from.x
+                                                 : c.from.x + (c.to.x - c.from.x) * e;
+    else
+        apply(c, slot, *obj, e);
+    return true;
+}
+
+// A loop boundary was passed: either the tween completes (returns the time left over) or the next
+// loop goes on (returns -1).
+float TweenSystem::endLoop(TweenCore& c, uint32_t slot, SceneObject& obj) {
+    Tween& t = tweenAt(slot);
+    float laps = std::floor(c.elapsed / c.duration);
+    if (t.loops_ > 0 && float(t.loopsDone_) + laps >= float(t.loops_)) {
+        float left = c.elapsed - float(t.loops_ - t.loopsDone_) * c.duration;
+        t.loopsDone_ = t.loops_;
+        applyFinal(c, slot, obj);
+        finish(c, slot, true);
+        return left > 0 ? left : 0;
+    }
+    c.elapsed -= laps * c.duration;
+    // Endless tweens only need the parity of the count.
+    t.loopsDone_ = t.loops_ > 0 ? t.loopsDone_ + int(laps) : (t.loopsDone_ + int(std::fmod(laps, 2.0f))) & 1;
+    c.set(TweenCore::kBackwards, c.has(TweenCore::kYoyo) && (t.loopsDone_ & 1));
+    return -1;
+}
+
+void TweenSystem::completeTween(uint32_t slot) {
+    TweenCore& c = coreAt(slot);
+    if (c.state != TweenCore::State::Live) return;
+    SceneObject* target = liveTarget(c, slot);
     if (!target) {
-        kill(t);
+        kill(slot);
         return;
     }
     SceneObject& obj = *target;
-    if (!t.started_) begin(t, obj);
-    applyFinal(t, obj);
-    finish(t, true);
+    if (!c.has(TweenCore::kStarted)) begin(c, slot, obj);
+    applyFinal(c, slot, obj);
+    finish(c, slot, true);
 }
 
 Tween* TweenSystem::memberTween(const Sequence::Item& it) {
@@ -340,8 +428,8 @@ void TweenSystem::updateSequence(Sequence& s, float dt) {
         Sequence::Item& it = s.items_[s.current_];
         if (it.kind == Kind::Tween) {
             Tween* t = memberTween(it);
-            if (t && t->state_ == Tween::State::Live) {
-                float left = advance(*t, dt);
+            if (t && t->live()) {
+                float left = advance(*t->core_, t->slot_, dt);
                 if (left < 0) return;
                 dt = left;
             }
@@ -373,7 +461,7 @@ void TweenSystem::completeSequence(Sequence& s) {
     while (s.state_ == Sequence::State::Live && s.current_ < s.items_.size()) {
         Sequence::Item& it = s.items_[s.current_++];
         if (it.kind == Kind::Tween) {
-            if (Tween* t = memberTween(it)) completeTween(*t);
+            if (Tween* t = memberTween(it)) completeTween(t->slot_);
         } else if (it.kind == Kind::Call) {
             Sequence::Callback fn = std::move(it.fn);
             if (fn) fn();
@@ -386,6 +474,8 @@ void TweenSystem::endSequence(Sequence& s) {
     // Unless a callback already stopped it, the sequence ends here and runs its completion once.
     if (s.state_ != Sequence::State::Live) return;
     s.state_ = Sequence::State::Dead;
+    pruneDue_ = true;
+    ended(s.slot_ | kSequenceBit, s.generation_, s.waiters_, TweenEnd::Completed);
     if (s.onComplete_) {
         Sequence::Callback fn = std::move(s.onComplete_);
         fn();
@@ -393,10 +483,13 @@ void TweenSystem::endSequence(Sequence& s) {
 }
 
 void TweenSystem::killSequence(Sequence& s) {
+    if (s.state_ == Sequence::State::Live)
+        ended(s.slot_ | kSequenceBit, s.generation_, s.waiters_, TweenEnd::Stopped);
     s.state_ = Sequence::State::Dead;
+    pruneDue_ = true;
     for (auto& it : s.items_)
         if (it.kind == Sequence::Item::Kind::Tween)
-            if (Tween* t = memberTween(it); t && t->state_ == Tween::State::Live) kill(*t);
+            if (Tween* t = memberTween(it); t && t->live()) kill(t->slot_);
 }
 
 void TweenSystem::release(uint32_t entry) {
@@ -431,11 +524,13 @@ void TweenSystem::update(float gameDelta, float realDelta) {
             else if (!sequenceTargetAlive(s))
                 killSequence(s); // never played, and now nothing to play for
         } else {
-            Tween& t = tweenAt(e);
-            if (t.state_ == Tween::State::Live && t.sequence_ == kNone)
-                advance(t, t.realTime_ ? realDelta : gameDelta);
+            TweenCore& c = coreAt(e);
+            if (c.state != TweenCore::State::Live || c.has(TweenCore::kInSequence)) continue;
+            float dt = c.has(TweenCore::kRealTime) ? realDelta : gameDelta;
+            if (!steadyStep(c, e, dt)) advance(c, e, dt);
         }
     }
+    if (!pruneDue_) return wakeWaiters();
     // Drop what has ended, and tweens that a sequence now plays; the order of the rest stays.
     std::erase_if(order_, [&](uint32_t e) {
         if (e & kSequenceBit) {
@@ -444,12 +539,15 @@ void TweenSystem::update(float gameDelta, float realDelta) {
             release(e);
             return true;
         }
-        Tween& t = tweenAt(e);
-        if (t.state_ == Tween::State::Free || t.sequence_ != kNone) return true; // freed by its sequence
-        if (t.state_ != Tween::State::Dead) return false;
+        const TweenCore& c = coreAt(e);
+        if (c.state == TweenCore::State::Free || c.has(TweenCore::kInSequence))
+            return true; // freed by its sequence
+        if (c.state != TweenCore::State::Dead) return false;
         release(e);
         return true;
     });
+    pruneDue_ = false; // releasing marks what it frees as ended; nothing new ended meanwhile
+    wakeWaiters();
 }
 
 void TweenSystem::afterRoutines() {
@@ -458,11 +556,12 @@ void TweenSystem::afterRoutines() {
 
 void TweenSystem::stop(TweenId id, bool complete) {
     Tween* t = find(id);
-    if (!t || t->state_ != Tween::State::Live) return;
+    if (!t) return;
     if (complete)
-        completeTween(*t);
+        completeTween(t->slot_);
     else
-        kill(*t);
+        kill(t->slot_);
+    wakeWaiters();
 }
 
 void TweenSystem::stop(SequenceId id, bool complete) {
@@ -472,6 +571,7 @@ void TweenSystem::stop(SequenceId id, bool complete) {
         completeSequence(*s);
     else
         killSequence(*s);
+    wakeWaiters();
 }
 
 void TweenSystem::stopAll(const SceneObject& target, bool complete) {
@@ -491,21 +591,85 @@ void TweenSystem::stopAll(const SceneObject& target, bool complete) {
                 const auto& it = s.items_[k];
                 if (it.kind != Sequence::Item::Kind::Tween) continue;
                 Tween* t = memberTween(it);
-                if (t && t->state_ == Tween::State::Live && t->target_.refersTo(&target))
-                    stop(t->id(), complete);
+                if (t && t->live() && t->target().refersTo(&target)) stop(t->id(), complete);
             }
         } else {
-            Tween& t = tweenAt(e);
-            if (t.state_ == Tween::State::Live && t.sequence_ == kNone && t.target_.refersTo(&target))
-                stop(t.id(), complete);
+            const TweenCore& c = coreAt(e);
+            if (c.state == TweenCore::State::Live && !c.has(TweenCore::kInSequence) &&
+                c.target.refersTo(&target))
+                stop(tweenAt(e).id(), complete);
         }
     }
+}
+
+bool TweenSystem::entryActive(uint32_t entry, uint32_t generation) const {
+    if (entry & kSequenceBit) return isActive(SequenceId{entry & ~kSequenceBit, generation});
+    return isActive(TweenId{entry, generation});
+}
+
+void TweenSystem::addWaiter(uint32_t entry, uint32_t generation, Routine::Handle h) {
+    RoutineWaker waker = RoutineScheduler::suspendUntilWoken(h);
+    if (!waker) return;
+    waiters_.push_back({entry, generation, waker});
+    if (entry & kSequenceBit)
+        ++sequences_[entry & ~kSequenceBit]->waiters_;
+    else
+        ++tweenAt(entry).waiters_;
+}
+
+void TweenSystem::ended(uint32_t entry, uint32_t generation, uint32_t& waiters, TweenEnd how) {
+    if (waiters == 0) return;
+    waiters = 0;
+    std::erase_if(waiters_, [&](const Waiter& w) {
+        if (w.entry != entry || w.generation != generation) return false;
+        wakes_.emplace_back(w.waker, how);
+        return true;
+    });
+}
+
+void TweenSystem::wakeWaiters() {
+    // Woken routines may stop tweens (which wakes more): each round takes what is queued so far.
+    while (!wakes_.empty()) {
+        waking_.swap(wakes_);
+        for (auto& [waker, how] : waking_)
+            waker.wake(int(how));
+        waking_.clear();
+    }
+}
+
+TweenAwaiter TweenSystem::whenDone(TweenId id) {
+    return {this, id.slot, id.generation, {}};
+}
+
+TweenAwaiter TweenSystem::whenDone(SequenceId id) {
+    return {this, id.slot | kSequenceBit, id.generation, {}};
+}
+
+TweenAwaiter operator co_await(Tween& t) {
+    return t.system().whenDone(t.id());
+}
+
+TweenAwaiter operator co_await(Sequence& s) {
+    return s.system().whenDone(s.id());
+}
+
+bool TweenAwaiter::await_ready() const noexcept {
+    return !system || !system->entryActive(entry, generation);
+}
+
+void TweenAwaiter::await_suspend(Routine::Handle h) noexcept {
+    routine = h;
+    system->addWaiter(entry, generation, h);
+}
+
+TweenEnd TweenAwaiter::await_resume() const noexcept {
+    return routine ? TweenEnd(RoutineScheduler::wokenWith(routine)) : TweenEnd::Stopped;
 }
 
 bool TweenSystem::isActive(TweenId id) const {
     if (!id || id.slot >= tweenCount_) return false;
     const Tween& t = tweenAt(id.slot);
-    return t.generation_ == id.generation && t.state_ == Tween::State::Live;
+    return t.generation_ == id.generation && t.live();
 }
 
 bool TweenSystem::isActive(SequenceId id) const {
@@ -523,11 +687,9 @@ Sequence* TweenSystem::find(SequenceId id) {
 }
 
 bool TweenSystem::isTweening(const SceneObject& target) const {
-    for (size_t c = 0; c < chunks_.size(); ++c)
-        for (uint32_t i = 0; i < kChunk; ++i) {
-            const Tween& t = chunks_[c][i];
-            if (t.state_ == Tween::State::Live && t.target_.refersTo(&target)) return true;
-        }
+    for (auto& chunk : chunks_)
+        for (const TweenCore& c : chunk->core)
+            if (c.state == TweenCore::State::Live && c.target.refersTo(&target)) return true;
     for (auto& s : sequences_)
         if (s->state_ == Sequence::State::Live && s->target_.refersTo(&target)) return true;
     return false;
@@ -535,9 +697,9 @@ bool TweenSystem::isTweening(const SceneObject& target) const {
 
 size_t TweenSystem::liveTweens() const {
     size_t n = 0;
-    for (size_t c = 0; c < chunks_.size(); ++c)
-        for (uint32_t i = 0; i < kChunk; ++i)
-            n += chunks_[c][i].state_ == Tween::State::Live;
+    for (auto& chunk : chunks_)
+        for (const TweenCore& c : chunk->core)
+            n += c.state == TweenCore::State::Live;
     return n;
 }
 

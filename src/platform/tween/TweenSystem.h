@@ -1,16 +1,37 @@
 #pragma once
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenTarget.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace bramble {
 
 class Time;
 class World;
+class TweenSystem;
+
+// How an awaited tween or sequence ended: its last value written and its completion run, or not
+// (stopped without completing, its target gone, or it had ended before the await).
+enum class TweenEnd : uint8_t { Completed, Stopped };
+
+// `co_await tween` (or a sequence, or tweens.whenDone(id)) in a routine: resumes in the tween phase
+// of the frame the tween ends, after that pass, or at once from inside stop() / stopAll().
+struct TweenAwaiter {
+    TweenSystem* system = nullptr;
+    uint32_t entry = UINT32_MAX;
+    uint32_t generation = 0;
+    Routine::Handle routine{};
+    bool await_ready() const noexcept;
+    void await_suspend(Routine::Handle h) noexcept;
+    TweenEnd await_resume() const noexcept;
+};
+TweenAwaiter operator co_await(Tween& t);
+TweenAwaiter operator co_await(Sequence& s);
 
 // Runs every tween and sequence of a world once per frame, after routines and delayed calls (see
 // docs/frame.md), in order of creation, so completions that fall in the same frame run in that order.
@@ -33,10 +54,14 @@ class TweenSystem final : public WorldSystem {
     // The world's tween system, or null when the world was made without tweens.
     static TweenSystem* of(const World& world);
 
-    // Grows the pools to at least these sizes (they never shrink); they also grow on their own.
-    void setCapacity(size_t tweens, size_t sequences);
+    // Grows the pools to at least these sizes (they never shrink). A scene load calls it with what the
+    // level needs, so that play never waits for a pool to grow; pools still grow on their own when
+    // they run out, and growths() counts those times.
+    void reserve(size_t tweens, size_t sequences);
+    void setCapacity(size_t tweens, size_t sequences) { reserve(tweens, sequences); }
     size_t tweenCapacity() const { return tweenCount_; }
     size_t sequenceCapacity() const { return sequences_.size(); }
+    size_t growths() const { return growths_; }
 
     // Transform tweens. The start value is read when the tween starts (after its delay) unless
     // setFrom() gives one.
@@ -59,6 +84,14 @@ class TweenSystem final : public WorldSystem {
             make(target, TweenProperty::Custom, TweenValue<T>::kind, TweenValue<T>::pack(to), duration);
         t.getter_ = [g = std::forward<G>(get)]() { return TweenValue<T>::pack(g()); };
         t.setter_ = [s = std::forward<S>(set)](const glm::vec4& v) { s(TweenValue<T>::unpack(v)); };
+        return t;
+    }
+    // Straight into a value (float, int, vec2, vec3, vec4 or quat) that lives as long as the target:
+    // no getter or setter call per frame. The value is read when the tween starts.
+    template <Tweenable T> Tween& valueAt(const TweenTarget& target, T& field, const T& to, float duration) {
+        static_assert(!std::is_same_v<T, Color>, "a Color is written through valueTo");
+        Tween& t = make(target, TweenProperty::Field, TweenValue<T>::kind, TweenValue<T>::pack(to), duration);
+        t.core_->field = &field;
         return t;
     }
     // From a given value, with no getter.
@@ -92,6 +125,8 @@ class TweenSystem final : public WorldSystem {
     void stop(SequenceId id, bool complete = false);
     // Every tween and sequence tied to this object (not its children).
     void stopAll(const SceneObject& target, bool complete = false);
+    TweenAwaiter whenDone(TweenId id);
+    TweenAwaiter whenDone(SequenceId id);
     bool isActive(TweenId id) const;
     bool isActive(SequenceId id) const;
     bool isTweening(const SceneObject& target) const;
@@ -106,26 +141,35 @@ class TweenSystem final : public WorldSystem {
 
   private:
     friend class Sequence;
+    friend struct TweenAwaiter;
     static constexpr uint32_t kChunk = 512;
     static constexpr uint32_t kSequenceBit = 0x8000'0000u;
+    // The hot records of a chunk side by side, the rest of each tween apart.
+    struct Chunk {
+        TweenCore core[kChunk];
+        Tween tween[kChunk];
+    };
 
-    Tween& tweenAt(uint32_t slot) { return chunks_[slot / kChunk][slot % kChunk]; }
-    const Tween& tweenAt(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
+    TweenCore& coreAt(uint32_t slot) { return chunks_[slot / kChunk]->core[slot % kChunk]; }
+    Tween& tweenAt(uint32_t slot) { return chunks_[slot / kChunk]->tween[slot % kChunk]; }
+    const Tween& tweenAt(uint32_t slot) const { return chunks_[slot / kChunk]->tween[slot % kChunk]; }
     Tween& make(const TweenTarget& target, TweenProperty p, TweenValueKind kind, const glm::vec4& to,
                 float duration);
     Tween& transformTween(SceneObject& target, TweenProperty p, TweenValueKind kind, const glm::vec4& to,
                           float d);
     void growTweens(size_t count);
     void growSequences(size_t count);
-    SceneObject* liveTarget(const Tween& t) const; // null once the target or guard is gone
-    void begin(Tween& t, SceneObject& obj);
-    void apply(Tween& t, SceneObject& obj, float eased);
-    void applyFinal(Tween& t, SceneObject& obj);
+    SceneObject* liveTarget(const TweenCore& c, uint32_t slot) const; // null once the target or guard went
+    void begin(TweenCore& c, uint32_t slot, SceneObject& obj);
+    void apply(TweenCore& c, uint32_t slot, SceneObject& obj, float eased);
+    void applyFinal(TweenCore& c, uint32_t slot, SceneObject& obj);
     // Advances by dt. Returns the time left over once it has ended (completed or gone), else -1.
-    float advance(Tween& t, float dt);
-    void finish(Tween& t, bool runCompletion);
-    void kill(Tween& t) { t.state_ = Tween::State::Dead; }
-    void completeTween(Tween& t);
+    float advance(TweenCore& c, uint32_t slot, float dt);
+    float endLoop(TweenCore& c, uint32_t slot, SceneObject& obj);
+    bool steadyStep(TweenCore& c, uint32_t slot, float dt);
+    void finish(TweenCore& c, uint32_t slot, bool runCompletion);
+    void kill(uint32_t slot);
+    void completeTween(uint32_t slot);
     void updateSequence(Sequence& s, float dt);
     void completeSequence(Sequence& s);
     void endSequence(Sequence& s);
@@ -133,15 +177,29 @@ class TweenSystem final : public WorldSystem {
     bool sequenceTargetAlive(const Sequence& s) const;
     Tween* memberTween(const Sequence::Item& it);
     void release(uint32_t entry);
+    bool entryActive(uint32_t entry, uint32_t generation) const;
+    void addWaiter(uint32_t entry, uint32_t generation, Routine::Handle h);
+    void ended(uint32_t entry, uint32_t generation, uint32_t& waiters, TweenEnd how);
+    void wakeWaiters(); // the routines of the tweens that ended, once the system's state is whole
 
     const Time& time_;
-    std::vector<std::unique_ptr<Tween[]>> chunks_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
     size_t tweenCount_ = 0;
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<uint32_t> freeTweens_;
     std::vector<uint32_t> freeSequences_;
     // Live tweens (slot) and sequences (slot | kSequenceBit) in creation order.
     std::vector<uint32_t> order_;
+    size_t growths_ = 0;
+    bool pruneDue_ = false; // something ended or joined a sequence: order_ needs a sweep
+    // Routines awaiting a tween (slot) or a sequence (slot | kSequenceBit) of this generation.
+    struct Waiter {
+        uint32_t entry;
+        uint32_t generation;
+        RoutineWaker waker;
+    };
+    std::vector<Waiter> waiters_;
+    std::vector<std::pair<RoutineWaker, TweenEnd>> wakes_, waking_;
 };
 
 } // namespace bramble
