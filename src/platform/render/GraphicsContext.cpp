@@ -1,6 +1,6 @@
 #include "platform/render/GraphicsContext.h"
 
-#include "platform/Platform.h"
+#include "platform/core/PlatformOptions.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -43,10 +43,10 @@ class Mesh {
 using MeshRef = std::shared_ptr<Mesh>;
 
 // The built-in meshes by name: "Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Quad",
-// "Leaf", "Petal" and "VinePoint". Unit box, sphere of
+// "Leaf", "Petal" and "Prism". Unit box, sphere of
 // diameter 1, capsule and cylinder 1 wide and 2 tall, cone 1 wide and 1 tall (apex up), 10 × 10 plane
 // facing up, 1 × 1 quad facing -Z; leaf and petal 1 long along +Z from their stem at the origin,
-// vine point a 6-sided segment 1 wide and 1 long along Z, centred. Built once
+// prism a 6-sided segment (any number of sides from code) 1 wide and 1 long along Z, centred. Built once
 // and shared; low-poly and flat-shaded on purpose.
 class Meshes {
   public:
@@ -62,7 +62,7 @@ class Meshes {
     static MeshRef quad();
     static MeshRef leaf();
     static MeshRef petal();
-    static MeshRef vinePoint();
+    static MeshRef prism(int sides = 6);
 };
 
 } // namespace bramble
