@@ -32,7 +32,7 @@ struct RunResult {
 
 // What a failed check prints: both streams, so that a failure shows what the game said.
 std::ostream& operator<<(std::ostream& os, const RunResult& r) {
-    os << r;
+    os << r.out;
     if (!r.err.empty()) os << "\n--- standard error ---\n" << r.err;
     return os;
 }
