@@ -32,6 +32,8 @@ struct CommandLine {
     TestAdConfig ads;    // the built-in test network's fill, latency and faults
     // The bot buys a random pick and puts it to use when it can pay for one.
     bool botShops = false;
+    // Headless: draw the level's first frame offscreen, say on stderr how long after start it was, exit.
+    bool timeStart = false;
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

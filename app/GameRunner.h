@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "SaveNotice.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,7 @@ class GameRunner {
     std::unique_ptr<World> world_;
     uint64_t seed_ = 1;
     SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now(); // made in main
 };
 
 } // namespace bramble
