@@ -47,7 +47,7 @@ struct VineScene {
                 heading += 0.15f * std::sin(float(i + b));
                 glm::vec3 dir(std::sin(heading), 0, std::cos(heading));
                 glm::vec3 p = start + dir * (0.05f * float(i));
-                add("VinePoint", vine, p, {0.06f, 0.06f, 0.08f}, glm::quatLookAtLH(dir, glm::vec3(0, 1, 0)));
+                add("Prism", vine, p, {0.06f, 0.06f, 0.08f}, glm::quatLookAtLH(dir, glm::vec3(0, 1, 0)));
                 if (i % 3 == 1 && leaves < 1000) {
                     ++leaves;
                     glm::vec3 side(std::cos(heading), 0.4f, -std::sin(heading));

@@ -2,6 +2,7 @@
 //   breakables_screenshot DIR   (docs/images holds the committed ones; nothing is written without DIR)
 // door-intact.png, door-breaking.png, barrel-blast.png and coinbox-paying.png. The camera is put at
 // the level's stops by hand and the objects are set off directly, as a seed would.
+#include "ScreenshotWorld.h"
 #include "enemies/DestructibleObject.h"
 #include "enemies/ExplosiveBarrel.h"
 #include "game/GameModule.h"
@@ -21,17 +22,9 @@
 #include <string>
 
 using namespace bramble;
+using tools::shot;
 
 namespace {
-
-bool shot(GraphicsSystem& g, const std::string& path) {
-    if (!g.screenshot(path)) {
-        std::fprintf(stderr, "breakables_screenshot: could not write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", path.c_str());
-    return true;
-}
 
 DestructibleObject* breakable(World& world, const std::string& name) {
     for (auto* d : world.findComponents<DestructibleObject>(true))
@@ -47,30 +40,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    PlatformOptions options;
-    options.graphics = true;
-    options.headless = true;
-    options.width = 720;
-    options.height = 1280;
-    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
-    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
-    installPlatform(world, options);
-    registerGameTypes(TypeRegistry::global());
-    auto* graphics = world.system<GraphicsSystem>();
-    auto* db = world.service<AssetDatabase>();
-    if (!graphics || !graphics->context() || !db) {
-        std::fprintf(stderr, "breakables_screenshot: no graphics context\n");
-        return 1;
-    }
-    world.openScene("Boot", [db](Scene& s, std::string&) {
-        auto* gs = s.createObject("Game")->addComponent<GameSession>();
-        gs->testMode = true;
-        gs->vineSO = {db->asset<VineScriptableObj>("Vine_Green")};
-        gs->flowerGO = {db->templateByName("Flower_Daisy")};
-        gs->tombGO = {db->templateByName("Tomb_Oak")};
-        return true;
-    });
-    world.step();
+    PlatformOptions options = tools::pictureOptions(720, 1280);
+    tools::PictureWorld pictures(options);
+    if (!pictures.ready()) return 1;
+    World& world = pictures.world;
+    GraphicsSystem* graphics = pictures.graphics;
+    AssetDatabase* db = pictures.db;
+    tools::openStarterBoot(world, *db);
     world.loadScene("ObjectsLevel");
     world.steps(2);
     auto* cart = world.findComponent<DollyCart>();

@@ -2,6 +2,7 @@
 //   feel_screenshot GUN.png PAUSE.png DEATH.png
 // the start view with the seed gun, the pause screen over a running stage, the player's death.
 // Nothing is written unless the paths are given (docs/images/ holds the committed ones).
+#include "ScreenshotWorld.h"
 #include "enemies/EnemyController.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
@@ -23,50 +24,20 @@
 #include <string>
 
 using namespace bramble;
-
-namespace {
-
-bool shot(GraphicsSystem& g, const std::string& path) {
-    if (!g.screenshot(path)) {
-        std::fprintf(stderr, "feel_screenshot: could not write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", path.c_str());
-    return true;
-}
-
-void shootAnEnemy(World& world, StageController& stage) {
-    for (auto& h : stage.currentEnemies)
-        if (EnemyController* e = h.get(); e && !e->isDead && e->vineGrabRB) {
-            Camera* cam = Camera::main(world);
-            world.system<Input>()->tap(
-                glm::vec2(cam->worldToScreenPoint(e->vineGrabRB->object().position())));
-            return;
-        }
-}
-
-} // namespace
+using tools::shootAnEnemy;
+using tools::shot;
 
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: feel_screenshot GUN.png PAUSE.png DEATH.png\n");
         return 2;
     }
-    PlatformOptions options;
-    options.graphics = true;
-    options.headless = true;
-    options.width = 540;
-    options.height = 1170; // 9 : 19.5, a phone's shape
-    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
-    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
-    installPlatform(world, options);
-    registerGameTypes(TypeRegistry::global());
-    auto* graphics = world.system<GraphicsSystem>();
-    auto* db = world.service<AssetDatabase>();
-    if (!graphics || !graphics->context() || !db) {
-        std::fprintf(stderr, "feel_screenshot: no graphics context\n");
-        return 1;
-    }
+    PlatformOptions options = tools::pictureOptions(540, 1170); // 9 : 19.5, a phone's shape
+    tools::PictureWorld pictures(options);
+    if (!pictures.ready()) return 1;
+    World& world = pictures.world;
+    GraphicsSystem* graphics = pictures.graphics;
+    AssetDatabase* db = pictures.db;
     if (auto error = world.sceneRegistry().loadList(db->assetDir() + "/scenes/scenes.json")) {
         std::fprintf(stderr, "feel_screenshot: %s\n", error->c_str());
         return 1;

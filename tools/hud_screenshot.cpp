@@ -1,5 +1,6 @@
 // Writes pictures of the level interface over a small stage, drawn offscreen:
 //   hud_screenshot START.png BOARD.png   (docs/images/start-screen.png and score-board.png are these)
+#include "ScreenshotWorld.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
@@ -40,23 +41,13 @@ int main(int argc, char** argv) {
     std::string startPath = argv[1];
     std::string boardPath = argv[2];
 
-    PlatformOptions options;
-    options.graphics = true;
-    options.headless = true;
+    PlatformOptions options = tools::pictureOptions(720, 1280);
     options.physics = false;
-    options.width = 720;
-    options.height = 1280;
-    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
-    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
-    installPlatform(world, options);
-    registerGameTypes(TypeRegistry::global());
-    auto* graphics = world.system<GraphicsSystem>();
-    auto* db = world.service<AssetDatabase>();
-    if (!graphics || !graphics->context() || !db) {
-        std::fprintf(stderr, "hud_screenshot: no graphics context%s\n",
-                     graphics ? (": " + graphics->error()).c_str() : "");
-        return 1;
-    }
+    tools::PictureWorld pictures(options);
+    if (!pictures.ready()) return 1;
+    World& world = pictures.world;
+    GraphicsSystem* graphics = pictures.graphics;
+    AssetDatabase* db = pictures.db;
 
     // The game state of a player on the third level, halfway to a bonus plant.
     world.openScene("Boot", [](Scene& s, std::string&) {

@@ -5,6 +5,7 @@
 //                                written without ASSETDIR)
 // The background comes out clear by drawing each item twice, over a black and over a white sky:
 // what changes between the two is the sky showing through.
+#include "ScreenshotWorld.h"
 #include "game/GameModule.h"
 #include "game/VineScriptableObj.h"
 #include "platform/Platform.h"
@@ -130,23 +131,14 @@ int main(int argc, char** argv) {
     }
     std::string assets = argv[1];
 
-    PlatformOptions options;
-    options.graphics = true;
-    options.headless = true;
+    PlatformOptions options = tools::pictureOptions(kSize, kSize);
     options.physics = false;
-    options.width = kSize;
-    options.height = kSize;
     options.assetDir = assets;
-    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
-    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
-    installPlatform(world, options);
-    registerGameTypes(TypeRegistry::global());
-    auto* graphics = world.system<GraphicsSystem>();
-    auto* db = world.service<AssetDatabase>();
-    if (!graphics || !graphics->context() || !db) {
-        std::fprintf(stderr, "item_pictures: no graphics context\n");
-        return 1;
-    }
+    tools::PictureWorld pictures(options);
+    if (!pictures.ready()) return 1;
+    World& world = pictures.world;
+    GraphicsSystem* graphics = pictures.graphics;
+    AssetDatabase* db = pictures.db;
 
     // The catalogues, in the order the boot scene gives the game state.
     nlohmann::json boot;

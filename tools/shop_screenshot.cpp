@@ -2,6 +2,7 @@
 //   shop_screenshot DIR     (docs/images holds the committed ones)
 // shop-vines.png, shop-flowers.png, shop-trees.png (each tab), shop-roll.png (a pick rolling) and
 // shop-in-use.png (the bought item put to use).
+#include "ScreenshotWorld.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
@@ -30,23 +31,13 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
 
-    PlatformOptions options;
-    options.graphics = true;
-    options.headless = true;
+    PlatformOptions options = tools::pictureOptions(720, 1280);
     options.physics = false;
-    options.width = 720;
-    options.height = 1280;
-    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
-    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
-    installPlatform(world, options);
-    registerGameTypes(TypeRegistry::global());
-    auto* graphics = world.system<GraphicsSystem>();
-    auto* db = world.service<AssetDatabase>();
-    if (!graphics || !graphics->context() || !db) {
-        std::fprintf(stderr, "shop_screenshot: no graphics context%s\n",
-                     graphics ? (": " + graphics->error()).c_str() : "");
-        return 1;
-    }
+    tools::PictureWorld pictures(options);
+    if (!pictures.ready()) return 1;
+    World& world = pictures.world;
+    GraphicsSystem* graphics = pictures.graphics;
+    AssetDatabase* db = pictures.db;
 
     // A player some levels in: two vine styles and two flowers bought, a tomb tree won.
     world.openScene("Boot", [](Scene& s, std::string&) {

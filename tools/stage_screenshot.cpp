@@ -1,5 +1,6 @@
 // Writes pictures of the test level as it plays, drawn offscreen:
 //   stage_screenshot STAGE0.png STAGE1.png   (docs/images/stage-0.png and stage-1.png are these)
+#include "ScreenshotWorld.h"
 #include "enemies/EnemyController.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
@@ -20,30 +21,8 @@
 #include <string>
 
 using namespace bramble;
-
-namespace {
-
-// A tap on the first living enemy of the current stage.
-void shootAnEnemy(World& world, StageController& stage) {
-    for (auto& h : stage.currentEnemies) {
-        EnemyController* e = h.get();
-        if (!e || e->isDead || !e->vineGrabRB) continue;
-        Camera* cam = Camera::main(world);
-        world.system<Input>()->tap(glm::vec2(cam->worldToScreenPoint(e->vineGrabRB->object().position())));
-        return;
-    }
-}
-
-bool shot(GraphicsSystem& g, const std::string& path) {
-    if (!g.screenshot(path)) {
-        std::fprintf(stderr, "stage_screenshot: could not write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", path.c_str());
-    return true;
-}
-
-} // namespace
+using tools::shootAnEnemy;
+using tools::shot;
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -53,30 +32,13 @@ int main(int argc, char** argv) {
     std::string first = argv[1];
     std::string second = argv[2];
 
-    PlatformOptions options;
-    options.graphics = true;
-    options.headless = true;
-    options.width = 720;
-    options.height = 1280;
-    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
-    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
-    installPlatform(world, options);
-    registerGameTypes(TypeRegistry::global());
-    auto* graphics = world.system<GraphicsSystem>();
-    auto* db = world.service<AssetDatabase>();
-    if (!graphics || !graphics->context() || !db) {
-        std::fprintf(stderr, "stage_screenshot: no graphics context\n");
-        return 1;
-    }
-    world.openScene("Boot", [db](Scene& s, std::string&) {
-        auto* gs = s.createObject("Game")->addComponent<GameSession>();
-        gs->testMode = true;
-        gs->vineSO = {db->asset<VineScriptableObj>("Vine_Green")};
-        gs->flowerGO = {db->templateByName("Flower_Daisy")};
-        gs->tombGO = {db->templateByName("Tomb_Oak")};
-        return true;
-    });
-    world.step();
+    PlatformOptions options = tools::pictureOptions(720, 1280);
+    tools::PictureWorld pictures(options);
+    if (!pictures.ready()) return 1;
+    World& world = pictures.world;
+    GraphicsSystem* graphics = pictures.graphics;
+    AssetDatabase* db = pictures.db;
+    tools::openStarterBoot(world, *db);
     world.loadScene("TestLevel");
     world.steps(2);
     StageController* stage = GameSession::Instance->stageController.get();

@@ -2,6 +2,7 @@
 //   world_objects_screenshot DIR   (docs/images holds the committed ones)
 // plant-monster.png (mid-snap), ceiling-grabber.png (an enemy hanging on its vine), floor-grabber.png
 // (a vine on a leg) and pointer.png. Each is a small room built here with the real templates.
+#include "ScreenshotWorld.h"
 #include "enemies/CeillingGrabber.h"
 #include "enemies/EnemyController.h"
 #include "enemies/FloorGrabber.h"
@@ -34,6 +35,7 @@
 #include <string>
 
 using namespace bramble;
+using tools::shot;
 
 namespace {
 
@@ -112,15 +114,6 @@ Room open(World& world, AssetDatabase& db, const std::string& name, glm::vec3 ey
     return room;
 }
 
-bool shot(GraphicsSystem& g, const std::string& path) {
-    if (!g.screenshot(path)) {
-        std::fprintf(stderr, "world_objects_screenshot: could not write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", path.c_str());
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,31 +122,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    PlatformOptions options;
-    options.graphics = true;
-    options.headless = true;
-    options.width = 720;
-    options.height = 1280;
-    World world(std::make_unique<SimulatedClock>(1.0 / 60.0));
-    world.setService<KeyValueStore>(std::make_shared<MemoryStore>());
-    installPlatform(world, options);
-    registerGameTypes(TypeRegistry::global());
-    auto* graphics = world.system<GraphicsSystem>();
-    auto* db = world.service<AssetDatabase>();
-    if (!graphics || !graphics->context() || !db) {
-        std::fprintf(stderr, "world_objects_screenshot: no graphics context\n");
-        return 1;
-    }
-    world.openScene("Boot", [db](Scene& s, std::string&) {
-        SceneObject* game = s.createObject("Game");
-        auto* gs = game->addComponent<GameSession>();
-        gs->testMode = true;
-        gs->vineSO = {db->asset<VineScriptableObj>("Vine_Green")};
-        gs->flowerGO = {db->templateByName("Flower_Daisy")};
-        gs->tombGO = {db->templateByName("Tomb_Oak")};
-        return true;
-    });
-    world.step();
+    PlatformOptions options = tools::pictureOptions(720, 1280);
+    tools::PictureWorld pictures(options);
+    if (!pictures.ready()) return 1;
+    World& world = pictures.world;
+    GraphicsSystem* graphics = pictures.graphics;
+    AssetDatabase* db = pictures.db;
+    tools::openStarterBoot(world, *db);
 
     // The plant monster closing its jaws on an enemy.
     {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the world object templates: PlantMonster, CeillingGrabber, FloorGrabber, Pointer and
 Bridge_Vine, and their materials. Low-poly, built from the renderer's own meshes (Box, Sphere, Cylinder, Cone, Leaf,
-VinePoint). Edit here and run again."""
+Prism). Edit here and run again."""
 import json
 import math
 import os
@@ -143,7 +143,7 @@ def plant_monster():
 def ceiling_grabber():
     knot = [mesh("Core", "Sphere", "VineKnot", (0, 0.02, 0), (0.5, 0.28, 0.5)),
             mesh("Hole", "Sphere", "VineKnotDark", (0, -0.08, 0), (0.22, 0.12, 0.22), shadows=False)]
-    knot += ring(6, 0.32, 0.1, lambda i, a, p: mesh("Root", "VinePoint", "VineKnot", p, (0.1, 0.08, 0.36 + 0.08 * (i % 3)),
+    knot += ring(6, 0.32, 0.1, lambda i, a, p: mesh("Root", "Prism", "VineKnot", p, (0.1, 0.08, 0.36 + 0.08 * (i % 3)),
                                                       rotation=(-8, a, 0)))
     knot += ring(3, 0.2, -0.05, lambda i, a, p: mesh("Leaf", "Leaf", "Leaf", p, 0.28, rotation=(55, a + 30, 0)))
     pull = {"id": "pull", "name": "PullPoint", "position": [0, -0.25, 0],
@@ -171,7 +171,7 @@ def floor_grabber():
                                    (0.08, -0.1, 0.2), (0.15, 0.12, 0.14)]):
         spikes.append(mesh("Thorn", "Cone", "ThornSpike", (x, h / 2, z), (0.07, h, 0.07),
                            rotation=((i * 37) % 20 - 10, 0, (i * 53) % 24 - 12)))
-    stems = [mesh("Runner", "VinePoint", "VineThorny", (x, 0.03, z), (0.07, 0.05, 0.55), rotation=(0, a, 0))
+    stems = [mesh("Runner", "Prism", "VineThorny", (x, 0.03, z), (0.07, 0.05, 0.55), rotation=(0, a, 0))
              for x, z, a in [(-0.2, -0.1, 30), (0.2, 0.15, -50), (0.0, 0.3, 95)]]
     root = {"id": "root", "name": "FloorGrabber", "layer": "Trigger",
             "components": [
@@ -220,7 +220,7 @@ def vine_bridge():
         for side, x in (("L", -half), ("R", half)):
             post = [mesh("Post", "Cylinder", "BridgePost", (0, 0.55, 0), (0.26, 0.55, 0.26)),
                     mesh("Cap", "Cylinder", "BridgePost", (0, 1.12, 0), (0.34, 0.04, 0.34))]
-            post += ring(3, 0.14, 0.4, lambda i, a, p: mesh("Coil", "VinePoint", "VineKnot", p, (0.08, 0.06, 0.3),
+            post += ring(3, 0.14, 0.4, lambda i, a, p: mesh("Coil", "Prism", "VineKnot", p, (0.08, 0.06, 0.3),
                                                              rotation=(-25, a, 0)))
             kids.append(group(f"{end} Post {side}", (x, 0, z), post))
             if end == "Far":

@@ -4,10 +4,14 @@ Barrel_Explosive, Spikes, Platform_Moving), their materials, and the scene Objec
 three stages that uses each of them once (not one of the player's levels). Edit here and run again."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "enemies"))
+import testkit  # noqa: E402  (the pieces it shares with the test level)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
-EYE = 1.6
+EYE = testkit.EYE
 
 MATERIALS = {
     "DoorPlank": "#B8773F",
@@ -291,15 +295,11 @@ STOPS = [0.0, 20.0, 36.0]
 
 
 def box(name, center, size, material, layer="Wall"):
-    return {"name": name, "layer": layer, "position": r3(center), "scale": r3(size),
-            "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": material}},
-                           {"type": "BoxCollider"}]}
+    return testkit.box(name, center, size, material, layer, r3=r3)
 
 
 def enemy(name, x, z, speed=1.8):
-    return {"template": "Enemy", "name": name, "position": [x, 0, z], "rotation": [0, 180, 0],
-            "overrides": [{"component": "EnemyController", "fields": {"tombGrowLayer": ["Ground"]}},
-                          {"component": "WalkControl", "fields": {"speed": speed, "stoppingDistance": 4.5}}]}
+    return testkit.enemy(name, x, z, speed=speed)
 
 
 def barrier(z, opening, name):
@@ -312,48 +312,13 @@ def barrier(z, opening, name):
 def level():
     track = [[0, EYE, z] for z in (0, 2, 18, 20, 22, 34, 36, 38)]
     objs = [
-        {"id": "ui", "template": "LevelUI", "name": "LevelUI"},
-        {"name": "Sun", "rotation": [50, 30, 0], "components": [
-            {"type": "DirectionalLight", "fields": {"color": "#FFF1D6", "intensity": 0.55}}]},
-        {"name": "Environment", "components": [
-            {"type": "Environment", "fields": {"skyTop": "#8CC4F2", "skyHorizon": "#FFF6E6",
-                                               "fogStart": 25, "fogEnd": 80}}]},
-        {"id": "track", "name": "DollyTrack", "components": [{"type": "DollyTrack", "fields": {"waypoints": track}}]},
-        {"id": "rig", "name": "CameraRig", "position": track[0], "components": [
-            {"type": "DollyCart", "fields": {"track": {"ref": "track", "component": "DollyTrack"},
-                                             "alignToPath": True}}],
-         "children": [{"id": "camera", "name": "Camera", "tag": "MainCamera", "rotation": [7, 0, 0],
-                       "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 150}}],
-                       "children": [{"id": "gun", "template": "SeedGun", "name": "SeedGun",
-                                     "position": [0.11, -0.2, 0.5]}]}]},
-        {"id": "vines", "name": "VineHolder"},
-        {"id": "winFX", "name": "WinFX", "active": False, "position": [0, 0.6, STOPS[2] + 5], "rotation": [-70, 0, 0],
-         "components": [{"type": "ParticleSystem", "fields": {
-             "playOnAwake": True, "burstCount": 80, "startLifetime": 1.6, "startSpeed": 7, "startSize": 0.14,
-             "endSize": 0.05, "startColor": "#FFD34E", "endColor": "#FF7FA800", "gravityModifier": 0.35,
-             "spreadAngle": 40, "maxParticles": 120}}]},
-        {"id": "stages", "name": "StageController", "components": [{"type": "StageController", "fields": {
-            "stageEnemies": [{"ref": "stage0"}, {"ref": "stage1"}, {"ref": "stage2"}],
-            "stagePathPositions": [3, 6],
-            "vcam": {"ref": "rig"},
-            "winFX": {"ref": "winFX"}}}]},
-        {"id": "shooter", "name": "Shooter", "components": [{"type": "ProjectileShooter", "fields": {
-            "projectile": "Projectile", "shootVelocity": 40,
-            "layer": ["Default", "Ground", "Wall", "LegGrabber", "Ragdoll", "Enemy", "Destructible", "Barrel"],
-            "vineHolder": {"ref": "vines"}, "pistol": {"ref": "gun"}}}]},
-        {"id": "time", "name": "TimeManager", "components": [{"type": "TimeManager"}]},
-        {"id": "player", "name": "Player", "position": [0, 0, STOPS[0]], "components": [
-            {"type": "Animator"}, {"type": "PlayerController", "fields": {"plantRunPoint": {"ref": "plantRun"}}}]},
+        *testkit.rig(track, ["stage0", "stage1", "stage2"], [3, 6], STOPS[2] + 5, STOPS[0],
+                     player_fields={"plantRunPoint": {"ref": "plantRun"}}),
         # Where a plant monster runs off to with its meal: out of sight by the left wall of stage 2.
         {"id": "plantRun", "name": "PlantRunPoint", "position": [-6.4, 0, STOPS[2] + 1]},
         # A tap also knocks the limb under the finger.
         {"name": "ForceApplier", "components": [{"type": "ForceApplier", "fields": {"layerAffect": ["Ragdoll"]}}]},
-        box("Floor", [0, -0.25, 25], [14, 0.5, 70], "Sand", layer="Ground"),
-        box("Wall.L", [-7.25, 2, 25], [0.5, 4, 70], "Stone"),
-        box("Wall.R", [7.25, 2, 25], [0.5, 4, 70], "Terracotta"),
-        box("Trim.L", [-6.95, 0.1, 25], [0.12, 0.2, 70], "Trim"),
-        box("Trim.R", [6.95, 0.1, 25], [0.12, 0.2, 70], "Trim"),
-        box("BackWall", [0, 3, 58], [14, 6, 0.5], "Mint"),
+        *testkit.lane(r3=r3),
         # Stage 0: two enemies by a barrel, a crate with coins at the side; then a wall to break.
         {"id": "barrel", "template": "Barrel_Explosive", "name": "Barrel", "position": [0.4, 0, 11]},
         {"id": "crate", "template": "Crate_Coins", "name": "CoinCrate", "position": [-1.9, 0, 8.2], "rotation": [0, 20, 0]},

@@ -2,9 +2,7 @@
 
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "shooting/VineShape.h"
 
@@ -74,35 +72,18 @@ Routine SpawnManyObjects::VineSequence() {
     if (!root) co_return;
     // Unlike a seed's vine, the root shows at full size.
     PointScaleSequence(*root, 1);
-    if (numberOfBranches > 0) {
-        int step = 360 / numberOfBranches;
-        for (int k = 0; k < numberOfBranches; ++k)
-            startRoutine(BranchSpread(root->handle(), glm::vec3(0, float(k * step), 0)));
-    }
+    spreadBranches(*this, *root);
     co_await nextPhysicsStep();
 }
 
 Routine SpawnManyObjects::BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff) {
-    float scaleDecline = 1;
-    int every = std::max(turnEvery, 1);
-    float spread = std::abs(rotationSpreadDeg);
-    for (int i = 0; i < numberOfObjects; ++i) {
-        if (i % every == 0) rotationOff.y += world().random().range(-spread, spread);
-        SceneObject* base = go.get();
-        SceneObject* next = base ? GrowPoint(*base, rotationOff, scaleDecline) : nullptr;
-        if (!next) co_return;
-        go = next->handle();
-        scaleDecline -= kScaleStep;
-        co_await waitSeconds(spreadInterval);
-    }
+    return branchSpread(*this, go, rotationOff);
 }
 
 SceneObject* SpawnManyObjects::GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline) {
     PhysicsSystem* physics = PhysicsSystem::of(world());
     if (!physics || !pointObj) return nullptr;
-    glm::vec3 up = base.up();
-    glm::vec3 origin = base.position() + base.forward() * offset + up * kRayRise;
-    std::optional<RaycastHit> hit = physics->raycast(origin, -up, kRayLength, layer);
+    std::optional<RaycastHit> hit = rayAhead(*physics, base, offset, layer);
     if (!hit) return nullptr;
     glm::quat rotation = upOnto(hit->normal) * turnAboutUp(rotationOffset.y);
     SceneObject* point = placePoint(hit->point, rotation, hit->object);
@@ -114,53 +95,12 @@ SceneObject* SpawnManyObjects::GrowPoint(SceneObject& base, glm::vec3 rotationOf
 }
 
 void SpawnManyObjects::PointScaleSequence(SceneObject& pointObjTransform, float scaleMult) {
-    SceneObject& point = pointObjTransform;
-    glm::vec3 full = point.localScale() * scaleMult;
-    point.setLocalScale(glm::vec3(0));
-    TweenSystem* tweens = TweenSystem::of(world());
-    if (!tweens) return;
-    Handle<SpawnManyObjects> self = handle<SpawnManyObjects>();
-    Handle<SceneObject> pointHandle = point.handle();
-    Sequence& life = tweens->sequence(point);
-    life.append(tweens->scale(point, full, kGrowSeconds));
-    life.appendInterval(kHoldSeconds);
-    life.append(tweens->scale(point, glm::vec3(0), kShrinkSeconds));
-    life.appendCallback([self, pointHandle] {
-        SceneObject* p = pointHandle.get();
-        if (!p) return;
-        if (SpawnManyObjects* bench = self.get())
-            bench->ClearPoint(*p);
-        else
-            p->destroy();
-    });
-    life.play();
+    pointLife(*this, pointObjTransform, scaleMult);
 }
 
 void SpawnManyObjects::LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent) {
     if (!leavesObj) return;
-    Random& random = world().random();
-    SceneObject* leaf = world().instantiate(leavesObj, point.position(), rotation);
-    if (!leaf) return;
-    leaf->setParent(parent ? point.parent() : vineHolder.get(), true);
-    glm::vec3 full = leaf->localScale() * random.range(0.3f, 1.0f);
-    leaf->setLocalScale(glm::vec3(0));
-    if (Camera* cam = Camera::main(world())) {
-        glm::vec3 look = leaf->position() - cam->object().position();
-        float distance = glm::length(look);
-        if (distance > 1e-5f && std::abs(glm::dot(look / distance, kUp)) < 0.9999f)
-            leaf->setRotation(nlerp(glm::quatLookAtLH(look / distance, kUp), rotation, kLeafTurn));
-    }
-    float roll = float(random.range(-50, 49));
-    leaf->setRotation(leaf->rotation() * glm::angleAxis(glm::radians(roll), glm::vec3(0, 0, 1)));
-    TweenSystem* tweens = TweenSystem::of(world());
-    if (!tweens) {
-        leaf->setLocalScale(full);
-        return;
-    }
-    Sequence& grow = tweens->sequence(*leaf);
-    grow.appendInterval(kLeafDelay);
-    grow.append(tweens->scale(*leaf, full, kLeafGrowSeconds));
-    grow.play();
+    growLeaf(world(), leavesObj, point, rotation, parent ? point.parent() : vineHolder.get(), 1, kLeafTurn);
 }
 
 void SpawnManyObjects::ClearPoint(SceneObject& point) {

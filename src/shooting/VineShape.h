@@ -1,8 +1,21 @@
 #pragma once
 // The shape of a crawling vine, shared by the shooter's vines and the vine test bench: how points sit
-// on a surface, how far a branch looks ahead, and how long a point lives.
+// on a surface, how far a branch looks ahead, how long a point lives, and the growth itself. The
+// growers differ in how a point is placed and which leaf sprouts; they pass those in.
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
+#include "platform/core/Values.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/tween/TweenSystem.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace bramble::vine {
 
@@ -33,6 +46,71 @@ inline glm::quat turnAboutUp(float degrees) {
 inline glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
     if (glm::dot(from, to) < 0) to = -to;
     return glm::normalize(glm::quat(from * (1 - t) + to * t));
+}
+
+// Where the point after `base` goes: a short ray from just above it, `offset` ahead, straight down
+// onto the surfaces on `layer`. Nothing where the surface drops away.
+std::optional<RaycastHit> rayAhead(PhysicsSystem& physics, const SceneObject& base, float offset,
+                                   LayerMask layer);
+
+// A leaf (or flower) of `sprout` at the point, `size` times its own scale at the most, grown after a
+// delay and turned mostly to face the camera (`towardsPoint` of the way back to the point's rotation).
+// It hangs from `carrier`, not from the point, so it outlives the point.
+void growLeaf(World& world, const TemplateRef& sprout, const SceneObject& point, glm::quat rotation,
+              SceneObject* carrier, float size, float towardsPoint);
+
+// The growers below are templates over the component that grows the vine (the shooter, the test
+// bench); it has the vine settings (numberOfObjects, numberOfBranches, turnEvery, rotationSpreadDeg,
+// spreadInterval) and GrowPoint, BranchSpread and ClearPoint.
+
+// numberOfBranches branches from the root, evenly spread round it.
+template <class Vine> void spreadBranches(Vine& vine, const SceneObject& root) {
+    if (vine.numberOfBranches <= 0) return;
+    int step = 360 / vine.numberOfBranches;
+    for (int k = 0; k < vine.numberOfBranches; ++k)
+        vine.startRoutine(vine.BranchSpread(root.handle(), glm::vec3(0, float(k * step), 0)));
+}
+
+// One branch: a point every spreadInterval, turning every turnEvery points, until numberOfObjects
+// points or until its ray finds nothing. Each point is a little smaller than the one before.
+template <class Vine> Routine branchSpread(Vine& vine, Handle<SceneObject> go, glm::vec3 rotationOff) {
+    float scaleDecline = 1;
+    int every = std::max(vine.turnEvery, 1);
+    float spread = std::abs(vine.rotationSpreadDeg);
+    for (int i = 0; i < vine.numberOfObjects; ++i) {
+        if (i % every == 0) rotationOff.y += vine.world().random().range(-spread, spread);
+        // The point before may have gone with the enemy or door it clung to.
+        SceneObject* base = go.get();
+        SceneObject* next = base ? vine.GrowPoint(*base, rotationOff, scaleDecline) : nullptr;
+        if (!next) co_return;
+        go = next->handle();
+        scaleDecline -= kScaleStep;
+        co_await waitSeconds(vine.spreadInterval);
+    }
+}
+
+// A point's life: it grows to scaleMult of its scale, holds, shrinks and is handed back to the vine
+// to clear (or simply removed when the vine is gone).
+template <class Vine> void pointLife(Vine& vine, SceneObject& point, float scaleMult) {
+    glm::vec3 full = point.localScale() * scaleMult;
+    point.setLocalScale(glm::vec3(0));
+    TweenSystem* tweens = TweenSystem::of(vine.world());
+    if (!tweens) return;
+    Handle<Vine> self = vine.template handle<Vine>();
+    Handle<SceneObject> pointHandle = point.handle();
+    Sequence& life = tweens->sequence(point);
+    life.append(tweens->scale(point, full, kGrowSeconds));
+    life.appendInterval(kHoldSeconds);
+    life.append(tweens->scale(point, glm::vec3(0), kShrinkSeconds));
+    life.appendCallback([self, pointHandle] {
+        SceneObject* p = pointHandle.get();
+        if (!p) return;
+        if (Vine* grower = self.get())
+            grower->ClearPoint(*p);
+        else
+            p->destroy();
+    });
+    life.play();
 }
 
 } // namespace bramble::vine

@@ -16,7 +16,10 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace bramble {
 namespace {
@@ -24,19 +27,45 @@ namespace {
 struct RunResult {
     int exitCode = -1;
     std::string out;
+    std::string err; // the game's standard error, unless `withErrors` put it in `out`
 };
 
-// With `withErrors` the output holds stderr too.
+// What a failed check prints: both streams, so that a failure shows what the game said.
+std::ostream& operator<<(std::ostream& os, const RunResult& r) {
+    os << r.out;
+    if (!r.err.empty()) os << "\n--- standard error ---\n" << r.err;
+    return os;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// With `withErrors` the output holds stderr too; otherwise stderr is kept apart in `err`.
 RunResult play(const std::string& args, bool withErrors = false) {
     RunResult r;
-    std::string cmd = std::string(BRAMBLE_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    std::string errPath = (std::filesystem::temp_directory_path() / "bramble-e2e-err-XXXXXX").string();
+    int errFile = withErrors ? -1 : mkstemp(errPath.data());
+    if (errFile >= 0) close(errFile);
+    std::string cmd = std::string(BRAMBLE_EXE) + " " + args +
+                      (withErrors     ? " 2>&1"
+                       : errFile >= 0 ? " 2>" + errPath
+                                      : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p))
-        r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (p) {
+        std::array<char, 4096> buf;
+        while (size_t n = fread(buf.data(), 1, buf.size(), p))
+            r.out.append(buf.data(), n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (errFile >= 0) {
+        r.err = readFile(errPath);
+        std::filesystem::remove(errPath);
+    }
     return r;
 }
 
@@ -72,11 +101,11 @@ int count(const std::string& text, const std::regex& re) {
 TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
     TempProfile profile;
     RunResult r = play("--headless --autoplay --levels 3 --seed 7 --profile " + profile.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(
         count(r.out, std::regex(R"(Level_[1-3]: won in [0-9.]+ s \(game time\), \d+ enemies, cash \d+)")), 3)
-        << r.out;
-    EXPECT_NE(r.out.find("cash 300"), std::string::npos) << r.out;
+        << r;
+    EXPECT_NE(r.out.find("cash 300"), std::string::npos) << r;
 
     std::string error;
     auto store = SqliteStore::open(profile.dir, error);
@@ -109,7 +138,7 @@ TEST(AutoplayRun, AShoppingBotBuysAPickAndPutsItToUse) {
     TempProfile profile;
     RunResult r = play("--headless --autoplay --bot-shops --levels 10 --seed 7 --ads fill=0.5 --profile " +
                        profile.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r;
     // In order: each level's line with the cash after it, and each pick with the cash left.
     std::regex line(
         R"((Level_\d+: (won|lost) .*, cash (\d+))|)"
@@ -133,15 +162,15 @@ TEST(AutoplayRun, AShoppingBotBuysAPickAndPutsItToUse) {
         purchases.push_back({tab, item});
         lastUsed[tab] = item;
     }
-    EXPECT_GT(fromAds, 0) << r.out;
-    EXPECT_LT(fromAds, int(purchases.size())) << r.out;
+    EXPECT_GT(fromAds, 0) << r;
+    EXPECT_LT(fromAds, int(purchases.size())) << r;
     // Every ad pick asked for and watched is in the analytics.
     int watched = 0;
     for (auto& l : analyticsLines(profile.dir))
         watched += l["event"] == "video_ads_watch" && l["params"]["placement"] == "get_item_in_store" &&
                    l["params"]["result"] == "success";
     EXPECT_GE(watched, fromAds);
-    ASSERT_FALSE(purchases.empty()) << r.out;
+    ASSERT_FALSE(purchases.empty()) << r;
     // The shop's own word for each: one "Purchase" in the log.
     std::ifstream log(profile.dir + "/bramble.log");
     int logged = 0;
@@ -169,8 +198,8 @@ TEST(AutoplayRun, ABotThatNeverTapsLosesAndNothingIsSaved) {
     TempProfile profile;
     RunResult r =
         play("--headless --autoplay --no-tap --levels 1 --max-attempts 2 --seed 7 --profile " + profile.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, std::regex(R"(Level_1: lost in)")), 2) << r.out; // lost, restarted, lost again
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(count(r.out, std::regex(R"(Level_1: lost in)")), 2) << r; // lost, restarted, lost again
     std::string error;
     auto store = SqliteStore::open(profile.dir, error);
     ASSERT_TRUE(store) << error;
@@ -194,9 +223,9 @@ TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
     TempProfile profile;
     RunResult r =
         play("--headless --autoplay --levels 20 --max-attempts 20 --seed 5 --profile " + profile.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r;
     int won = count(r.out, std::regex(R"(: won in)"));
-    EXPECT_GE(won, 18) << r.out;
+    EXPECT_GE(won, 18) << r;
 }
 
 // Wins and levels played per round of the level list, from the bot's lines in order.
@@ -224,9 +253,9 @@ TEST(Soak, FiftyLevelsAreAlmostAllWon) {
     TempProfile profile;
     RunResult r =
         play("--headless --autoplay --levels 50 --max-attempts 50 --seed 21 --profile " + profile.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r;
     int won = count(r.out, std::regex(R"(: won in)"));
-    EXPECT_GE(won, 45) << r.out;
+    EXPECT_GE(won, 45) << r;
     RecordProperty("won of 50", won);
     std::printf("won %d of 50\n", won);
 }
@@ -237,9 +266,9 @@ TEST(Soak, TwoHundredLevelsWinNinetyPercentAtEveryRound) {
     TempProfile profile;
     RunResult r =
         play("--headless --autoplay --levels 200 --max-attempts 260 --seed 33 --profile " + profile.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r;
     auto rounds = roundsOf(r.out, 10);
-    ASSERT_GE(rounds.size(), 20u) << r.out;
+    ASSERT_GE(rounds.size(), 20u) << r;
     for (size_t i = 0; i < 20; ++i) {
         std::printf("round %zu: won %d of %d\n", i + 1, rounds[i].won, rounds[i].played);
         EXPECT_GE(rounds[i].won * 10, rounds[i].played * 9) << "round " << i + 1;
@@ -251,9 +280,8 @@ TEST(AutoplayRun, TheBotFinishesTheWorldObjectsLevel) {
     // grabber; a stall would end in "stalled".
     TempProfile profile;
     RunResult r = play("--headless --autoplay --scene ObjectsLevel --seed 3 --profile " + profile.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 6 enemies)")), 1)
-        << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 6 enemies)")), 1) << r;
     std::ifstream in(profile.dir + "/bramble.log");
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(count(log, std::regex("Count of Hits: [1-9]")), 1) << "the barrel took enemies with it";
@@ -301,8 +329,8 @@ TEST(AutoplayRun, OptionErrorsExitBeforeAnythingIsTouched) {
     for (const auto& c : cases) {
         RunResult r = play(c.args, true);
         EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_EQ(count(r.out, std::regex("\n")), 1) << c.args << ": " << r.out;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_EQ(count(r.out, std::regex("\n")), 1) << c.args << ": " << r;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(profile.dir), {}), 1); // only the file
 }
@@ -312,7 +340,7 @@ TEST(AutoplayRun, DumpProgressShowsEveryStoredValueAndCreatesNothing) {
     std::string missing = profile.dir + "/nobody";
     RunResult none = play("--dump-progress --profile " + missing, true);
     EXPECT_NE(none.exitCode, 0);
-    EXPECT_NE(none.out.find("there is no saved progress in " + missing), std::string::npos) << none.out;
+    EXPECT_NE(none.out.find("there is no saved progress in " + missing), std::string::npos) << none;
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     {
@@ -330,9 +358,9 @@ TEST(AutoplayRun, DumpProgressShowsEveryStoredValueAndCreatesNothing) {
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     RunResult dump = play("--dump-progress --profile " + profile.dir);
-    ASSERT_EQ(dump.exitCode, 0) << dump.out;
+    ASSERT_EQ(dump.exitCode, 0) << dump;
     auto json = nlohmann::json::parse(dump.out, nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << dump.out;
+    ASSERT_FALSE(json.is_discarded()) << dump;
     EXPECT_EQ(json["Cash"], 7);
     EXPECT_EQ(json["Name"]["stored"], "B\\xFF");
     EXPECT_EQ(json["Name"]["corrupt"], "a text that is not UTF-8");
@@ -354,10 +382,10 @@ TEST(AutoplayRun, FailedSavesEndAHeadlessRunWithTheirCount) {
     RunResult r = play("--headless --autoplay --levels 1 --seed 7 --profile " + profile.dir, true);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    EXPECT_EQ(r.exitCode, 3) << r.out;
-    EXPECT_EQ(count(r.out, std::regex("could not be saved")), 1) << r.out; // logged once
+    EXPECT_EQ(r.exitCode, 3) << r;
+    EXPECT_EQ(count(r.out, std::regex("could not be saved")), 1) << r; // logged once
     EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(bramble: [2-9] saves of the progress in .* failed)")))
-        << r.out;
+        << r;
 }
 
 // The ad SDK key reaches the network only: not the log, the analytics or any picture of a run that
@@ -366,8 +394,8 @@ TEST(AdsRun, TheKeyIsNeverInTheLogTheAnalyticsOrAScreenshot) {
     TempProfile profile, shots;
     RunResult r = play("--headless --autoplay --levels 3 --seed 7 --ads latency=0 --profile " + profile.dir +
                        " --screenshots " + shots.dir);
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-    ASSERT_NE(r.out.find("ads: interstitial"), std::string::npos) << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r;
+    ASSERT_NE(r.out.find("ads: interstitial"), std::string::npos) << r;
     std::string key(adSdkKey());
     ASSERT_EQ(key.size(), 86u);
     auto contents = [](const std::filesystem::path& p) {
@@ -394,12 +422,12 @@ TEST(AdsRun, BadAdOptionsFailWithOneLineAndOffPlaysWithoutAds) {
     for (const char* bad : {"fill=2", "nonsense=1", "latency=-1", "display-fail=x", ""}) {
         RunResult r = play(std::string("--headless --autoplay --ads '") + bad + "'", true);
         EXPECT_EQ(r.exitCode, 2) << bad;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-        EXPECT_NE(r.out.find("--ads"), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r;
+        EXPECT_NE(r.out.find("--ads"), std::string::npos) << r;
     }
     TempProfile profile;
     RunResult off = play("--headless --autoplay --levels 3 --seed 7 --ads off --profile " + profile.dir);
-    ASSERT_EQ(off.exitCode, 0) << off.out;
+    ASSERT_EQ(off.exitCode, 0) << off;
     EXPECT_EQ(off.out.find("ads:"), std::string::npos) << "no advertisement ever shows";
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <spawn.h>
@@ -31,8 +32,9 @@ namespace fs = std::filesystem;
 constexpr int kLevels = 10; // the game's level list
 constexpr int kPayPerLevel = 100;
 
-// Starts a long autoplay run on `profile` with its output thrown away; returns its process id.
-pid_t startRun(const std::string& profile, int seed) {
+// Starts a long autoplay run on `profile`, its output thrown away and its standard error kept in
+// `errPath`; returns its process id.
+pid_t startRun(const std::string& profile, int seed, const std::string& errPath) {
     std::vector<std::string> args{BRAMBLE_EXE, "--headless",         "--autoplay", "--levels", "1000",
                                   "--seed",    std::to_string(seed), "--profile",  profile};
     std::vector<char*> argv;
@@ -42,7 +44,7 @@ pid_t startRun(const std::string& profile, int seed) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     if (posix_spawn(&pid, BRAMBLE_EXE, &files, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&files);
@@ -76,6 +78,7 @@ int boxCash(const fs::path& file) {
 TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     std::string tmpl = (fs::temp_directory_path() / "bramble-kills-XXXXXX").string();
     const std::string dir = mkdtemp(tmpl.data());
+    const std::string errPath = dir + ".stderr";
     // BRAMBLE_KILLS=100 for a longer soak; the default keeps the suite quick.
     const char* env = std::getenv("BRAMBLE_KILLS");
     const int kills = env ? std::atoi(env) : 8;
@@ -83,7 +86,7 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     std::uniform_int_distribution<int> afterMs(300, 4000);
     int lastPlayed = 0, lastCash = 0;
     for (int k = 0; k < kills; ++k) {
-        pid_t pid = startRun(dir, k + 1);
+        pid_t pid = startRun(dir, k + 1, errPath);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs(rng)));
         kill(pid, SIGKILL);
@@ -95,6 +98,8 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
         ASSERT_TRUE(store) << error;
         int played = store->getInt("LevelsPlayed");
         SCOPED_TRACE("kill " + std::to_string(k) + ", " + std::to_string(played) + " levels played");
+        std::ifstream err(errPath);
+        SCOPED_TRACE("the game's standard error:\n" + std::string(std::istreambuf_iterator<char>(err), {}));
         // Each level won since the last kill paid its 100 once, and its coin boxes at most once each.
         int paidMost = 0;
         for (int won = lastPlayed; won < played; ++won)
@@ -113,6 +118,7 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     }
     RecordProperty("levels won over the kills", lastPlayed);
     fs::remove_all(dir);
+    fs::remove(errPath);
 }
 
 } // namespace

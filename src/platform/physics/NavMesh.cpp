@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace bramble {
 
@@ -174,8 +175,9 @@ std::vector<glm::vec3> NavMesh::findPath(const glm::vec3& from, const glm::vec3&
             query_->findStraightPath(sp, end, polys, n, straight, nullptr, nullptr, &count, kMaxPolys)))
         return {};
     std::vector<glm::vec3> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back({straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]});
+    out.reserve(size_t(count));
+    for (const float* p = straight; p < straight + 3 * std::ptrdiff_t(count); p += 3)
+        out.push_back({p[0], p[1], p[2]});
     return out;
 }
 

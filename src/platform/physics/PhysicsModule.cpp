@@ -1,4 +1,5 @@
-#include "platform/Platform.h"
+#include "platform/core/PlatformModules.h"
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"

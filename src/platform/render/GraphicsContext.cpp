@@ -1,6 +1,6 @@
 #include "platform/render/GraphicsContext.h"
 
-#include "platform/Platform.h"
+#include "platform/core/PlatformOptions.h"
 
 #include "platform/render/Gl.h"
 #include <SDL.h>

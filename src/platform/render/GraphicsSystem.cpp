@@ -1,8 +1,8 @@
 #include "platform/render/GraphicsSystem.h"
 
-#include "platform/Platform.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlatformOptions.h"
 #include "platform/core/World.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/Renderer.h"

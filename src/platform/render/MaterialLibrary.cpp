@@ -1,8 +1,8 @@
 #include "platform/render/MaterialLibrary.h"
 
-#include "platform/Platform.h"
 #include "platform/core/AssetPath.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlatformOptions.h"
 
 #include <nlohmann/json.hpp>
 

@@ -43,13 +43,13 @@ class Mesh {
 using MeshRef = std::shared_ptr<Mesh>;
 
 // The built-in meshes by name: "Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Quad",
-// "Leaf", "Petal", "VinePoint" and "GrowBox". Unit box, sphere of
+// "Leaf", "Petal", "Prism" and "GrowBox". Unit box, sphere of
 // diameter 1, capsule and cylinder 1 wide and 2 tall, cone 1 wide and 1 tall (apex up), 10 × 10 plane
 // facing up, 1 × 1 quad facing -Z; leaf and petal 1 long along +Z from their stem at the origin,
-// vine point a 6-sided segment 1 wide and 1 long along Z, centred; the grow box is the unit box
-// whose texture coordinate u runs from 0 at its -Z end to 0.5 at its +Z end (v is 0.5), so that
-// a texture opaque in its left half and clear in its right shows it grown along Z as far as the
-// material's "_Offset".x is below 0.5 (0: whole, 0.5: none). Built once
+// prism a 6-sided segment (any number of sides from code) 1 wide and 1 long along Z, centred; the
+// grow box is the unit box whose texture coordinate u runs from 0 at its -Z end to 0.5 at its +Z end
+// (v is 0.5), so that a texture opaque in its left half and clear in its right shows it grown along Z
+// as far as the material's "_Offset".x is below 0.5 (0: whole, 0.5: none). Built once
 // and shared; low-poly and flat-shaded on purpose.
 class Meshes {
   public:
@@ -65,7 +65,7 @@ class Meshes {
     static MeshRef quad();
     static MeshRef leaf();
     static MeshRef petal();
-    static MeshRef vinePoint();
+    static MeshRef prism(int sides = 6);
     static MeshRef growBox();
 };
 

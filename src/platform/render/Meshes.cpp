@@ -126,9 +126,9 @@ MeshRef buildGrowBox() {
     return m;
 }
 
-MeshRef buildVinePoint() {
-    // A six-sided segment along Z: the lathe builds along Y, so turn it over.
-    MeshRef m = lathe("VinePoint", {{0, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}, 6);
+MeshRef buildPrism(int sides) {
+    // A unit segment along Z: the lathe builds along Y, so turn it over.
+    MeshRef m = lathe("Prism", {{0, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}, sides);
     for (auto& v : m->vertices) {
         v.position = {v.position.x, -v.position.z, v.position.y};
         v.normal = {v.normal.x, -v.normal.z, v.normal.y};
@@ -148,7 +148,7 @@ const std::vector<Entry>& builders() {
         {"Capsule", [] { return Meshes::capsule(); }}, {"Cylinder", [] { return Meshes::cylinder(); }},
         {"Cone", [] { return Meshes::cone(); }},       {"Plane", [] { return Meshes::plane(); }},
         {"Quad", [] { return Meshes::quad(); }},       {"Leaf", [] { return Meshes::leaf(); }},
-        {"Petal", [] { return Meshes::petal(); }},     {"VinePoint", [] { return Meshes::vinePoint(); }},
+        {"Petal", [] { return Meshes::petal(); }},     {"Prism", [] { return Meshes::prism(); }},
         {"GrowBox", [] { return Meshes::growBox(); }},
     };
     return list;
@@ -214,8 +214,8 @@ MeshRef Meshes::leaf() {
 MeshRef Meshes::petal() {
     return cached("Petal", [] { return blade("Petal", {0, 0.14f, 0.24f, 0.28f, 0.22f, 0}, 0.2f, 0.35f); });
 }
-MeshRef Meshes::vinePoint() {
-    return cached("VinePoint", buildVinePoint);
+MeshRef Meshes::prism(int sides) {
+    return cached("Prism/" + std::to_string(sides), [=] { return buildPrism(sides < 3 ? 3 : sides); });
 }
 MeshRef Meshes::growBox() {
     return cached("GrowBox", buildGrowBox);

@@ -1,4 +1,5 @@
-#include "platform/Platform.h"
+#include "platform/core/PlatformModules.h"
+
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/AdEventPump.h"

@@ -127,7 +127,7 @@ void UiFont::bake() {
         for (int row = 0; row < b.h; ++row) {
             int dst = at[i].y + (b.h - 1 - row);
             std::memcpy(&t.pixels[size_t(dst) * size_t(atlasWidth) + size_t(at[i].x)],
-                        &b.sdf[size_t(row * b.w)], size_t(b.w));
+                        &b.sdf[size_t(row) * size_t(b.w)], size_t(b.w));
         }
         g.visible = true;
         g.min = {float(b.xoff), float(-(b.yoff + b.h))};

@@ -21,7 +21,7 @@ PlatformOptions smallWindow() {
 
 TEST(Meshes, EveryFaceOfTheSolidsPointsOutwards) {
     // Culling drops faces that wind the wrong way, so a flipped triangle is a hole in the picture.
-    for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "VinePoint", "GrowBox"}) {
+    for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Prism", "GrowBox"}) {
         MeshRef m = Meshes::byName(name);
         ASSERT_TRUE(m) << name;
         ASSERT_GT(m->triangleCount(), 0) << name;
@@ -59,7 +59,7 @@ TEST_F(RenderFixture, ThousandsOfCopiesOfOneMeshAndMaterialAreOneDrawCall) {
         SceneObject* o = w.object("VinePoint");
         o->setPosition({float(i % 60) * 0.3f - 9, 0, float(i / 60) * 0.3f});
         auto* r = o->addComponent<MeshRenderer>();
-        r->setMesh("VinePoint");
+        r->setMesh("Prism");
         r->setSharedMaterial(shared);
         renderers.push_back(r);
     }
@@ -67,7 +67,7 @@ TEST_F(RenderFixture, ThousandsOfCopiesOfOneMeshAndMaterialAreOneDrawCall) {
     EXPECT_EQ(g->stats().meshDrawCalls, 1);
     EXPECT_EQ(g->stats().instances, 3000);
     EXPECT_EQ(g->stats().shadowDrawCalls, 1);
-    EXPECT_EQ(g->stats().triangles, 2 * 3000 * int64_t(Meshes::vinePoint()->triangleCount()) + 1); // + sky
+    EXPECT_EQ(g->stats().triangles, 2 * 3000 * int64_t(Meshes::prism()->triangleCount()) + 1); // + sky
 
     // One renderer with its own copy leaves the batch; a hidden one and an off-screen one are not drawn.
     renderers[0]->material()->setColor(Color(1, 0, 0));
