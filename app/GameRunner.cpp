@@ -77,7 +77,7 @@ bool GameRunner::setUp(std::string& error) {
     registerGameTypes(TypeRegistry::global());
     PlatformOptions options;
     options.headless = cmd_.headless;
-    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty();
+    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.stats;
     options.assetDir = cmd_.assetDir;
     installPlatform(*world_, options);
     if (options.graphics) {
@@ -160,11 +160,12 @@ int GameRunner::runWindow() {
             bot->beforeFrame();
             if (bot->finished()) break;
         }
-        world_->step();
+        step();
         notice_.update(*world_, store_->failedSaves());
         if (bot) bot->afterFrame();
         gfx->present();
     }
+    if (stats_) stats_->finish();
     if (bot) bot->printSummary();
     return 0;
 }
@@ -184,11 +185,12 @@ int GameRunner::runHeadless() {
     while (!bot.finished()) {
         bot.beforeFrame();
         if (bot.finished()) break;
-        world_->step();
+        step();
         if (!cmd_.screenshotDir.empty()) notice_.update(*world_, store_->failedSaves());
         bot.afterFrame();
         if (bot.engineFailed()) break;
     }
+    if (stats_) stats_->finish();
     bot.printSummary();
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed_));
     // The speed goes to stderr: it differs between runs, the lines above must not.
@@ -198,6 +200,15 @@ int GameRunner::runHeadless() {
                  "%.1f s of game time in %.1f s of real time (%.0f simulated seconds per real second)\n",
                  game, wall, wall > 0 ? game / wall : 0.0);
     return bot.engineFailed() ? 1 : 0;
+}
+
+void GameRunner::step() {
+    if (!cmd_.stats) return world_->step();
+    if (!stats_) stats_ = std::make_unique<FrameStats>(!cmd_.headless);
+    auto start = std::chrono::steady_clock::now();
+    world_->step();
+    stats_->frame(*world_,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 void GameRunner::shutDown() {

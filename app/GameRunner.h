@@ -1,5 +1,6 @@
 #pragma once
 #include "CommandLine.h"
+#include "FrameStats.h"
 #include "SaveNotice.h"
 
 #include <memory>
@@ -38,6 +39,8 @@ class GameRunner {
     std::unique_ptr<World> world_;
     uint64_t seed_ = 1;
     SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
+    std::unique_ptr<FrameStats> stats_; // with --stats
+    void step(); // one frame of the world, timed for --stats
 };
 
 } // namespace bramble

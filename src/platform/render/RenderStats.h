@@ -10,7 +10,9 @@ struct RenderStats {
     int shadowDrawCalls = 0; // draw calls of the shadow pass
     int instances = 0;       // mesh copies drawn in the main pass
     int64_t triangles = 0;   // triangles submitted in all passes
+    int uploadedInstances = 0; // copies written to instance buffers (unchanged ones stay on the GPU)
     double prepareMs = 0;    // CPU time to gather, batch and upload the copies (no driver work)
+    double renderMs = 0;     // the whole render call, the driver's work on the calls included
 };
 
 } // namespace bramble
