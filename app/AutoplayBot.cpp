@@ -322,7 +322,9 @@ std::optional<AutoplayBot::Aim> AutoplayBot::breakable(double now) const {
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
         auto s = onScreen((lo + hi) * 0.5f);
-        const char* kind = d->object().name == "Door" ? "door" : d->object().name == "Wall_Section" ? "wall" : "crate";
+        const char* kind = d->object().name == "Door"           ? "door"
+                           : d->object().name == "Wall_Section" ? "wall"
+                                                                : "crate";
         if (s && struckAt(*s) == &d->object()) return Aim{*s, d, kind};
     }
     return std::nullopt;

@@ -40,8 +40,8 @@ struct Framing {
 
 // A branch as the vine growth lays it: points every 0.05 along a wavy climb, a leaf on some.
 // Returns the points' places, so that side branches can start on them.
-std::vector<glm::vec3> growBranch(Scene& s, SceneObject* parent, const VineScriptableObj& style, glm::vec3 from,
-                                  glm::vec3 heading, float bend, int points) {
+std::vector<glm::vec3> growBranch(Scene& s, SceneObject* parent, const VineScriptableObj& style,
+                                  glm::vec3 from, glm::vec3 heading, float bend, int points) {
     std::vector<glm::vec3> placed;
     glm::vec3 p = from;
     for (int i = 0; i < points; ++i) {

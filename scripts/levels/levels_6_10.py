@@ -80,8 +80,8 @@ def level_6():
 
 
 # Level 7: the glasshouse. A plant monster by the way in, a ceiling grabber under a roof beam with
-# its pointer, thorny patches that catch a leg. Grabbers hang beyond the enemies' striking distance of
-# the camera (10), so the one they hold up can't reach the player.
+# its pointer, thorny patches that catch a leg. The grabbers hang over the lane, within the enemies'
+# reach of the camera: one held up can't strike.
 def level_7():
     L = LevelBuilder("Level_7", "Level 7: the glasshouse")
     L.lighting((60, 20, 0), "#F4FFE8", 0.58,
@@ -98,17 +98,17 @@ def level_7():
     for i, (x, z) in enumerate([(-4.5, 6), (4.5, 11), (-4.5, 40), (4.6, 47)]):
         S.box(f"Bed {i}", (x, 0.3, z), (1.6, 0.6, 3.0), P["Bed"])
         S.box(f"Bed {i} Green", (x, 0.75, z), (1.4, 0.4, 2.8), P["Green"], collide=False)
-    beam(S, P, 14.5, 4.2)
-    beam(S, P, GAP + 14.5, 4.2, name="Beam 2")
+    beam(S, P, 11.0, 4.2)
+    beam(S, P, GAP + 10.0, 4.2, name="Beam 2")
     # Stage 0: the plant monster by the lane; a grabber over it with its pointer; a thorny patch.
     L.thing(0, "PlantMonster", (1.6, 0, 7.5))
-    L.thing(0, "CeillingGrabber", (-0.8, 4.2, 14.5), oid="grab7a", facing=False)
-    L.pointer(0, "grab7a", (-0.8, 0, 14.5), 3.2)
+    L.thing(0, "CeillingGrabber", (-0.8, 4.2, 11.0), oid="grab7a", facing=False)
+    L.pointer(0, "grab7a", (-0.8, 0, 11.0), 3.2)
     L.thing(0, "FloorGrabber", (-1.2, 0, 10.0), facing=False)
     L.wave(0, 1.9, [(6, 5.5, 1.4, 4.5), (-4, 6.5, 1.5, 4.5), (0, 8.0, 1.5, 4.5)])
     # Stage 1: a second grabber and patch on the enemies' way.
-    L.thing(1, "CeillingGrabber", (0.8, 4.2, 14.5), oid="grab7b", facing=False)
-    L.pointer(1, "grab7b", (0.8, 0, 14.5), 3.2)
+    L.thing(1, "CeillingGrabber", (0.8, 4.2, 10.0), oid="grab7b", facing=False)
+    L.pointer(1, "grab7b", (0.8, 0, 10.0), 3.2)
     L.thing(1, "FloorGrabber", (1.5, 0, 12.0), facing=False)
     L.wave(1, 2.0, [(-7, 5.1, 1.5, 4.5), (7, 6.4, 1.6, 4.5), (-2, 7.8, 1.6, 4.5), (3, 9.2, 1.7, 4.0)])
     return L
@@ -140,8 +140,8 @@ def level_8():
     L.gate(0, "Wall_Section", (0, 0, GAP - 6), "wall8")
     L.wave(0, 2.0, [(-3, 5.1, 1.5, 4.5), (3, 6.0, 1.5, 4.5), (0, 7.8, 1.6, 4.5), (8, 9.4, 1.6, 4.0)])
     # Stage 1: a grabber under the timbers over the lane.
-    beam(S, P, GAP + 14.5, 4.2, name="Beam 2")
-    L.thing(1, "CeillingGrabber", (0.0, 4.2, 14.5), oid="grab8", facing=False)
+    beam(S, P, GAP + 11.0, 4.2, name="Beam 2")
+    L.thing(1, "CeillingGrabber", (0.0, 4.2, 11.0), oid="grab8", facing=False)
     L.wave(1, 2.0, [(-8, 5.0, 1.6, 4.5), (8, 6.4, 1.6, 4.5), (-2, 7.8, 1.7, 4.5), (2, 9.2, 1.7, 4.0)])
     # Stage 2: the foreman and his crew, a barrel by the crew.
     L.thing(2, "Barrel_Explosive", (1.0, 0, 14.5), facing=False)

@@ -2,6 +2,7 @@
 
 #include "enemies/Onboarding.h"
 #include "game/GameSession.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -10,7 +11,6 @@
 #include "platform/tween/TweenSystem.h"
 #include "stage/InteractibleObject.h"
 #include "stage/StageController.h"
-#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,7 @@
 #include "enemies/EnemyController.h"
 
 #include "game/GameSession.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -12,13 +13,20 @@
 #include "platform/tween/Animator.h"
 #include "platform/tween/TweenSystem.h"
 #include "stage/PlayerController.h"
-#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 
 #include <algorithm>
 
 namespace bramble {
+
+namespace {
+constexpr double kAttackWindUpSeconds = 0.5;  // in reach, before the strike starts
+constexpr double kAttackStrikeSeconds = 1.5;  // the strike, which kills the player unless stopped
+constexpr double kActivateSeconds = 1.0;      // a stage's enemies count as activated after this
+constexpr double kStageTimeOutSeconds = 15.0; // then an enemy still standing dies of itself
+constexpr float kHealthStep = 0.5f;           // the share of health added per step of the session's scale
+} // namespace
 
 void EnemyController::declareSettings(Settings<EnemyController>& s) {
     s.add("health", &EnemyController::health, SettingRange::atLeast(0))
@@ -58,7 +66,7 @@ void EnemyController::onStart() {
     }
     GameSession* gs = GameSession::Instance.get();
     float step = gs ? float(gs->hpScaleMult) : 0.0f;
-    health *= std::min(1.0f + 0.5f * step, std::max(1.0f, maxHealthFactor));
+    health *= std::min(1.0f + kHealthStep * step, std::max(1.0f, maxHealthFactor));
 
     colliders.clear();
     rigidbodies.clear();
@@ -115,6 +123,12 @@ void EnemyController::onUpdate() {
 }
 
 void EnemyController::attackTest() {
+    // Seized by a ceiling grabber it hangs helpless: no attack starts, and one under way ends, even
+    // in its wind-up.
+    if (vineGrabbed) {
+        if (attackRoutine) cancelAttack();
+        return;
+    }
     bool onPath = walkingPath();
     if (!onPath && !isAttacking && !attackRoutine) {
         Camera* cam = Camera::main(world());
@@ -123,21 +137,23 @@ void EnemyController::attackTest() {
             glm::distance(body->object().position(), cam->object().position()) < kAttackDistance)
             attackRoutine = startRoutine(Attack());
     }
-    if (onPath && isAttacking) {
-        if (Animator* a = anim.get()) a->setInteger("ActionIndex", -1);
-        if (RagdollPuppet* p = puppet.get()) p->setAttacking(false);
-        isAttacking = false;
-        stopRoutine(attackRoutine);
-    }
+    if (onPath && isAttacking) cancelAttack();
+}
+
+void EnemyController::cancelAttack() {
+    if (Animator* a = anim.get()) a->setInteger("ActionIndex", -1);
+    if (RagdollPuppet* p = puppet.get()) p->setAttacking(false);
+    isAttacking = false;
+    stopRoutine(attackRoutine);
 }
 
 Routine EnemyController::Attack() {
-    co_await waitSeconds(0.5);
+    co_await waitSeconds(kAttackWindUpSeconds);
     if (Animator* a = anim.get()) a->setInteger("ActionIndex", 1);
     if (RagdollPuppet* p = puppet.get()) p->setAttacking(true);
     isAttacking = true;
-    co_await waitSeconds(1.5);
-    if (isAttacking && !isDead) {
+    co_await waitSeconds(kAttackStrikeSeconds);
+    if (isAttacking && !isDead && !vineGrabbed) {
         GameSession* gs = GameSession::Instance.get();
         if (PlayerController* player = gs ? gs->playerCtrl.get() : nullptr) player->Die();
     }
@@ -147,10 +163,10 @@ Routine EnemyController::Initialize() {
     // Runs on the stage controller: the enemy may be gone by any of the waits.
     Handle<EnemyController> self = handle<EnemyController>();
     if (WalkControl* walk = controlAI.get()) walk->setEnabled(true);
-    co_await waitSeconds(1.0);
+    co_await waitSeconds(kActivateSeconds);
     if (!self) co_return;
     activated = true;
-    co_await waitSeconds(15.0);
+    co_await waitSeconds(kStageTimeOutSeconds);
     if (!self) co_return;
     Kill(false, false);
 }

@@ -76,6 +76,12 @@ class EnemyController : public Component {
     Routine TombSequence(int grabIndex);
     // End of death sequences
 
+    // The size a tomb tree of `size` grows to at `at`: smaller near the camera's path, 0 (none)
+    // where it would fill the view.
+    static float tombTreeSize(World& world, glm::vec3 at, float size);
+    // The size factor of the largest tree an enemy (or a boss) grows.
+    static float largestTombTree(bool boss);
+
   protected:
     void onStart() override;
     void onUpdate() override;
@@ -88,6 +94,8 @@ class EnemyController : public Component {
   private:
     bool walkingPath() const;
     void attackTest();
+    // Ends the attack for good (attackRoutine stays set, so no second one starts).
+    void cancelAttack();
 };
 
 } // namespace bramble

@@ -30,6 +30,7 @@ constexpr float kTombRayLength = 2; // a unit either side of the body
 constexpr float kTreeGrowSeconds = 1;
 constexpr float kSinkSeconds = 2;
 constexpr float kBossTreeSize = 3;
+constexpr float kTreeSizeMin = 1.0f, kTreeSizeMax = 1.5f; // an enemy's tree, drawn at random
 
 // A tree of size 1 keeps this far (seen from above) from the camera's path to grow whole; nearer it
 // shrinks in proportion, and below kTreeSmallest of its size it is not grown at all: a tree in front
@@ -58,6 +59,16 @@ bool droppable(const Collider* c) {
 }
 
 } // namespace
+
+float EnemyController::tombTreeSize(World& world, glm::vec3 at, float size) {
+    float room = cameraClearance(world, at) / (kTreeClearance * size);
+    if (room < kTreeSmallest) return 0;
+    return room < 1 ? size * room : size;
+}
+
+float EnemyController::largestTombTree(bool boss) {
+    return boss ? kBossTreeSize : kTreeSizeMax;
+}
 
 void EnemyController::ApplyVineCreepDagame() {
     if (!isDead) startRoutine(VineCreepDamage());
@@ -122,13 +133,11 @@ Routine EnemyController::TombSequence(int grabIndex) {
     SceneObject* holder = shooter ? shooter->vineHolder.get() : nullptr;
     TweenSystem* tweens = TweenSystem::of(world());
 
-    float size = isBoss ? kBossTreeSize : world().random().range(1.0f, 1.5f);
-    float room = cameraClearance(world(), hit->point) / (kTreeClearance * size);
-    if (room < kTreeSmallest) {
+    float drawn = isBoss ? kBossTreeSize : world().random().range(kTreeSizeMin, kTreeSizeMax);
+    float size = tombTreeSize(world(), hit->point, drawn);
+    if (size == 0) {
         tomb = nullptr;
         Log::info("No tree: it would block the view");
-    } else if (room < 1) {
-        size *= room;
     }
     if (SceneObject* tree =
             tomb ? world().instantiate(tomb, hit->point, glm::quat(1, 0, 0, 0), holder) : nullptr) {

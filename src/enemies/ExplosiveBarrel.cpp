@@ -3,13 +3,13 @@
 #include "enemies/EnemyController.h"
 #include "enemies/MuscleBlow.h"
 #include "enemies/Onboarding.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/MuscleHitReceiver.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 

@@ -2,6 +2,7 @@
 
 #include "enemies/DestructibleObject.h"
 #include "game/GameSession.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
@@ -10,7 +11,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/VineBridge.h"
-#include "platform/audio/AudioService.h"
 
 #include <glm/glm.hpp>
 

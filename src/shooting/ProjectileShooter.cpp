@@ -1,6 +1,7 @@
 #include "shooting/ProjectileShooter.h"
 
 #include "game/GameSession.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -10,11 +11,15 @@
 #include "platform/ui/InterfaceSystem.h"
 #include "stage/StageController.h"
 #include "ui/UI_Manager.h"
-#include "platform/audio/AudioService.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 namespace bramble {
+
+namespace {
+constexpr double kLaunchDelaySeconds = 0.075; // after the tap, before the seed leaves the gun
+constexpr float kGunTurnSpeed = 15;           // of the gun's turn to its aim, in turns per second
+} // namespace
 
 void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
     s.add("projectile", &ProjectileShooter::projectile)
@@ -97,7 +102,7 @@ Routine ProjectileShooter::ShootSequence(RaycastHit hit) {
     // The struck collider may be gone by the launch; its tag is read then, through a handle.
     Handle<SceneObject> struck = hit.collider ? hit.collider->object().handle() : Handle<SceneObject>();
     co_await endOfFrame();
-    co_await waitSeconds(0.075);
+    co_await waitSeconds(kLaunchDelaySeconds);
 
     // The kick: 0.2 back along the gun's own axis from where it rests, and back again. (Measured from
     // the rest place, so a gun held away from its parent's origin kicks in place.) A kick still running
@@ -147,7 +152,7 @@ Routine ProjectileShooter::PistolSmoothRotation(RaycastHit hit) {
         // Normalised linear blend along the shorter way round.
         if (glm::dot(prevRotation, facing) < 0) facing = -facing;
         gun->setRotation(glm::normalize(glm::quat(prevRotation * (1 - counter) + facing * counter)));
-        counter += 15 * world().time().deltaTime();
+        counter += kGunTurnSpeed * world().time().deltaTime();
         co_await endOfFrame();
     }
 }

@@ -68,8 +68,8 @@ class ProjectileShooter : public Component {
     // Grows the point to scaleMult of its scale, holds, shrinks it and removes it 5 s after it appeared.
     void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
     // A leaf or flower at the point; `parent`: under the point's carrier, else under vineHolder.
-    void LeavesGrowSequence(SceneObject& pointObj, glm::quat rotation, bool parent);
-    void ClearPoint(SceneObject& pointObj);
+    void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
+    void ClearPoint(SceneObject& point);
     // End of vine growth
 
     // Where the recoil starts from and returns to: the gun's rest, which the gun's look may move.

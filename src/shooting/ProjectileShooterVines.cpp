@@ -120,7 +120,7 @@ void ProjectileShooter::PointScaleSequence(SceneObject& pointObjTransform, float
     life.play();
 }
 
-void ProjectileShooter::LeavesGrowSequence(SceneObject& pointObj, glm::quat rotation, bool parent) {
+void ProjectileShooter::LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent) {
     Random& random = world().random();
     TemplateRef sprout;
     float size = 1;
@@ -131,10 +131,10 @@ void ProjectileShooter::LeavesGrowSequence(SceneObject& pointObj, glm::quat rota
         sprout = leavesObj[size_t(random.rangeExclusive(0, int(leavesObj.size())))];
     }
     if (!sprout) return;
-    SceneObject* leaf = world().instantiate(sprout, pointObj.position(), rotation);
+    SceneObject* leaf = world().instantiate(sprout, point.position(), rotation);
     if (!leaf) return;
     // A leaf takes the point's carrier, not the point, so it outlives the point.
-    leaf->setParent(parent ? pointObj.parent() : vineHolder.get(), true);
+    leaf->setParent(parent ? point.parent() : vineHolder.get(), true);
     glm::vec3 full = leaf->localScale() * random.range(0.3f, 1.0f) * size;
     leaf->setLocalScale(glm::vec3(0));
 
@@ -159,8 +159,8 @@ void ProjectileShooter::LeavesGrowSequence(SceneObject& pointObj, glm::quat rota
     grow.play();
 }
 
-void ProjectileShooter::ClearPoint(SceneObject& pointObj) {
-    pointObj.destroy();
+void ProjectileShooter::ClearPoint(SceneObject& point) {
+    point.destroy();
 }
 
 } // namespace bramble

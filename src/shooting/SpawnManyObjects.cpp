@@ -108,7 +108,8 @@ SceneObject* SpawnManyObjects::GrowPoint(SceneObject& base, glm::vec3 rotationOf
     SceneObject* point = placePoint(hit->point, rotation, hit->object);
     if (!point) return nullptr;
     PointScaleSequence(*point, scaleDecline);
-    if (world().random().range(0, 9) >= 6) LeavesGrowSequence(*point, point->rotation(), clingsTo(hit->object));
+    if (world().random().range(0, 9) >= 6)
+        LeavesGrowSequence(*point, point->rotation(), clingsTo(hit->object));
     return point;
 }
 
@@ -135,12 +136,12 @@ void SpawnManyObjects::PointScaleSequence(SceneObject& pointObjTransform, float 
     life.play();
 }
 
-void SpawnManyObjects::LeavesGrowSequence(SceneObject& pointObj, glm::quat rotation, bool parent) {
+void SpawnManyObjects::LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent) {
     if (!leavesObj) return;
     Random& random = world().random();
-    SceneObject* leaf = world().instantiate(leavesObj, pointObj.position(), rotation);
+    SceneObject* leaf = world().instantiate(leavesObj, point.position(), rotation);
     if (!leaf) return;
-    leaf->setParent(parent ? pointObj.parent() : vineHolder.get(), true);
+    leaf->setParent(parent ? point.parent() : vineHolder.get(), true);
     glm::vec3 full = leaf->localScale() * random.range(0.3f, 1.0f);
     leaf->setLocalScale(glm::vec3(0));
     if (Camera* cam = Camera::main(world())) {
@@ -162,9 +163,9 @@ void SpawnManyObjects::LeavesGrowSequence(SceneObject& pointObj, glm::quat rotat
     grow.play();
 }
 
-void SpawnManyObjects::ClearPoint(SceneObject& pointObj) {
+void SpawnManyObjects::ClearPoint(SceneObject& point) {
     --currentCountOfPoints;
-    pointObj.destroy();
+    point.destroy();
 }
 
 } // namespace bramble

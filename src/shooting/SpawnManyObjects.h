@@ -38,8 +38,8 @@ class SpawnManyObjects : public Component {
     Routine BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff);
     SceneObject* GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline);
     void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
-    void LeavesGrowSequence(SceneObject& pointObj, glm::quat rotation, bool parent);
-    void ClearPoint(SceneObject& pointObj);
+    void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
+    void ClearPoint(SceneObject& point);
 
   protected:
     void onStart() override;

@@ -5,6 +5,7 @@
 #include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/DollyCart.h"
@@ -13,11 +14,16 @@
 #include "stage/StallCheck.h"
 #include "stage/VineBridge.h"
 #include "ui/UI_Manager.h"
-#include "platform/audio/AudioService.h"
 
 #include <algorithm>
 
 namespace bramble {
+
+namespace {
+constexpr double kFirstCheckSeconds = 0.5;      // before a new stage's enemies are first counted
+constexpr double kCheckEverySeconds = 0.5;      // how often they are counted again
+constexpr double kStageClearPauseSeconds = 2.0; // between the last enemy down and the move on
+} // namespace
 
 void StageController::onStart() {
     if (Scene* level = object().scene()) warnStalls(*level);
@@ -79,9 +85,9 @@ void StageController::InitializeStage() {
 }
 
 Routine StageController::CheckForDead() {
-    co_await waitSeconds(0.5);
+    co_await waitSeconds(kFirstCheckSeconds);
     while (currentStageEnemiesAliveNum != 0) {
-        co_await waitSeconds(0.5);
+        co_await waitSeconds(kCheckEverySeconds);
         // An enemy that slides into a removed one's index is looked at on the next pass.
         for (size_t i = 0; i < currentEnemies.size(); ++i) {
             EnemyController* e = currentEnemies[i].get();
@@ -102,7 +108,7 @@ Routine StageController::CheckForDead() {
         // One of the scripts switched on here asks for the move on.
         events->Initialize();
     } else {
-        co_await waitSeconds(2.0);
+        co_await waitSeconds(kStageClearPauseSeconds);
         if (VineBridge* bridge = bridgeHandle.get()) {
             currentBridge = bridge->handle<VineBridge>();
             bridge->InitializeBridge();

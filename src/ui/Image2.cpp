@@ -28,8 +28,8 @@ void Image2::GenerateSlicedSprite(UiMeshBuilder& toFill) {
     UiTextureLibrary* lib = library();
     const UiTexture* t = lib && !picture.empty() ? lib->get(picture) : nullptr;
     // The picture's border in its pixels (this image's own border overrides it).
-    glm::vec4 border = this->border != glm::vec4(0) ? this->border : (t ? t->border : glm::vec4(0));
-    if (border == glm::vec4(0)) {
+    glm::vec4 pictureBorder = border != glm::vec4(0) ? border : (t ? t->border : glm::vec4(0));
+    if (pictureBorder == glm::vec4(0)) {
         Image::populateMesh(toFill);
         return;
     }
@@ -37,14 +37,14 @@ void Image2::GenerateSlicedSprite(UiMeshBuilder& toFill) {
     glm::vec2 texSize =
         t && t->width > 0 && t->height > 0 ? glm::vec2(float(t->width), float(t->height)) : glm::vec2(1);
     glm::vec4 outer(0, 0, 1, 1);
-    glm::vec4 inner(border.x / texSize.x, border.y / texSize.y, 1 - border.z / texSize.x,
-                    1 - border.w / texSize.y);
+    glm::vec4 inner(pictureBorder.x / texSize.x, pictureBorder.y / texSize.y, 1 - pictureBorder.z / texSize.x,
+                    1 - pictureBorder.w / texSize.y);
     glm::vec4 padding(0);
 
     // Interface rectangles are not snapped to screen pixels: the adjusted rectangle is the rectangle.
     UiBox adjusted = rect();
     glm::vec2 size = adjusted.size();
-    glm::vec4 b = GetAdjustedBorders(border * borderScale, adjusted);
+    glm::vec4 b = GetAdjustedBorders(pictureBorder * borderScale, adjusted);
     glm::vec4 p = padding * borderScale;
 
     s_VertScratch[0] = {p.x, p.y};
@@ -86,11 +86,11 @@ void Image2::GenerateSlicedSprite(UiMeshBuilder& toFill) {
     }
 }
 
-glm::vec4 Image2::GetAdjustedBorders(glm::vec4 border, const UiBox& adjustedRect) const {
+glm::vec4 Image2::GetAdjustedBorders(glm::vec4 borders, const UiBox& adjustedRect) const {
     glm::vec2 own = rect().size(), adjusted = adjustedRect.size();
     for (int axis = 0; axis < 2; ++axis) {
-        float& low = border[axis];      // left or bottom
-        float& high = border[axis + 2]; // right or top
+        float& low = borders[axis];      // left or bottom
+        float& high = borders[axis + 2]; // right or top
         if (own[axis] != 0) {
             float ratio = adjusted[axis] / own[axis];
             low *= ratio;
@@ -103,7 +103,7 @@ glm::vec4 Image2::GetAdjustedBorders(glm::vec4 border, const UiBox& adjustedRect
             high *= ratio;
         }
     }
-    return border;
+    return borders;
 }
 
 void Image2::AddQuad(UiMeshBuilder& vertexHelper, glm::vec2 posMin, glm::vec2 posMax, glm::u8vec4 color,

@@ -29,7 +29,7 @@ class Image2 : public Image {
     void GenerateSlicedSprite(UiMeshBuilder& toFill);
     // The border widths (left, bottom, right, top) fitted to `adjustedRect`: scaled with it from
     // the image's own rectangle, then shrunk in proportion on an axis where they would overlap.
-    glm::vec4 GetAdjustedBorders(glm::vec4 border, const UiBox& adjustedRect) const;
+    glm::vec4 GetAdjustedBorders(glm::vec4 borders, const UiBox& adjustedRect) const;
     // Appends one quad: bottom-left, top-left, top-right, bottom-right; triangles (0 1 2) (2 3 0).
     static void AddQuad(UiMeshBuilder& vertexHelper, glm::vec2 posMin, glm::vec2 posMax, glm::u8vec4 color,
                         glm::vec2 uvMin, glm::vec2 uvMax, glm::vec2 uv2Min, glm::vec2 uv2Max);

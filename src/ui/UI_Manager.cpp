@@ -3,6 +3,7 @@
 #include "ads/ADController.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Animator.h"
@@ -17,7 +18,6 @@
 #include "stage/TimeManager.h"
 #include "ui/CanvasMoves.h"
 #include "ui/ShopManager.h"
-#include "platform/audio/AudioService.h"
 
 #include <algorithm>
 #include <string>
@@ -25,6 +25,9 @@
 namespace bramble {
 
 namespace {
+
+constexpr int kCashPerLevel = 100;          // every won level earns the same
+constexpr float kBonusProgressStep = 0.21f; // how far the bonus bar goes down per won level
 
 void setShown(const Handle<FadeGroup>& group, bool shown) {
     if (FadeGroup* g = group.get()) g->object().setActive(shown);
@@ -211,7 +214,7 @@ Routine UI_Manager::LevelClearUI() {
     co_await waitSeconds(1);
     if (!self) co_return;
 
-    startRoutine(RoundEndCash(100)); // every won level earns the same
+    startRoutine(RoundEndCash(kCashPerLevel));
     if (!bonusFinished) {
         GetBonusProgress();
         co_await waitSeconds(1);
@@ -253,7 +256,8 @@ void UI_Manager::ProgressCountEnd() {
     // The image keeps its fill inside 0..1, so the last step ends at 0, not below.
     tw->floatTo(
           *tint, [tint] { return tint->fillAmount; },
-          [tint](float v) { tint->fillAmount = std::clamp(v, 0.0f, 1.0f); }, tint->fillAmount - 0.21f, 1)
+          [tint](float v) { tint->fillAmount = std::clamp(v, 0.0f, 1.0f); },
+          tint->fillAmount - kBonusProgressStep, 1)
         .onComplete([self = handle<UI_Manager>()] {
             UI_Manager* ui = self.get();
             GameSession* gs = ui ? ui->session() : nullptr;

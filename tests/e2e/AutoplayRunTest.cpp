@@ -204,9 +204,11 @@ std::vector<Round> roundsOf(const std::string& out, int levels) {
 // Long balance runs, under the "soak" label (-DBRAMBLE_SOAK=ON, ctest -L soak), not part of the usual run:
 // the health step grows every round, and its cap must keep every round winnable.
 TEST(Soak, FiftyLevelsAreAlmostAllWon) {
-    if (!std::getenv("BRAMBLE_SOAK")) GTEST_SKIP() << "set BRAMBLE_SOAK=1 (or -DBRAMBLE_SOAK=ON and ctest -L soak)";
+    if (!std::getenv("BRAMBLE_SOAK"))
+        GTEST_SKIP() << "set BRAMBLE_SOAK=1 (or -DBRAMBLE_SOAK=ON and ctest -L soak)";
     TempProfile profile;
-    RunResult r = play("--headless --autoplay --levels 50 --max-attempts 50 --seed 21 --profile " + profile.dir);
+    RunResult r =
+        play("--headless --autoplay --levels 50 --max-attempts 50 --seed 21 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     int won = count(r.out, std::regex(R"(: won in)"));
     EXPECT_GE(won, 45) << r.out;
@@ -215,7 +217,8 @@ TEST(Soak, FiftyLevelsAreAlmostAllWon) {
 }
 
 TEST(Soak, TwoHundredLevelsWinNinetyPercentAtEveryRound) {
-    if (!std::getenv("BRAMBLE_SOAK")) GTEST_SKIP() << "set BRAMBLE_SOAK=1 (or -DBRAMBLE_SOAK=ON and ctest -L soak)";
+    if (!std::getenv("BRAMBLE_SOAK"))
+        GTEST_SKIP() << "set BRAMBLE_SOAK=1 (or -DBRAMBLE_SOAK=ON and ctest -L soak)";
     TempProfile profile;
     RunResult r =
         play("--headless --autoplay --levels 200 --max-attempts 260 --seed 33 --profile " + profile.dir);

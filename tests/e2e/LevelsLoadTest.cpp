@@ -26,6 +26,7 @@
 #include "platform/render/DollyCart.h"
 #include "platform/render/DollyTrack.h"
 #include "platform/render/GraphicsSystem.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/tween/Animator.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/InterStageEvents.h"
@@ -37,9 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
-#include <filesystem>
 #include <string>
 
 namespace bramble::testing {
@@ -84,6 +85,47 @@ float bearing(glm::vec3 p, glm::vec3 eye, glm::vec3 heading) {
     return glm::degrees(std::acos(std::clamp(glm::dot(to, ahead), -1.0f, 1.0f)));
 }
 constexpr float kMaxBearing = 16.0f;
+// A tree's crown stays at least this far (seen from above) from where the camera goes.
+constexpr float kTreeMargin = 0.5f;
+
+// How far the widest tomb tree of the game reaches from its foot, seen from above, at size 1.
+float widestTombTree(HeadlessWorld& h) {
+    float widest = 0;
+    for (const TemplateRef& t : GameSession::Instance->tombGO) {
+        SceneObject* tree = h->instantiate(t);
+        if (!tree) continue;
+        for (MeshRenderer* r : tree->getComponentsInChildren<MeshRenderer>(true)) {
+            glm::vec3 at = r->object().position() - tree->position();
+            glm::vec3 half = glm::abs(r->object().lossyScale()) * 0.5f;
+            widest = std::max(widest, glm::length(glm::vec2(at.x, at.z)) + std::max(half.x, half.z));
+        }
+        tree->destroy();
+    }
+    h.frames(1);
+    return widest;
+}
+
+// How far `p` is from the camera's path, seen from above.
+float fromTrack(DollyTrack& track, glm::vec3 p) {
+    float best = flat(track.position(track.maxPosition()), p);
+    for (float s = 0; s < track.maxPosition(); s += 0.05f)
+        best = std::min(best, flat(track.position(s), p));
+    return best;
+}
+
+// Where an enemy can die: every half unit of its way until it stands at its stopping distance.
+std::vector<glm::vec3> deathPlaces(const std::vector<glm::vec3>& path, glm::vec3 eye, float stop) {
+    std::vector<glm::vec3> out;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        float length = glm::distance(path[i], path[i + 1]);
+        for (float t = 0; t < length; t += 0.5f) {
+            glm::vec3 p = path[i] + (path[i + 1] - path[i]) * (t / length);
+            if (flat(p, eye) < stop) return out;
+            out.push_back(p);
+        }
+    }
+    return out;
+}
 
 // Every level: its road of stages, its enemies and their way to the camera.
 TEST(Levels, LoadWithAPlayableRoadOfStages) {
@@ -125,6 +167,9 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
         const bool bossLevel = level == 3 || level == 5 || level >= 8;
         const int ground = lw.h->service<AssetDatabase>()->layerByName("Ground");
         ASSERT_GE(ground, 0);
+        const float treeReach = widestTombTree(lw.h);
+        ASSERT_GT(treeReach, 0.3f);
+        int places = 0, withTree = 0;
         for (int s = 0; s < stages; ++s) {
             SCOPED_TRACE("stage " + std::to_string(s));
             SceneObject* root = sc.stageEnemies[size_t(s)].get();
@@ -162,9 +207,25 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
                 // an enemy that rounds an obstacle on the far side of that attacks unseen.
                 for (size_t i = 0; i + 1 < path.size(); ++i)
                     EXPECT_LT(bearing(path[i], eye, heading), kMaxBearing) << "corner " << i << " of the way";
+                // Wherever it falls, its tomb tree keeps its crown out of the camera's path, or
+                // doesn't grow.
+                float largest = EnemyController::largestTombTree(e->isBoss);
+                for (glm::vec3 p : deathPlaces(path, eye, walk->stoppingDistance)) {
+                    float size = EnemyController::tombTreeSize(lw.h.world(), p, largest);
+                    ++places;
+                    if (size == 0) continue;
+                    ++withTree;
+                    EXPECT_LT(size * treeReach + kTreeMargin, fromTrack(track, p))
+                        << "a tree of size " << size << " at " << p.x << ", " << p.z;
+                }
             }
             EXPECT_EQ(bosses, bossLevel && s == stages - 1 ? 1 : 0);
         }
+        // Enemies that come down the camera's path grow no tree there; a level whose lanes all run
+        // along it would grow no grove at all (today a third to two thirds of the places grow one).
+        std::printf("%s: a tree grows at %d of %d places where enemies can fall\n", levelName(level).c_str(),
+                    withTree, places);
+        EXPECT_GE(withTree * 4, places) << "trees grow at only " << withTree << " of " << places << " places";
     }
 }
 
@@ -303,7 +364,8 @@ Outcome play(LevelWorld& lw, bool taps, double limit = 120) {
                 lastTap = now;
             } else if (sc->gameStarted) {
                 // The stage waits for a door or wall: shoot it open.
-                for (auto* d : sc->stageEnemies[size_t(sc->currentStage)]->getComponentsInChildren<DestructibleObject>())
+                for (auto* d : sc->stageEnemies[size_t(sc->currentStage)]
+                                   ->getComponentsInChildren<DestructibleObject>())
                     if (d->col && d->col->enabled() && !d->destructionTriggered) {
                         glm::vec3 lo, hi;
                         if (!d->col->worldBounds(lo, hi)) continue;

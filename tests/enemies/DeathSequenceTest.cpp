@@ -57,8 +57,8 @@ class Deaths : public ::testing::Test {
             ceiling->setLayer(kGroundLayer);
             ceiling->setPosition({0, 4.5f, 0});
             ceiling->addComponent<BoxCollider>()->size = {40, 1, 40};
-            SceneObject* holder = s.createObject("VineHolder");
-            s.createObject("Shooter")->addComponent<ProjectileShooter>()->vineHolder = holder->handle();
+            SceneObject* vines = s.createObject("VineHolder");
+            s.createObject("Shooter")->addComponent<ProjectileShooter>()->vineHolder = vines->handle();
             for (const EnemyShape& e : shapes)
                 build(s, e);
             if (camera) {
@@ -361,9 +361,9 @@ TEST_F(Deaths, AVineKillsTheGamesEnemyAndItsBodySinksIntoTheActiveTombTree) {
         floor->setLayer(kGroundLayer);
         floor->setPosition({0, -0.5f, 0});
         floor->addComponent<BoxCollider>()->size = {40, 1, 40};
-        SceneObject* holder = s.createObject("VineHolder");
+        SceneObject* vines = s.createObject("VineHolder");
         auto* shooter = s.createObject("Shooter")->addComponent<ProjectileShooter>();
-        shooter->vineHolder = holder->handle();
+        shooter->vineHolder = vines->handle();
         shooter->layer = LayerMask::all();
     });
     rig.world().instantiate(db->templateByName("Enemy"), glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0));

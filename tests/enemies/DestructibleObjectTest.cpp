@@ -68,17 +68,17 @@ class Door : public ::testing::Test {
             sc->dollyMoveDelay = 0;
             sc->stageEnemies = {s.createObject("Stage0")->handle(), s.createObject("Stage1")->handle()};
             sc->stagePathPositions = {1};
-            auto* script = s.createObject("Script")->addComponent<Script>();
-            script->setEnabled(false);
+            auto* waiting = s.createObject("Script")->addComponent<Script>();
+            waiting->setEnabled(false);
             std::vector<Handle<DestructibleObject>> built;
             for (int i = 0; i < doors; ++i)
-                built.push_back(build(s, spec, float(i) * 6, script)->handle<DestructibleObject>());
+                built.push_back(build(s, spec, float(i) * 6, waiting)->handle<DestructibleObject>());
             if (group) {
                 auto* io = s.createObject("Group")->addComponent<InteractibleObject>();
                 io->setEnabled(false);
                 setField(io, "InteractibleObject", "triggerObjects", built);
                 setField(io, "InteractibleObject", "scriptsToRun",
-                         std::vector<Handle<Component>>{script->handle()});
+                         std::vector<Handle<Component>>{waiting->handle()});
                 setField(io, "InteractibleObject", "moveDollyOnComplete", moveOn);
             }
         });
@@ -86,7 +86,7 @@ class Door : public ::testing::Test {
         stage = rig.session().stageController.get();
         ASSERT_NE(stage, nullptr);
     }
-    DestructibleObject* build(Scene& s, const DoorSpec& spec, float x, Script* script) {
+    DestructibleObject* build(Scene& s, const DoorSpec& spec, float x, Script* waiting) {
         SceneObject* root = s.createObject("Door");
         root->tag = "Door";
         root->setPosition({x, 1, 5});
@@ -124,7 +124,7 @@ class Door : public ::testing::Test {
         d->useGlow = spec.useGlow;
         d->shrinkDelay = spec.shrinkDelay;
         d->useCustomMode = spec.custom;
-        if (spec.custom) d->scriptsToRunOnDestroy = {script->handle()};
+        if (spec.custom) d->scriptsToRunOnDestroy = {waiting->handle()};
         if (spec.waitsForGroup) d->setEnabled(false);
         return d;
     }

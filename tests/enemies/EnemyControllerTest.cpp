@@ -31,7 +31,7 @@ struct EnemySpec {
     glm::vec3 position{0, 0, 20};
     float health = 2;
     float maxHealthFactor = 2.0f; // the designer's cap on the health step
-    bool walks = false; // with a walk control aimed at the goal
+    bool walks = false;           // with a walk control aimed at the goal
     bool boss = false;
     bool choker = false;
 };
@@ -50,14 +50,14 @@ class Enemies : public ::testing::Test {
             cam->tag = "MainCamera";
             cam->setPosition({0, 1.6f, 0});
             cam->addComponent<Camera>();
-            SceneObject* player = s.createObject("Player");
-            player->addComponent<Animator>();
-            player->addComponent<PlayerController>();
-            SceneObject* goal = s.createObject("Goal");
-            goal->setPosition({0, 0, 4});
+            SceneObject* playerObj = s.createObject("Player");
+            playerObj->addComponent<Animator>();
+            playerObj->addComponent<PlayerController>();
+            SceneObject* goalObj = s.createObject("Goal");
+            goalObj->setPosition({0, 0, 4});
             s.createObject("Runner")->addComponent<Runner>();
             for (const EnemySpec& e : specs)
-                build(s, e, goal);
+                build(s, e, goalObj);
         });
         player = rig.session().playerCtrl.get();
         runner = rig.world().findComponent<Runner>();
@@ -135,8 +135,9 @@ TEST_F(Enemies, HealthStepScalesTheDesignedHealthOnceUpToTheCap) {
         float cap;
         float expect;
     };
-    for (Case c : {Case{2, 0, 2, 2}, Case{2, 1, 2, 3}, Case{2, 2, 2, 4}, Case{3, 1, 2, 4.5f}, Case{1, 4, 2, 2},
-                   Case{2, 18, 2, 4}, Case{1, 4, 10, 3}, Case{2, 3, 1.25f, 2.5f}, Case{2, 5, 0.5f, 2}}) {
+    for (Case c :
+         {Case{2, 0, 2, 2}, Case{2, 1, 2, 3}, Case{2, 2, 2, 4}, Case{3, 1, 2, 4.5f}, Case{1, 4, 2, 2},
+          Case{2, 18, 2, 4}, Case{1, 4, 10, 3}, Case{2, 3, 1.25f, 2.5f}, Case{2, 5, 0.5f, 2}}) {
         SCOPED_TRACE(::testing::Message() << c.health << " at step " << c.step << ", cap " << c.cap);
         open({{.health = c.health, .maxHealthFactor = c.cap}}, c.step);
         EXPECT_FLOAT_EQ(enemy().health, c.expect);
@@ -252,6 +253,33 @@ TEST_F(Enemies, KillingTheEnemyStopsItsAttack) {
     rig.run(1.0);
     enemy().Kill(false, false);
     EXPECT_LT(until([&] { return playerDying(); }, 3), 0);
+}
+
+// A ceiling grabber marks its enemy held on the strike: from then on it never kills the player,
+// whether it was seized before its attack, in the wind-up or with its arms up.
+TEST_F(Enemies, AnEnemyHeldByACeilingGrabberNeverAttacks) {
+    struct Case {
+        const char* name;
+        double grabAfterAttackStart; // < 0: held before it was armed
+    };
+    for (Case c : {Case{"before", -1}, Case{"wind-up", 0.25}, Case{"arms up", 1.2}}) {
+        SCOPED_TRACE(c.name);
+        open({{.position = {0, 0, 6}}});
+        EnemyController& e = enemy();
+        if (c.grabAfterAttackStart < 0) {
+            e.vineGrabbed = true;
+            arm(e);
+        } else {
+            arm(e);
+            ASSERT_GE(until([&] { return bool(e.attackRoutine); }, 3), 0);
+            rig.run(c.grabAfterAttackStart);
+            e.vineGrabbed = true;
+        }
+        EXPECT_LT(until([&] { return playerDying(); }, 5), 0);
+        EXPECT_FALSE(e.isAttacking);
+        EXPECT_EQ(bool(e.attackRoutine), c.grabAfterAttackStart >= 0);
+        EXPECT_NE(actionIndex(e), 1);
+    }
 }
 
 TEST_F(Enemies, AVineHitCancelsOnlyOnceTheWindUpHasBegun) {

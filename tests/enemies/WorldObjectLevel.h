@@ -65,8 +65,8 @@ class WorldObjectLevel : public ::testing::Test {
             SceneObject* run = s.createObject("RunPoint", player);
             run->setPosition({-6, 0, -2});
             player->addComponent<PlayerController>()->plantRunPoint = run->handle();
-            auto* stage = s.createObject("Stages")->addComponent<StageController>();
-            stage->stageEnemies = {s.createObject("Stage0")->handle()};
+            auto* stages = s.createObject("Stages")->addComponent<StageController>();
+            stages->stageEnemies = {s.createObject("Stage0")->handle()};
             s.createObject("Runner")->addComponent<Runner>();
             s.createObject("Gun")->addComponent<ProjectileShooter>();
         });

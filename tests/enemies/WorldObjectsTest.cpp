@@ -91,12 +91,12 @@ class Barrel : public WorldObjects {
             b->addComponent<SphereCollider>()->radius = 0.5f;
             SceneObject* fx = s.createObject("Blast", b);
             fx->setActive(false);
-            auto* barrel = b->addComponent<ExplosiveBarrel>();
-            barrel->radius = 3;
-            barrel->force = 400;
-            barrel->layerLimb = LayerMask::of(kRagdoll);
-            barrel->layerNav = LayerMask::of(kEnemy);
-            barrel->fx = fx->handle();
+            auto* blast = b->addComponent<ExplosiveBarrel>();
+            blast->radius = 3;
+            blast->force = 400;
+            blast->layerLimb = LayerMask::of(kRagdoll);
+            blast->layerNav = LayerMask::of(kEnemy);
+            blast->fx = fx->handle();
             more(s);
         });
         barrel = rig.world().findComponent<ExplosiveBarrel>();

@@ -85,7 +85,7 @@ TEST(SaveGame, PauseSavesOncePerPauseAfterTheFirstSecond) {
     EXPECT_FALSE(game.h.log().contains("ONPAUSE"));
     game.h.run(0.2);
     game.h->setInBackground(true);
-    game.h->setInBackground(true); // still the same pause
+    game.h->setInBackground(true);  // still the same pause
     game.h->setInBackground(false); // coming back has nothing new to save
     EXPECT_EQ(game.h.store().saveCount(), 1);
     EXPECT_EQ(game.h.log().count("ONPAUSE"), 1);

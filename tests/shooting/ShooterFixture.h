@@ -51,23 +51,23 @@ class ShooterLevel : public ::testing::Test {
             r->size = {400, 300};
             button->addComponent<Image>();
 
-            auto* stage = s.createObject("Stages")->addComponent<StageController>();
+            auto* stages = s.createObject("Stages")->addComponent<StageController>();
             SceneObject* root = s.createObject("Stage0");
             SceneObject* enemy = s.createObject("Enemy", root);
             enemy->setPosition({0, 0, 40});
             enemy->addComponent<EnemyController>();
-            stage->stageEnemies = {root->handle()};
+            stages->stageEnemies = {root->handle()};
 
             SceneObject* gun = s.createObject("Gun", cam);
             gun->setLocalPosition({0.2f, -0.25f, 0.5f});
             SceneObject* muzzle = s.createObject("Muzzle", gun);
             muzzle->setLocalPosition({0, 0, 0.25f});
-            auto* shooter = s.createObject("Shooter")->addComponent<ProjectileShooter>();
-            shooter->projectile = s.world().service<AssetDatabase>()->templateByName("Projectile");
-            shooter->shootVelocity = kVelocity;
-            shooter->layer = LayerMask::all();
-            shooter->pistol = gun->handle();
-            shooter->shootPoint = muzzle->handle();
+            auto* gunShooter = s.createObject("Shooter")->addComponent<ProjectileShooter>();
+            gunShooter->projectile = s.world().service<AssetDatabase>()->templateByName("Projectile");
+            gunShooter->shootVelocity = kVelocity;
+            gunShooter->layer = LayerMask::all();
+            gunShooter->pistol = gun->handle();
+            gunShooter->shootPoint = muzzle->handle();
         });
         shooter = rig.session().shooter.get();
         stage = rig.session().stageController.get();

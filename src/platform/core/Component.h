@@ -80,7 +80,7 @@ class Component : public Lifetime {
     bool destroyRequested_ = false;
     bool tornDown_ = false; // its disable/destroy hooks have run
     bool updatesWhilePaused_ = false;
-    size_t slot_ = 0;       // index in the world's component list
+    size_t slot_ = 0; // index in the world's component list
 };
 
 } // namespace bramble

@@ -20,6 +20,9 @@ class Component;
 class SceneObject;
 
 // What a designer setting holds; the scene loader converts file values by this.
+// Scoped enumerators hide nothing, but GCC 12's -Wshadow still reports TemplateRef and MaterialRef.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind {
     Bool,
     Int,
@@ -39,6 +42,7 @@ enum class FieldKind {
     MaterialRef,  // MaterialRef: a material by name
     List          // std::vector of any of the above
 };
+#pragma GCC diagnostic pop
 
 // The values a number setting can work with: each component of a vector, each element of a list.
 // The loader refuses a file value outside it.

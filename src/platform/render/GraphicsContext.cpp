@@ -7,6 +7,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace bramble {
 
@@ -118,10 +119,10 @@ std::vector<unsigned char> GraphicsContext::readPixels(glm::ivec2& size) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL rows start at the bottom; PNG rows at the top. The picture is opaque whatever alpha says.
-    size_t stride = size_t(size.x) * 4;
+    std::ptrdiff_t stride = std::ptrdiff_t(size.x) * 4;
     for (int y = 0; y < size.y / 2; ++y)
-        std::swap_ranges(rows.begin() + long(y * stride), rows.begin() + long((y + 1) * stride),
-                         rows.begin() + long((size.y - 1 - y) * stride));
+        std::swap_ranges(rows.begin() + y * stride, rows.begin() + (y + 1) * stride,
+                         rows.begin() + (size.y - 1 - y) * stride);
     for (size_t i = 3; i < rows.size(); i += 4)
         rows[i] = 255;
     return rows;

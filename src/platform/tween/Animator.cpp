@@ -97,7 +97,8 @@ void Animator::playClip(const AnimatorClip& clip) {
     SceneObject* base = clip.target ? clip.target.get() : &object();
     SceneObject* target = clip.child.empty() ? base : base->find(clip.child);
     if (!target) {
-        Log::warning("Animator on '" + object().name + "': no child '" + clip.child + "' of '" + base->name + "'");
+        Log::warning("Animator on '" + object().name + "': no child '" + clip.child + "' of '" + base->name +
+                     "'");
         return;
     }
     int channel = int(clip.channel);

@@ -1,10 +1,10 @@
 #include "platform/ui/Button.h"
 
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/UiActions.h"
-#include "platform/audio/AudioService.h"
 
 #include <algorithm>
 

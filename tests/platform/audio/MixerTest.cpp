@@ -86,7 +86,7 @@ TEST(MixerTest, MusicLoopsWithoutAGap) {
     m.playMusic("loop", 1); // already playing: not restarted
     std::vector<float> out(7);
     m.mix(out.data(), 7);
-    for (int i = 0; i < 7; ++i)
+    for (size_t i = 0; i < 7; ++i)
         EXPECT_NEAR(out[i], std::tanh(loop.samples[i % 3]), 1e-5f) << i;
 }
 

@@ -135,8 +135,8 @@ TEST_F(AnimatorTest, ClipsAreDesignerComponents) {
     const FieldInfo* ease = info->field("ease");
     ASSERT_NE(ease, nullptr);
     EXPECT_EQ(ease->type.enumNames, easeNames());
-    for (const char* name : {"parameter", "when", "value", "child", "channel", "to", "duration", "returning",
-                             "loops"})
+    for (const char* name :
+         {"parameter", "when", "value", "child", "channel", "to", "duration", "returning", "loops"})
         EXPECT_NE(info->field(name), nullptr) << name;
 }
 

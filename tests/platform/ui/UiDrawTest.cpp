@@ -26,13 +26,13 @@ TEST(UiDraw, CanvasDrawsOverTheSceneWhereItsLayoutSays) {
     SceneObject* canvas = w.object("Canvas");
     canvas->addComponent<Canvas>();
     auto band = [&](const char* name, float bottom, float top, Color c) {
-        SceneObject* o = w.object(name, canvas);
-        auto* r = o->addComponent<UiRect>();
+        SceneObject* obj = w.object(name, canvas);
+        auto* r = obj->addComponent<UiRect>();
         r->anchorMin = {0, bottom};
         r->anchorMax = {1, top};
         r->size = {0, 0};
-        o->addComponent<Image>()->color = c;
-        return o;
+        obj->addComponent<Image>()->color = c;
+        return obj;
     };
     band("Red", 0.5f, 1, Color(1, 0, 0));
     band("Blue", 0, 0.25f, Color(0, 0, 1))->addComponent<FadeGroup>()->alpha = 0.5f;
