@@ -154,7 +154,7 @@ Options:
   --ads off             no ad network at all: no advertisement is ever ready
   --stats               at each stage's end, print (to standard error) the stage's frame times (p50,
                         p99, max of the CPU time of a frame, drawing included) and its most draw
-                        calls (scene and interface); a window also shows them in its top-left corner;
+                        calls (scene and interface); a window (and screenshots) show them top left;
                         headless, every frame is drawn offscreen to count them
   --dump-progress       print the stored progress as JSON and exit
   --reset-progress      empty the stored progress and exit

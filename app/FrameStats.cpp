@@ -18,7 +18,7 @@ namespace bramble {
 
 namespace {
 
-constexpr int kOverlayEvery = 30; // frames between updates of the corner's text
+constexpr size_t kOverlayEvery = 30; // frames between updates of the corner's text
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -97,9 +97,10 @@ FrameStats::Summary FrameStats::summary() const {
 std::string FrameStats::line() const {
     Summary s = summary();
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "%s stage %d: %d frames, p50 %.2f ms, p99 %.2f ms, max %.2f ms, %d draw calls (interface %d)",
-                  scene_.c_str(), stage_ + 1, s.frames, s.p50, s.p99, s.max, s.drawCalls, s.interfaceDrawCalls);
+    std::snprintf(
+        text, sizeof text,
+        "%s stage %d: %d frames, p50 %.2f ms, p99 %.2f ms, max %.2f ms, %d draw calls (interface %d)",
+        scene_.c_str(), stage_ + 1, s.frames, s.p50, s.p99, s.max, s.drawCalls, s.interfaceDrawCalls);
     return text;
 }
 

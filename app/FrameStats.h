@@ -13,7 +13,7 @@ class TextLabel;
 // What --stats shows: the CPU time of every frame (the world's step, drawing included) and the
 // draw calls of the scene and the interface, gathered per stage of a level. At each stage's end
 // one line goes to the standard error (the times differ between runs, the report lines must not);
-// in a window the current stage's figures also show in the top-left corner.
+// in a window (and in screenshots) the current stage's figures also show in the top-left corner.
 class FrameStats {
   public:
     explicit FrameStats(bool overlay) : overlay_(overlay) {}

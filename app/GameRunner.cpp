@@ -204,11 +204,12 @@ int GameRunner::runHeadless() {
 
 void GameRunner::step() {
     if (!cmd_.stats) return world_->step();
-    if (!stats_) stats_ = std::make_unique<FrameStats>(!cmd_.headless);
+    // The corner's text shows wherever frames are seen: the window, or the screenshots.
+    if (!stats_) stats_ = std::make_unique<FrameStats>(!cmd_.headless || !cmd_.screenshotDir.empty());
     auto start = std::chrono::steady_clock::now();
     world_->step();
-    stats_->frame(*world_,
-                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    stats_->frame(
+        *world_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 void GameRunner::shutDown() {

@@ -38,9 +38,9 @@ class GameRunner {
     std::shared_ptr<SdlAudio> audio_;
     std::unique_ptr<World> world_;
     uint64_t seed_ = 1;
-    SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
+    SaveNotice notice_;                 // drawn wherever frames are (the window, screenshots)
     std::unique_ptr<FrameStats> stats_; // with --stats
-    void step(); // one frame of the world, timed for --stats
+    void step();                        // one frame of the world, timed for --stats
 };
 
 } // namespace bramble

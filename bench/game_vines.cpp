@@ -150,9 +150,9 @@ void buildStage(GameWorld& g) {
 }
 
 // Where the 17 seeds strike: the floor in front of and among the walkers, the walls and the crates.
-const glm::vec3 kSeedTargets[] = {{-3, 0, 5},     {0, 0, 5},    {3, 0, 5},  {-1.5f, 0, 8}, {1.5f, 0, 8},
-                                  {-3, 0, 10},    {3, 0, 12},   {0, 2, 16}, {-3, 1.5f, 16}, {3, 1, 16},
-                                  {-5, 1, 7},     {5, 1.2f, 9}, {-2, 1, 6}, {2.5f, 1, 9},   {0, 0, 10.5f},
+const glm::vec3 kSeedTargets[] = {{-3, 0, 5},     {0, 0, 5},      {3, 0, 5},  {-1.5f, 0, 8},  {1.5f, 0, 8},
+                                  {-3, 0, 10},    {3, 0, 12},     {0, 2, 16}, {-3, 1.5f, 16}, {3, 1, 16},
+                                  {-5, 1, 7},     {5, 1.2f, 9},   {-2, 1, 6}, {2.5f, 1, 9},   {0, 0, 10.5f},
                                   {-1.5f, 0, 13}, {1.5f, 0, 3.5f}};
 
 // A seven-second cycle: 17 seeds strike in one frame, their vines grow for 1.5 s, hold and recede.
@@ -240,7 +240,8 @@ void runVineFrames(benchmark::State& state, bool render) {
     }
     // One line a script can read (key=value), whatever the benchmark library's table looks like.
     std::printf("ceiling %s p50_ms=%.3f p99_ms=%.3f max_ms=%.3f frames=%zu points=%zu vines=%d walking=%d",
-                render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles, walking);
+                render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles,
+                walking);
     if (render)
         std::printf(" draw_calls=%d ui_draw_calls=%d peak_prepare_ms=%.3f peak_uploaded=%d", drawCalls,
                     uiDrawCalls, prepareMs, uploaded);
@@ -252,13 +253,13 @@ void runVineFrames(benchmark::State& state, bool render) {
 void BM_VineFrame(benchmark::State& state) {
     runVineFrames(state, false);
 }
-BENCHMARK(BM_VineFrame)->Unit(benchmark::kMillisecond)->Iterations(kCycles * kCycleFrames);
+BENCHMARK(BM_VineFrame)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
 
 // The same frames drawn offscreen: the update with the renderer's CPU work, and the draw calls.
 void BM_VineFrameRendered(benchmark::State& state) {
     runVineFrames(state, true);
 }
-BENCHMARK(BM_VineFrameRendered)->Unit(benchmark::kMillisecond)->Iterations(kCycles * kCycleFrames);
+BENCHMARK(BM_VineFrameRendered)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
 
 // ---- Pictures ----
 

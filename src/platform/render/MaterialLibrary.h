@@ -3,9 +3,9 @@
 
 #include <map>
 #include <memory>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace bramble {
 

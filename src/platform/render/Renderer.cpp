@@ -171,7 +171,8 @@ void Renderer::render(glm::ivec2 size) {
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
-    stats_.renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    stats_.renderMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Renderer::collect(const glm::mat4& viewProj) {
@@ -289,7 +290,8 @@ void Renderer::uploadInstances() {
             glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
             if (b->count > b->capacity) {
                 b->capacity = std::max<size_t>(b->count, b->capacity * 2);
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->capacity * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->capacity * sizeof(glm::mat4)), nullptr,
+                             GL_DYNAMIC_DRAW);
                 b->dirtyFrom = 0;
                 b->dirtyTo = b->count;
             }

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -46,9 +45,9 @@ class Renderer {
         MeshRef mesh;
         MaterialRef material; // null for the shadow batches (by mesh only)
         bool receiveShadows = true;
-        uint32_t count = 0;                  // this frame's copies, the first `count` of models
-        std::vector<const void*> members;    // who each copy is, to tell what changed
-        std::vector<glm::mat4> models;       // what the instance buffer holds
+        uint32_t count = 0;               // this frame's copies, the first `count` of models
+        std::vector<const void*> members; // who each copy is, to tell what changed
+        std::vector<glm::mat4> models;    // what the instance buffer holds
         size_t dirtyFrom = SIZE_MAX, dirtyTo = 0;
         unsigned vbo = 0;
         size_t capacity = 0; // copies the buffer holds
