@@ -95,6 +95,7 @@ bool AutoplayBot::handleAds() {
         }
         cardWasShown_ = true;
         offerQuietSince_ = -1;
+        adQuietSince_ = real;
         if (real < nextAdTapAt_) return true;
         if (auto p = cards->closeControl()) {
             tap(*p);
@@ -158,6 +159,15 @@ int tabWithAPick(ShopManager& shop) {
     return -1;
 }
 
+// Items still to be won, over every tab.
+int itemsLeft(ShopManager& shop) {
+    int left = 0;
+    for (auto* slots : {&shop.slotsLeaves, &shop.slotFlowers, &shop.slotTrees})
+        for (auto& h : *slots)
+            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) ++left;
+    return left;
+}
+
 } // namespace
 
 bool AutoplayBot::shopping(double now) {
@@ -165,6 +175,7 @@ bool AutoplayBot::shopping(double now) {
     auto* session = GameSession::Instance.get();
     UI_Manager* ui = session ? session->uiManager.get() : nullptr;
     ShopManager* shop = ui ? ui->shopMng.get() : nullptr;
+    double real = world_.time().realTime();
     auto next = [&](Shop step, double wait) {
         shop_ = step;
         shopSince_ = now;
@@ -182,11 +193,13 @@ bool AutoplayBot::shopping(double now) {
         shop_ = Shop::Idle;
         return false;
     }
+    bool cashPick = session->cash >= shop->randomCost;
     switch (shop_) {
     case Shop::Idle:
         return false;
     case Shop::Open:
-        if (session->cash < shop->randomCost || tabWithAPick(*shop) < 0 || stuck) {
+        adPickTried_ = false;
+        if ((!cashPick && !shop->rewardedReady()) || tabWithAPick(*shop) < 0 || stuck) {
             shop_ = Shop::Idle; // nothing to buy, or no shop button on this screen
             return false;
         }
@@ -198,18 +211,44 @@ bool AutoplayBot::shopping(double now) {
             if (!press("SelectTab" + std::to_string(tab), Shop::Pick, 0.5) && stuck) next(Shop::Close, 0);
             return true;
         }
-        if (tab < 0 || (!press("RandomSelectCash", Shop::Roll, 0.5) && stuck)) next(Shop::Close, 0);
+        if (tab < 0) return next(Shop::Close, 0);
+        // The free pick first, once a visit: its button comes on a moment after the shop opens.
+        if (!adPickTried_ && press("RandomSelectAD", Shop::AdPick, 0.5)) {
+            adPickTried_ = true;
+            adQuietSince_ = real;
+            itemsAtAdPick_ = itemsLeft(*shop);
+            note("shop ad pick");
+            return true;
+        }
+        bool adComing = !adPickTried_ && shop->rewardedReady() && now - shopSince_ < 1;
+        if (adComing) return true;
+        if (!cashPick || (!press("RandomSelectCash", Shop::Roll, 0.5) && stuck)) next(Shop::Close, 0);
         return true;
     }
+    case Shop::AdPick:
+        // The card comes and goes (handleAds closes it); its reward starts the roll. One that never
+        // pays leaves the shop's buttons back: the cash pick, if the cash is there, or out.
+        // (The last item of a tab is won at once, with no roll to see.)
+        if (shop->rolling() || itemsLeft(*shop) < itemsAtAdPick_) {
+            adPickPaid_ = true;
+            return next(Shop::Roll, 0);
+        }
+        if (real - adQuietSince_ > 2) {
+            note("shop ad pick paid nothing");
+            next(Shop::Pick, 0.5);
+        }
+        return true;
     case Shop::Roll: {
         if (shop->rolling()) return true;
         ShopSlot* bought = shop->selectedItem.get();
         int tab = shop->shopTypeID;
         if (press("Use", Shop::Close, 0.8)) {
             if (bought)
-                std::printf("shop: bought tab %d item %d and put it to use, cash %d\n", tab, bought->slotID,
+                std::printf("shop: %s tab %d item %d and put it to use, cash %d\n",
+                            adPickPaid_ ? "won from an advertisement" : "bought", tab, bought->slotID,
                             session->cash);
             std::fflush(stdout);
+            adPickPaid_ = false;
         } else if (stuck) {
             next(Shop::Close, 0);
         }

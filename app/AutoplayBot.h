@@ -48,8 +48,9 @@ class AutoplayBot {
     std::optional<glm::vec2> continueButton() const { return buttonFor("Continue"); }
     // The centre of a shown, pressable button whose click names `action`, in window pixels.
     std::optional<glm::vec2> buttonFor(const std::string& action) const;
-    // With --bot-shops, at the start of a level after a win: opens the shop, buys a pick, puts it
-    // to use and closes it. True while it is busy there (the level waits).
+    // With --bot-shops, at the start of a level after a win: opens the shop, takes the free pick of a
+    // rewarded advertisement when one is ready (else buys a pick), puts it to use and closes it. True
+    // while it is busy there (the level waits).
     bool shopping(double now);
     // Advertisement cards and the bonus offer; true when they took this frame.
     bool handleAds();
@@ -109,9 +110,13 @@ class AutoplayBot {
     int tombAtOffer_ = 0;
     double offerQuietSince_ = -1;
     bool cardWasShown_ = false;
-    enum class Shop { Idle, Open, Pick, Roll, Close };
+    enum class Shop { Idle, Open, Pick, AdPick, Roll, Close };
     Shop shop_ = Shop::Idle;
-    double shopSince_ = 0;                                          // when the current shop step began
+    double shopSince_ = 0;     // when the current shop step began
+    bool adPickTried_ = false; // this visit
+    bool adPickPaid_ = false;  // the roll running is the advertisement's
+    int itemsAtAdPick_ = 0;    // items left to win when the ad pick was tapped
+    double adQuietSince_ = 0;  // real time: the last moment an ad pick's card was up (or asked for)
     std::vector<std::pair<const void*, double>> shotsAt_;           // enemy and time of each shot this level
     std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
     void trackEnemies();

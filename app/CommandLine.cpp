@@ -159,8 +159,9 @@ Options:
   --dump-progress       print the stored progress as JSON and exit
   --reset-progress      empty the stored progress and exit
   --no-tap              with --autoplay: the bot never taps at enemies
-  --bot-shops           with --autoplay: after a won level, once the cash pays for a pick, the bot
-                        opens the shop, buys a random pick, puts it to use and closes the shop
+  --bot-shops           with --autoplay: after a won level the bot opens the shop, takes the free
+                        pick of a rewarded advertisement when one is ready (else buys a random pick
+                        once the cash pays for it), puts it to use and closes the shop
   -h, --help            show this help
 )";
 }

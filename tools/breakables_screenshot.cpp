@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
 
     // Stage 0: the crate breaks and its coin box pays; then the barrel goes off by the enemies.
     crate->Destruction();
-    world.runFor(2.15); // open 1 s after the seed, paying 1 s later, the count running
+    world.runFor(2.85); // open 1 s after the seed, paying 1 s later, the coins on their way
     if (!shot(*graphics, dir + "/coinbox-paying.png")) return 1;
-    world.runFor(2.0);
+    world.runFor(1.3);
     barrel->Explode();
     world.runFor(0.2);
     if (!shot(*graphics, dir + "/barrel-blast.png")) return 1;

@@ -18,7 +18,7 @@ Routine CoinBox::GiveCoins() {
     if (ParticleSystem* spark = sparkPS.get()) spark->stop();
     co_await waitSeconds(1.0);
     GameSession* gs = GameSession::Instance.get();
-    if (UI_Manager* ui = gs ? gs->uiManager.get() : nullptr) ui->UpdateCash(reward, 0.5f, true);
+    if (UI_Manager* ui = gs ? gs->uiManager.get() : nullptr) ui->PayFromBox(reward, object().position());
 }
 
 } // namespace bramble

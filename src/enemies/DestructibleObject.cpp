@@ -13,6 +13,9 @@
 #include "stage/StageController.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 namespace bramble {
 
@@ -21,6 +24,10 @@ constexpr float kPulseSeconds = 0.75f;
 constexpr float kPulseLift = 0.5f;
 constexpr float kShrinkSeconds = 3.0f;
 constexpr float kPushRadius = 5.0f;
+// Where the push lands on a piece: this share of its size off the centre; the turn from piece to piece
+// (the golden angle, so that no two neighbours spin alike).
+constexpr float kPushLever = 0.3f;
+constexpr float kPieceTurn = 2.39996f;
 } // namespace
 
 void DestructibleObject::declareSettings(Settings<DestructibleObject>& s) {
@@ -125,14 +132,23 @@ void DestructibleObject::push() {
     if (!physics) return;
     SceneObject* from = explosionPoint.get();
     glm::vec3 origin = from ? from->position() : object().position();
+    int piece = 0;
     for (Collider* c : physics->overlapSphere(object().position(), kPushRadius, destructibleLayer)) {
         PhysicsBody* body = c->object().getComponent<PhysicsBody>();
         if (!body) continue;
-        glm::vec3 d = body->object().position() - origin;
+        glm::vec3 centre = body->object().position();
+        glm::vec3 d = centre - origin;
         float len = glm::length(d);
         if (len <= 0) continue;
+        glm::vec3 dir = d / len;
+        // The push lands off the piece's centre, across its flight and turned a little further for each
+        // piece, so that the pieces tumble as they fly instead of sliding away flat.
+        glm::vec3 side = glm::cross(dir, std::abs(dir.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
+        side = glm::angleAxis(kPieceTurn * float(piece++), dir) * glm::normalize(side);
+        glm::vec3 lo, hi;
+        float lever = c->worldBounds(lo, hi) ? kPushLever * glm::length(hi - lo) : kPushLever;
         // A force held for one physics step, not an impulse.
-        body->addForce(d / len * explosionForce, ForceMode::Force);
+        body->addForceAtPosition(dir * explosionForce, centre + side * lever, ForceMode::Force);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/TypeRegistry.h"
 #include "ui/BonusPlaneScriptableObject.h"
+#include "ui/CoinFlight.h"
 #include "ui/Image2.h"
 #include "ui/ImageMirror.h"
 #include "ui/PauseMenu.h"
@@ -12,6 +13,7 @@ namespace bramble {
 void registerInterfaceTypes(TypeRegistry& r) {
     r.registerComponent<UI_Manager>("UI_Manager");
     r.registerComponent<ShopManager>("ShopManager");
+    r.registerComponent<CoinFlight>("CoinFlight");
     r.registerComponent<ShopSlot>("ShopSlot");
     r.registerComponent<ImageMirror>("ImageMirror");
     r.registerComponent<PauseMenu>("PauseMenu");

@@ -17,9 +17,11 @@
 #include "platform/ui/UiTweens.h"
 #include "stage/TimeManager.h"
 #include "ui/CanvasMoves.h"
+#include "ui/CoinFlight.h"
 #include "ui/ShopManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace bramble {
@@ -86,8 +88,9 @@ void UI_Manager::onCreate() {
 }
 
 void UI_Manager::onStart() {
-    // The camera may come later in the level file than the interface.
+    // The camera may come later in the level file than the interface, the coins' flight later on the object.
     if (!camAnim) findCameraAnimator();
+    if (auto* flight = object().getComponent<CoinFlight>()) coinFlight = flight->handle<CoinFlight>();
     GameSession* gs = GameSession::Instance.get();
     if (gs) {
         gameSession = gs->handle<GameSession>();
@@ -108,7 +111,7 @@ void UI_Manager::onStart() {
 
 void UI_Manager::onUpdate() {
     if (!isCounting) return;
-    playSound(world(), "coin"); // the mixer spaces the ticks into a count's rattle
+    if (!coinsLanding_) playSound(world(), "coin"); // the mixer spaces the ticks into a count's rattle
     showNumber(cashText, newCash);
     showNumber(addedCashText, addedCash);
 }
@@ -121,8 +124,13 @@ void UI_Manager::UpdateCash(int cash, float time, bool hideCoinsAfterUpdate) {
     setAlpha(coinsCanv, 1);
     if (!gs) return;
     gs->AddCash(cash);
+    countToTotal(time, hideCoinsAfterUpdate);
+}
+
+void UI_Manager::countToTotal(float time, bool hideCoinsAfterUpdate) {
+    GameSession* gs = session();
     // A call during a count only changes the total; the running count jumps to it when it ends.
-    if (isCounting || newCash == gs->cash) return;
+    if (!gs || isCounting || newCash == gs->cash) return;
     isCounting = true;
 
     TweenSystem* tw = tweens();
@@ -136,6 +144,45 @@ void UI_Manager::UpdateCash(int cash, float time, bool hideCoinsAfterUpdate) {
         .onComplete([self = handle<UI_Manager>(), hideCoinsAfterUpdate] {
             if (UI_Manager* ui = self.get()) ui->StopCounting(hideCoinsAfterUpdate);
         });
+}
+
+void UI_Manager::PayFromBox(int cash, glm::vec3 boxPosition) {
+    GameSession* gs = session();
+    stopCoinsFade();
+    setAlpha(coinsCanv, 1);
+    if (!gs) return;
+    int from = newCash;
+    gs->AddCash(cash);
+    CoinFlight* flight = coinFlight.get();
+    std::vector<float> landings;
+    if (flight && !isCounting && newCash != gs->cash) landings = flight->launch(boxPosition, gs->cash - from);
+    if (landings.empty()) return countToTotal(0.5f, true);
+    isCounting = true;
+    coinsLanding_ = true;
+    startRoutine(CountCoinsIn(std::move(landings), from, gs->cash));
+}
+
+Routine UI_Manager::CountCoinsIn(std::vector<float> landings, int from, int to) {
+    float before = 0;
+    for (size_t i = 0; i < landings.size(); ++i) {
+        co_await waitSeconds(landings[i] - before);
+        before = landings[i];
+        // Each coin brings its share; the last one the rest, so the count ends on the amount paid.
+        newCash = from + int(int64_t(to - from) * int64_t(i + 1) / int64_t(landings.size()));
+        showNumber(cashText, newCash);
+        playSound(world(), "coin");
+        TweenSystem* tw = tweens();
+        CoinFlight* flight = coinFlight.get();
+        if (UiRect* icon = flight ? flight->target.get() : nullptr; tw && icon) { // the coin it dropped into
+            tw->stop(iconPunch_);
+            icon->object().setLocalScale(glm::vec3(1));
+            iconPunch_ = tw->scale(icon->object(), glm::vec3(1.25f), 0.06f).setLoops(2, LoopType::Yoyo).id();
+        }
+        if (i == 0)
+            if (TextLabel* t = cashText.get()) pop(t->object(), t->object().localScale(), 0.25f, true);
+    }
+    coinsLanding_ = false;
+    StopCounting(true);
 }
 
 void UI_Manager::StopCounting(bool hideCoinsAfterUpdate) {

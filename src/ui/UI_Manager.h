@@ -13,6 +13,7 @@ namespace bramble {
 
 class Animator;
 class Button;
+class CoinFlight;
 class FadeGroup;
 class GameSession;
 class Image;
@@ -28,7 +29,8 @@ class UI_Manager : public Component {
     BRAMBLE_COMPONENT(UI_Manager)
 
   public:
-    Handle<ShopManager> shopMng; // on the same object, looked up at creation
+    Handle<ShopManager> shopMng;   // on the same object, looked up at creation
+    Handle<CoinFlight> coinFlight; // on the same object, looked up at start; may be none
     Handle<FadeGroup> coinsCanv;
     Handle<FadeGroup> scoreBoardCanv;
     Handle<FadeGroup> roundCoinsCanv;
@@ -63,6 +65,10 @@ class UI_Manager : public Component {
 
     // Cash: adds to the total at once and counts the counter to it over `time` seconds.
     void UpdateCash(int cash, float time, bool hideCoinsAfterUpdate);
+    // A coin box's reward, as UpdateCash(cash, 0.5, true) but seen: the total changes at once, coins
+    // fly from the box to the counter, and the counter counts a share in as each lands, then fades
+    // out. Without a flight (no coins, no camera) it is that UpdateCash.
+    void PayFromBox(int cash, glm::vec3 boxPosition);
     void GiveCash();
 
     // Start screen.
@@ -90,6 +96,8 @@ class UI_Manager : public Component {
 
   private:
     void StopCounting(bool hideCoinsAfterUpdate);
+    void countToTotal(float time, bool hideCoinsAfterUpdate);
+    Routine CountCoinsIn(std::vector<float> landings, int from, int to);
     void ProgressCountEnd();
     Routine RoundEndCash(int cash);
     void Nullify();
@@ -111,6 +119,8 @@ class UI_Manager : public Component {
 
     TweenId coinsFade_;
     TweenId tabSlide_, shopSlide_;
+    TweenId iconPunch_;
+    bool coinsLanding_ = false; // the count follows flying coins: no rattle of its own
     bool continued_ = false;
 };
 

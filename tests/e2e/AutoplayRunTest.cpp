@@ -103,18 +103,22 @@ TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
     }
 }
 
-// A bot that shops: after a won level with a pick's price in hand it buys a random pick and puts it
-// to use; what it says it bought is what the store holds, and the cash paid for it.
+// A bot that shops: after a won level it takes the free pick of a rewarded advertisement when one is
+// ready, else buys a pick with a pick's price in hand, and puts it to use; what it says it won or
+// bought is what the store holds, and only a bought pick costs cash. Half the loads fail, so that
+// both kinds come up.
 TEST(AutoplayRun, AShoppingBotBuysAPickAndPutsItToUse) {
     TempProfile profile;
-    RunResult r = play("--headless --autoplay --bot-shops --levels 10 --seed 7 --profile " + profile.dir);
+    RunResult r = play("--headless --autoplay --bot-shops --levels 10 --seed 7 --ads fill=0.5 --profile " +
+                       profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    // In order: each level's line with the cash after it, and each purchase with the cash left.
+    // In order: each level's line with the cash after it, and each pick with the cash left.
     std::regex line(
-        R"((Level_\d+: (won|lost) .*, cash (\d+))|(shop: bought tab (\d) item (\d+) and put it to use, cash (\d+)))");
+        R"((Level_\d+: (won|lost) .*, cash (\d+))|)"
+        R"((shop: (bought|won from an advertisement) tab (\d) item (\d+) and put it to use, cash (\d+)))");
     std::map<int, int> lastUsed; // tab: item
     std::vector<std::pair<int, int>> purchases;
-    int cash = 0, finalCash = -1;
+    int cash = 0, finalCash = -1, fromAds = 0;
     for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), line); it != std::sregex_iterator();
          ++it) {
         const std::smatch& m = *it;
@@ -122,12 +126,23 @@ TEST(AutoplayRun, AShoppingBotBuysAPickAndPutsItToUse) {
             cash = finalCash = std::stoi(m[3]);
             continue;
         }
-        int tab = std::stoi(m[5]), item = std::stoi(m[6]);
-        EXPECT_EQ(std::stoi(m[7]), cash - 500) << m.str(); // the pick's price, once
-        cash -= 500;
+        bool bought = m[5] == "bought";
+        int tab = std::stoi(m[6]), item = std::stoi(m[7]);
+        int price = bought ? 500 : 0;
+        EXPECT_EQ(std::stoi(m[8]), cash - price) << m.str(); // the pick's price, once; the ad's is free
+        cash -= price;
+        fromAds += bought ? 0 : 1;
         purchases.push_back({tab, item});
         lastUsed[tab] = item;
     }
+    EXPECT_GT(fromAds, 0) << r.out;
+    EXPECT_LT(fromAds, int(purchases.size())) << r.out;
+    // Every ad pick asked for and watched is in the analytics.
+    int watched = 0;
+    for (auto& l : analyticsLines(profile.dir))
+        watched += l["event"] == "video_ads_watch" && l["params"]["placement"] == "get_item_in_store" &&
+                   l["params"]["result"] == "success";
+    EXPECT_GE(watched, fromAds);
     ASSERT_FALSE(purchases.empty()) << r.out;
     // The shop's own word for each: one "Purchase" in the log.
     std::ifstream log(profile.dir + "/bramble.log");

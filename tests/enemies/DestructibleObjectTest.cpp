@@ -224,10 +224,13 @@ TEST_F(Door, OnlyPushesBodiesOnItsLayerAwayFromTheExplosionPoint) {
         d.Destruction();
         rig.run(1 + 4 * kFrame);
         for (PhysicsBody* p : pieces(d))
-            if (c.pushed)
+            if (c.pushed) {
                 EXPECT_GT(p->velocity().z, 0.5f) << "away from the point on the camera's side";
-            else
+                EXPECT_GT(glm::length(p->angularVelocity()), 3.0f) << "pushed off its centre: it tumbles";
+            } else {
                 EXPECT_NEAR(p->velocity().z, 0, 1e-3);
+                EXPECT_NEAR(glm::length(p->angularVelocity()), 0, 1e-3);
+            }
         rig.run(0.5);
         EXPECT_LT(pieces(d)[0]->object().localScale().x, 1) << "shrinking either way";
     }

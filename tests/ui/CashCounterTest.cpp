@@ -1,5 +1,10 @@
 #include "HudFixture.h"
 
+#include "platform/render/Camera.h"
+#include "ui/CoinFlight.h"
+
+#include <set>
+
 namespace bramble::testing {
 
 namespace {
@@ -106,6 +111,57 @@ TEST(CashCounter, AFadeOutStillRunningDoesNotHideANewCount) {
         EXPECT_FLOAT_EQ(coinsAlpha(h), 1);
     }
     EXPECT_EQ(h.cashShown(), "25");
+}
+
+// A coin box's pay: the total at once; coins fly from the box to the counter's coin, and the counter
+// counts a share in as each lands, ending on the total, then fades out. A box the camera can't see
+// pays as a plain count.
+TEST(CashCounter, ABoxPaysWithCoinsThatFlyToTheCounterAndCountInAsTheyLand) {
+    Hud h({.cash = 100});
+    h.cam->object().addComponent<Camera>(); // looking down +Z
+    h.run(1.1);
+    auto coins = [&] {
+        std::vector<SceneObject*> out;
+        for (SceneObject* c : h.ui->object().children())
+            if (c->name == "FlyingCoin") out.push_back(c);
+        return out;
+    };
+    CoinFlight& flight = *h.ui->coinFlight;
+    glm::vec2 counter = flight.target->canvasRect().center();
+    double t0 = h.rig.now();
+    h.ui->PayFromBox(50, {0, 0, 5});
+    EXPECT_EQ(h.gs().cash, 150) << "the total at once";
+    ASSERT_EQ(coins().size(), 10u) << "a coin for every 5";
+    glm::vec2 box;
+    ASSERT_TRUE(flight.canvasPoint({0, 0, 5}, box));
+    EXPECT_LT(glm::distance(coins()[0]->getComponent<UiRect>()->anchoredPosition, box), 1.0f)
+        << "from the box";
+
+    double firstLanding = flight.burstSeconds + flight.flightSeconds;
+    double lastLanding = firstLanding + 9 * flight.staggerSeconds;
+    h.runTo(t0, firstLanding - 0.05);
+    EXPECT_EQ(h.cashShown(), "100") << "nothing counted before a coin lands";
+    ASSERT_EQ(coins().size(), 10u);
+    glm::vec2 first = coins()[0]->getComponent<UiRect>()->anchoredPosition;
+    EXPECT_LT(glm::distance(first, counter), 0.25f * glm::distance(box, counter)) << "nearly there";
+    std::set<int> shown;
+    for (int last = 100; h.rig.now() - t0 < lastLanding + 0.05;) {
+        h.rig.frames(1);
+        int v = std::stoi(h.cashShown());
+        EXPECT_GE(v, last);
+        shown.insert(last = v);
+    }
+    EXPECT_EQ(shown, (std::set<int>{100, 105, 110, 115, 120, 125, 130, 135, 140, 145, 150}));
+    EXPECT_TRUE(coins().empty()) << "each coin goes as it lands";
+    EXPECT_FALSE(h.ui->isCounting);
+    EXPECT_EQ(h.gs().cash, 150) << "paid once";
+    h.runTo(t0, lastLanding + 2.1);
+    EXPECT_FLOAT_EQ(h.ui->coinsCanv->alpha, 0);
+
+    h.ui->PayFromBox(50, {0, 0, -5}); // behind the camera
+    EXPECT_TRUE(coins().empty());
+    h.run(0.55);
+    EXPECT_EQ(h.cashShown(), "200");
 }
 
 TEST(CashCounter, GiveCashAddsAThousand) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -80,6 +81,43 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& dir, std::stri
         sqlite3_close(db);
         return nullptr;
     }
+    return adopt(db, path, error);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::openImage(std::string_view bytes, const std::string& name,
+                                                    std::string& error) {
+    sqlite3* db = nullptr;
+    if (int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc != SQLITE_OK) {
+        error = "cannot open a store in memory: " + std::string(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (!bytes.empty()) { // no bytes is an empty file: a new store
+        auto size = sqlite3_int64(bytes.size());
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(size)));
+        if (copy) std::memcpy(copy, bytes.data(), bytes.size());
+        // SQLite owns the copy from here, also when this fails.
+        if (!copy || sqlite3_deserialize(db, "main", copy, size, size,
+                                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+                         SQLITE_OK) {
+            error = name + ": " + sqlite3_errmsg(db);
+            sqlite3_close(db);
+            return nullptr;
+        }
+    }
+    return adopt(db, name, error);
+}
+
+std::string SqliteStore::image() const {
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+    std::string out(reinterpret_cast<const char*>(bytes), bytes ? size_t(size) : 0);
+    sqlite3_free(bytes);
+    return out;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::adopt(sqlite3* db, const std::string& path, std::string& error) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(db, path));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // The file is outside input: its schema may not run functions of ours or write around SQLite.

@@ -37,6 +37,12 @@ class SqliteStore final : public KeyValueStore {
 
     // Opens (or creates) dir/store.db, creating dir if needed. On failure returns null and says why.
     static std::unique_ptr<SqliteStore> open(const std::string& dir, std::string& error);
+    // A store held in memory, read from a store file's bytes: the same reading and saving as open(), with
+    // no file (for the fuzzer, which feeds millions of files). `name` stands for the path in messages.
+    static std::unique_ptr<SqliteStore> openImage(std::string_view bytes, const std::string& name,
+                                                  std::string& error);
+    // The store file's bytes as the last save left them.
+    std::string image() const;
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -64,6 +70,8 @@ class SqliteStore final : public KeyValueStore {
 
   private:
     SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    // Takes an open handle (closed however this ends) and reads the store from it.
+    static std::unique_ptr<SqliteStore> adopt(sqlite3* db, const std::string& path, std::string& error);
     bool load(std::string& error);
     bool exec(const char* sql, std::string& error);
     bool write(std::string& error);

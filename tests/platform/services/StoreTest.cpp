@@ -13,8 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bramble {
 namespace {
@@ -315,6 +320,89 @@ TEST(SqliteStore, AFailedSaveKeepsTheEarlierStateAndTheNextSaveRetries) {
         EXPECT_EQ(now->getInt("generation"), 2);
         EXPECT_EQ(now->getString("text"), std::string(50000, '2'));
     }
+}
+
+// A folder the game may not write in: the save fails (the journal can't be made), the earlier state
+// stays whole, and once the folder is writable again the next save goes through. Root writes
+// anywhere, so as root the case runs in a child process as the user "nobody", who owns the folder.
+TEST(SqliteStore, AReadOnlyFolderFailsTheSaveAndTheNextSaveRetries) {
+    TempDir dir;
+    const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+    if (geteuid() == 0) {
+        if (!nobody) GTEST_SKIP() << "running as root with no user \"nobody\" to run the case as";
+        ASSERT_EQ(chown(dir.path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        // The first check that fails, or nothing.
+        auto check = [&]() -> std::string {
+            if (nobody &&
+                (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+                return "could not become nobody";
+            std::string error;
+            auto s = SqliteStore::open(dir.str(), error);
+            if (!s) return "open: " + error;
+            s->setInt("generation", 1);
+            if (!s->save()) return "the first save failed";
+            if (chmod(dir.path.c_str(), 0555) != 0) return "chmod";
+            LogCapture log;
+            s->setInt("generation", 2);
+            if (s->save() || s->save()) return "a save into a read-only folder succeeded";
+            if (s->failedSaves() != 2 || errorLines(log) != 1) return "not counted, or not logged once";
+            if (auto earlier = SqliteStore::open(dir.str(), error);
+                !earlier || earlier->getInt("generation") != 1)
+                return "the earlier state was not kept";
+            chmod(dir.path.c_str(), 0755);
+            if (!s->save()) return "the save after the folder came back failed";
+            s.reset();
+            auto now = SqliteStore::open(dir.str(), error);
+            return now && now->getInt("generation") == 2 ? "" : "the retried save was not kept";
+        };
+        std::string failure = check();
+        (void)!write(out[1], failure.data(), failure.size());
+        _exit(failure.empty() ? 0 : 1);
+    }
+    close(out[1]);
+    std::string failure;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        failure.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The fuzzer's way in: a store file's bytes read in memory load and save exactly as the file does.
+TEST(SqliteStore, AStoreFileReadInMemoryLoadsAndSavesAsTheFile) {
+    TempDir dir;
+    {
+        auto s = openOrFail(dir.str());
+        s->setInt("Cash", 250);
+        s->setString("name", "\xE2\x9C\xBF");
+        ASSERT_TRUE(s->save());
+    }
+    std::ifstream in(dir.path / SqliteStore::kFileName, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto image = SqliteStore::openImage(bytes, "copy.db", error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->values(), openOrFail(dir.str())->values());
+    image->setFloat("f", 0.5f);
+    ASSERT_TRUE(image->save());
+    auto again = SqliteStore::openImage(image->image(), "copy.db", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->values(), image->values());
+
+    EXPECT_TRUE(SqliteStore::openImage("", "empty.db", error)) << "no bytes: a new store";
+    error.clear();
+    EXPECT_FALSE(SqliteStore::openImage(std::string(4096, 'g'), "garbage.db", error));
+    EXPECT_NE(error.find("garbage.db"), std::string::npos) << error;
 }
 
 } // namespace
