@@ -1,8 +1,8 @@
 // The game at its design ceiling: 17 vines growing at once (up to 211 points each, about 3,000 at
 // the peak, every point a template copy with its own tween sequence and ray cast, leaves and
 // flowers sprouting) while 10 ragdoll enemies walk, under the level's interface. Reports the CPU
-// time of every frame (p50, p99, max): the world update alone, and the update with the renderer's
-// CPU work (gathering, batching and uploading the copies, and the interface's meshes; what the
+// time (of the game's thread) of every frame (p50, p99, max): the world update alone, and the update with the
+// renderer's CPU work (gathering, batching and uploading the copies, and the interface's meshes; what the
 // software rasteriser does inside the draw calls is a phone GPU's work and is left out), and the
 // draw calls of the rendered frame, the interface's included.
 //
@@ -35,9 +35,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +159,13 @@ const glm::vec3 kSeedTargets[] = {{-3, 0, 5},     {0, 0, 5},      {3, 0, 5},  {-
 constexpr int kCycleFrames = 7 * 60;
 constexpr int kCycles = 2; // 840 frames: enough for a p99 that is not the single worst frame
 
+// The CPU time of this thread: the machine is shared, and wall time would count others' turns.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -184,10 +191,9 @@ void runVineFrames(benchmark::State& state, bool render) {
         if (frame % kCycleFrames == 0)
             for (const glm::vec3& t : kSeedTargets)
                 vines += g.vineAt(t);
-        auto start = std::chrono::steady_clock::now();
+        double start = threadCpuMs();
         g.world.step();
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms = threadCpuMs() - start;
         state.PauseTiming();
         if (render) {
             // A software rasteriser shades vertices inside the draw calls: that is the GPU's work

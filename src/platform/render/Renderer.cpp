@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 
 namespace bramble {
 
@@ -60,6 +60,13 @@ uint64_t nextEpoch() {
 }
 
 constexpr int kBatchIdleFrames = 600;
+
+// This thread's CPU time: on a busy machine wall time also counts the turns of other programs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 } // namespace
 
 size_t Renderer::BatchKeyHash::operator()(const BatchKey& k) const {
@@ -109,7 +116,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::render(glm::ivec2 size) {
-    auto start = std::chrono::steady_clock::now();
+    double start = threadCpuMs();
     stats_ = {};
     ++frame_;
     if (frame_ % 600 == 0) gpu_.prune();
@@ -146,11 +153,10 @@ void Renderer::render(glm::ivec2 size) {
         } else
             f.lightDir = glm::normalize(f.lightDir);
 
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = threadCpuMs();
         collect(f.viewProj);
         uploadInstances();
-        stats_.prepareMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        stats_.prepareMs = threadCpuMs() - t0;
         renderShadows(f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
@@ -171,8 +177,7 @@ void Renderer::render(glm::ivec2 size) {
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
-    stats_.renderMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    stats_.renderMs = threadCpuMs() - start;
 }
 
 void Renderer::collect(const glm::mat4& viewProj) {
