@@ -431,7 +431,8 @@ void AutoplayBot::beforeFrame() {
     if (!inLevel_) return;
     if (handleAds()) return;
     if (now < nextTapAt_) return;
-    if (auto p = continueButton()) {
+    // The score board's continue only shows once the level is won.
+    if (auto p = winAt_ >= 0 ? continueButton() : std::nullopt) {
         tap(*p);
         nextTapAt_ = now + kContinueDelay;
         return;

@@ -53,6 +53,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             c.autoplay = true;
         else if (a == "--fresh")
             c.fresh = true;
+        else if (a == "--time-start")
+            c.timeStart = true;
         else if (a == "--dump-progress")
             c.dumpProgress = true;
         else if (a == "--reset-progress")
@@ -113,6 +115,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = std::string(botOnly) + " only works with --autoplay";
                 return std::nullopt;
             }
+    if (c.timeStart && (!c.headless || c.autoplay)) {
+        error = "--time-start only works with --headless, without --autoplay";
+        return std::nullopt;
+    }
     if (!c.screenshotDir.empty()) {
         // The folder is made when the first picture is written; a file in the way is found now.
         namespace fs = std::filesystem;
@@ -162,6 +168,8 @@ Options:
   --bot-shops           with --autoplay: after a won level the bot opens the shop, takes the free
                         pick of a rewarded advertisement when one is ready (else buys a random pick
                         once the cash pays for it), puts it to use and closes the shop
+  --time-start          with --headless: draw the saved level's first frame offscreen, print on
+                        stderr how many milliseconds after the start it was finished, and exit
   -h, --help            show this help
 )";
 }

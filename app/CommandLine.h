@@ -35,6 +35,8 @@ struct CommandLine {
     // Per-stage frame times and draw calls: printed at each stage's end, shown in a window's corner.
     // Headless it draws every frame (offscreen) so that the draw calls are real.
     bool stats = false;
+    // Headless: draw the level's first frame offscreen, say on stderr how long after start it was, exit.
+    bool timeStart = false;
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

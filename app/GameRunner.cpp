@@ -77,7 +77,7 @@ bool GameRunner::setUp(std::string& error) {
     registerGameTypes(TypeRegistry::global());
     PlatformOptions options;
     options.headless = cmd_.headless;
-    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.stats;
+    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
     options.assetDir = cmd_.assetDir;
     installPlatform(*world_, options);
     if (options.graphics) {
@@ -171,6 +171,25 @@ int GameRunner::runWindow() {
 }
 
 int GameRunner::runHeadless() {
+    if (cmd_.timeStart) {
+        // As a window starts: the boot scene opens the saved level; the level's first frame is the
+        // first picture a player sees (frames before it show no scene).
+        auto inLevel = [&] {
+            Scene* s = world_->activeScene();
+            return s && s->name().rfind("Level_", 0) == 0;
+        };
+        for (int i = 0; i < 600 && !inLevel(); ++i)
+            world_->step();
+        world_->step();
+        if (auto* gfx = world_->system<GraphicsSystem>(); gfx && gfx->context()) {
+            gfx->present();
+            gfx->context()->finish();
+        }
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+        std::fprintf(stderr, "first frame drawn %.1f ms after start\n", ms);
+        return 0;
+    }
     if (!cmd_.autoplay) {
         // Without the bot nothing would ever happen: play the boot scene for a moment and say so.
         world_->runFor(2.0);
@@ -182,10 +201,28 @@ int GameRunner::runHeadless() {
     AutoplayBot bot(*world_, cmd_);
     auto wallStart = std::chrono::steady_clock::now();
     double gameStart = world_->time().time();
+    // The slowest frame in the first seconds of each level (the load's own frame aside).
+    constexpr double kLevelStartSeconds = 3;
+    double slowestStart = 0, levelBegan = -1;
+    std::string slowestLevel = "-";
+    int levelFrame = 0, slowestFrame = 0;
+    uint64_t activations = world_->scenesActivated();
     while (!bot.finished()) {
         bot.beforeFrame();
         if (bot.finished()) break;
-        step();
+        double frameMs = step();
+        if (world_->scenesActivated() != activations) {
+            activations = world_->scenesActivated();
+            Scene* s = world_->activeScene();
+            levelBegan = s && s->name().rfind("Level_", 0) == 0 ? world_->time().time() : -1;
+            levelFrame = 0;
+        } else if (++levelFrame; levelBegan >= 0 &&
+                                 world_->time().time() - levelBegan <= kLevelStartSeconds &&
+                                 frameMs > slowestStart) {
+            slowestStart = frameMs;
+            slowestLevel = world_->activeScene()->name();
+            slowestFrame = levelFrame;
+        }
         if (!cmd_.screenshotDir.empty()) notice_.update(*world_, store_->failedSaves());
         bot.afterFrame();
         if (bot.engineFailed()) break;
@@ -199,17 +236,20 @@ int GameRunner::runHeadless() {
     std::fprintf(stderr,
                  "%.1f s of game time in %.1f s of real time (%.0f simulated seconds per real second)\n",
                  game, wall, wall > 0 ? game / wall : 0.0);
+    std::fprintf(stderr, "slowest frame in the first 3 s of a level: %.1f ms (%s, frame %d)\n", slowestStart,
+                 slowestLevel.c_str(), slowestFrame);
     return bot.engineFailed() ? 1 : 0;
 }
 
-void GameRunner::step() {
-    if (!cmd_.stats) return world_->step();
+double GameRunner::step() {
     // The corner's text shows wherever frames are seen: the window, or the screenshots.
-    if (!stats_) stats_ = std::make_unique<FrameStats>(!cmd_.headless || !cmd_.screenshotDir.empty());
+    if (cmd_.stats && !stats_)
+        stats_ = std::make_unique<FrameStats>(!cmd_.headless || !cmd_.screenshotDir.empty());
     auto start = std::chrono::steady_clock::now();
     world_->step();
-    stats_->frame(
-        *world_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (stats_) stats_->frame(*world_, ms);
+    return ms;
 }
 
 void GameRunner::shutDown() {

@@ -3,6 +3,7 @@
 #include "FrameStats.h"
 #include "SaveNotice.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,8 @@ class GameRunner {
     uint64_t seed_ = 1;
     SaveNotice notice_;                 // drawn wherever frames are (the window, screenshots)
     std::unique_ptr<FrameStats> stats_; // with --stats
-    void step();                        // one frame of the world, timed for --stats
+    double step();                      // one frame of the world; its wall time in ms
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now(); // made in main
 };
 
 } // namespace bramble

@@ -14,7 +14,7 @@ using namespace bramble;
 
 namespace {
 
-std::unique_ptr<World> makeLevel(int ragdolls, bool dead) {
+std::unique_ptr<World> makeLevel(int ragdolls, bool dead, float height = 0) {
     // A frame of exactly one 0.02 s step, so that each iteration is one physics step.
     auto world = std::make_unique<World>(std::make_unique<SimulatedClock>(0.02));
     PlatformOptions o;
@@ -33,7 +33,7 @@ std::unique_ptr<World> makeLevel(int ragdolls, bool dead) {
     camera->setPosition({0, 1.6f, 25});
     for (int i = 0; i < ragdolls; ++i) {
         SceneObject* enemy = world->createObject("enemy");
-        enemy->setPosition({-9.0f + 2 * i, 0, -20});
+        enemy->setPosition({-9.0f + 2 * i, height, -20});
         auto* puppet = enemy->addComponent<RagdollPuppet>();
         enemy->addComponent<WalkControl>()->speed = 1.5f;
         if (dead) puppet->kill();
@@ -50,15 +50,29 @@ void BM_StepWalkingRagdolls(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWalkingRagdolls)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// Ten killed ragdolls dropping from 3 m. Each 0.8 s of fall the level is set up again (off the
+// clock), well before Bullet could put a body to sleep, so that every step measured has them falling.
 void BM_StepFallingRagdolls(benchmark::State& state) {
-    auto world = makeLevel(int(state.range(0)), true);
-    for (auto _ : state)
+    constexpr int kFallSteps = 40;
+    auto world = makeLevel(int(state.range(0)), true, 3.0f);
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps > kFallSteps) {
+            state.PauseTiming();
+            world = makeLevel(int(state.range(0)), true, 3.0f);
+            steps = 1;
+            state.ResumeTiming();
+        }
         world->step();
-    int awake = 0;
+    }
+    int awake = 0, bodies = 0;
     for (auto* puppet : world->findComponents<RagdollPuppet>())
-        for (auto& l : puppet->limbs())
+        for (auto& l : puppet->limbs()) {
             awake += !l.body->isSleeping();
+            ++bodies;
+        }
     state.counters["awake_bodies"] = awake;
+    state.counters["bodies"] = bodies;
 }
 BENCHMARK(BM_StepFallingRagdolls)->Arg(10)->Unit(benchmark::kMicrosecond);
 

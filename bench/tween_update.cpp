@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -156,6 +158,23 @@ void BM_Start200Sequences(benchmark::State& state) {
     state.counters["allocs_per_round"] = double(gAllocations.load() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Start200Sequences);
+
+// The counter's positive control: a round that makes a known number of allocations counts each one
+// (a counter that missed some would make the zeros above meaningless).
+void BM_AllocationCounterControl(benchmark::State& state) {
+    constexpr int kMade = 100;
+    long before = gAllocations.load();
+    for (auto _ : state)
+        for (int i = 0; i < kMade; ++i) {
+            auto block = std::make_unique<std::array<char, 48>>();
+            benchmark::DoNotOptimize(block.get());
+            auto many = std::make_unique<int[]>(size_t(i + 1));
+            benchmark::DoNotOptimize(many.get());
+        }
+    state.counters["made_per_round"] = 2 * kMade;
+    state.counters["counted_per_round"] = double(gAllocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_AllocationCounterControl);
 
 } // namespace
 

@@ -209,7 +209,7 @@ TEST(AutoplayRun, StatsArePrintedPerStageAndChangeNothingInTheRun) {
                 EXPECT_GT(std::stoi(m[2]), std::stoi(m[3])) << line << ": the scene draws too";
                 EXPECT_GT(std::stoi(m[3]), 0) << line;
             }
-        } else if (line.find("s of real time") == std::string::npos)
+        } else if (line.find("s of real time") == std::string::npos && !line.starts_with("slowest frame"))
             report += line + "\n";
     }
     EXPECT_EQ(report, plain.out);

@@ -3,12 +3,16 @@
 #include "platform/services/SqliteStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -45,6 +49,30 @@ pid_t startRun(const std::string& profile, int seed) {
     return pid;
 }
 
+// What the coin boxes of a scene or template (its own and those of the templates it places) can add to
+// a level's pay.
+int boxCash(const fs::path& file) {
+    static std::map<fs::path, int> known;
+    if (auto it = known.find(file); it != known.end()) return it->second;
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    int cash = 0;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (j.contains("template") && j["template"].is_string())
+                cash += boxCash(fs::path(BRAMBLE_TEST_ASSETS) / "templates" /
+                                (j["template"].get<std::string>() + ".json"));
+            if (j.value("type", "") == "CoinBox")
+                cash += j.contains("fields") ? j["fields"].value("reward", 50) : 50;
+        }
+        if (j.is_structured())
+            for (auto& v : j)
+                walk(v);
+    };
+    walk(doc);
+    return known[file] = cash;
+}
+
 TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     std::string tmpl = (fs::temp_directory_path() / "bramble-kills-XXXXXX").string();
     const std::string dir = mkdtemp(tmpl.data());
@@ -53,7 +81,7 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     const int kills = env ? std::atoi(env) : 8;
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> afterMs(300, 4000);
-    int lastPlayed = 0;
+    int lastPlayed = 0, lastCash = 0;
     for (int k = 0; k < kills; ++k) {
         pid_t pid = startRun(dir, k + 1);
         ASSERT_GT(pid, 0);
@@ -67,7 +95,15 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
         ASSERT_TRUE(store) << error;
         int played = store->getInt("LevelsPlayed");
         SCOPED_TRACE("kill " + std::to_string(k) + ", " + std::to_string(played) + " levels played");
-        EXPECT_EQ(store->getInt("Cash"), kPayPerLevel * played);
+        // Each level won since the last kill paid its 100 once, and its coin boxes at most once each.
+        int paidMost = 0;
+        for (int won = lastPlayed; won < played; ++won)
+            paidMost += kPayPerLevel + boxCash(fs::path(BRAMBLE_TEST_ASSETS) / "scenes" /
+                                               ("Level_" + std::to_string(won % kLevels + 1) + ".json"));
+        int cash = store->getInt("Cash");
+        EXPECT_GE(cash - lastCash, kPayPerLevel * (played - lastPlayed));
+        EXPECT_LE(cash - lastCash, paidMost);
+        lastCash = cash;
         if (store->hasKey("Current lvl")) {
             EXPECT_EQ(store->getInt("Current lvl"), played % kLevels + 1);
         }

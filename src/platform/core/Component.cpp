@@ -8,6 +8,15 @@ namespace bramble {
 
 Component::~Component() = default;
 
+// The base hooks run once per class at most: the world then stops calling them for that class.
+void Component::onFixedStep() {
+    if (object_) world().skipPhase(*this, World::FixedStepPhase);
+}
+
+void Component::onUpdate() {
+    if (object_) world().skipPhase(*this, World::UpdatePhase);
+}
+
 World& Component::world() const {
     return object_->world();
 }

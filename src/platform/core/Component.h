@@ -2,6 +2,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -61,8 +62,9 @@ class Component : public Lifetime {
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onStart() {}
-    virtual void onFixedStep() {}
-    virtual void onUpdate() {}
+    // A class that leaves these to the base is taken off their frame phase (see World::skipPhase).
+    virtual void onFixedStep();
+    virtual void onUpdate();
     virtual void onContact(const Contact&) {}
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationQuit() {}
@@ -80,7 +82,10 @@ class Component : public Lifetime {
     bool destroyRequested_ = false;
     bool tornDown_ = false; // its disable/destroy hooks have run
     bool updatesWhilePaused_ = false;
-    size_t slot_ = 0; // index in the world's component list
+    size_t slot_ = 0;              // index in the world's component list
+    size_t fixedSlot_ = SIZE_MAX;  // index in the world's physics-step list, if on it
+    size_t updateSlot_ = SIZE_MAX; // index in the world's per-frame list, if on it
+    size_t classSlot_ = SIZE_MAX;  // index in the world's list of its class
 };
 
 } // namespace bramble

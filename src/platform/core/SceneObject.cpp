@@ -217,6 +217,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    world_->componentAttached(*raw);
     if (live_ && activeInHierarchy_) {
         world_->componentCreated(*raw);
         if (raw->enabled_ && activeInHierarchy_ && !raw->enabledCalled_ && !raw->destroyRequested_) {

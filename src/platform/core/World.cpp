@@ -97,6 +97,87 @@ void World::adopt(std::unique_ptr<SceneObject> obj) {
     objects_.push_back(std::move(obj));
 }
 
+void World::componentAttached(Component& c) {
+    auto [it, fresh] = classIndex_.try_emplace(typeid(c), classes_.size());
+    if (fresh) classes_.emplace_back();
+    auto& list = classes_[it->second];
+    c.classSlot_ = list.size();
+    list.push_back(&c);
+}
+
+void World::componentDetached(Component& c) {
+    auto it = classIndex_.find(typeid(c));
+    if (it == classIndex_.end()) return;
+    auto& list = classes_[it->second];
+    if (c.classSlot_ >= list.size() || list[c.classSlot_] != &c) return;
+    list[c.classSlot_] = list.back();
+    list[c.classSlot_]->classSlot_ = c.classSlot_;
+    list.pop_back();
+    c.classSlot_ = SIZE_MAX;
+}
+
+bool World::findable(const Component& c, bool includeInactive) const {
+    if (c.destroyRequested_ || !c.object_) return false;
+    const SceneObject* o = c.object_;
+    if (o->scene_ != persistent_ &&
+        std::none_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == o->scene_; }))
+        return false;
+    if (includeInactive) return true;
+    // What a walk from the roots would pass: a live object inactive in its hierarchy, or any object
+    // switched off itself, hides everything below it.
+    for (const SceneObject* p = o; p; p = p->parent_)
+        if ((!p->activeInHierarchy_ && p->live_) || !p->activeSelf_) return false;
+    return true;
+}
+
+std::vector<Component*> World::findByClass(std::type_index type, ClassTest matches,
+                                           bool includeInactive) const {
+    std::vector<int8_t>& verdicts = matches_[type];
+    verdicts.resize(classes_.size(), -1);
+    std::vector<const std::vector<Component*>*> lists;
+    for (size_t i = 0; i < classes_.size(); ++i) {
+        if (classes_[i].empty()) continue;
+        if (verdicts[i] < 0) verdicts[i] = matches(*classes_[i].front()) ? 1 : 0;
+        if (verdicts[i]) lists.push_back(&classes_[i]);
+    }
+    // Each found component with its place in a walk of the scenes: scene, root, child indices, and
+    // its index on its object.
+    std::vector<std::pair<std::vector<size_t>, Component*>> found;
+    for (auto* list : lists)
+        for (Component* c : *list) {
+            if (!findable(*c, includeInactive)) continue;
+            std::vector<size_t> place;
+            const auto& own = c->object_->components_;
+            place.push_back(size_t(
+                std::find_if(own.begin(), own.end(), [&](auto& p) { return p.get() == c; }) - own.begin()));
+            for (const SceneObject* o = c->object_; o; o = o->parent_)
+                place.push_back(size_t(o->siblingIndex()));
+            const Scene* s = c->object_->scene_;
+            size_t rank = scenes_.size();
+            for (size_t i = 0; i < scenes_.size(); ++i)
+                if (scenes_[i].get() == s) rank = i;
+            place.push_back(rank);
+            std::reverse(place.begin(), place.end());
+            found.emplace_back(std::move(place), c);
+        }
+    // Parents come before their children: a shorter place that is a prefix sorts first, and the
+    // component index sits last so that an object's own components precede its children's.
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) {
+        const auto& x = a.first;
+        const auto& y = b.first;
+        size_t n = std::min(x.size(), y.size()) - 1; // the paths, without the component index
+        for (size_t i = 0; i < n; ++i)
+            if (x[i] != y[i]) return x[i] < y[i];
+        if (x.size() != y.size()) return x.size() < y.size();
+        return x.back() < y.back();
+    });
+    std::vector<Component*> out;
+    out.reserve(found.size());
+    for (auto& f : found)
+        out.push_back(f.second);
+    return out;
+}
+
 void World::makeLive(SceneObject& root) {
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         o.live_ = true;
@@ -112,6 +193,16 @@ void World::componentCreated(Component& c) {
     c.created_ = true;
     c.slot_ = components_.size();
     components_.push_back(&c);
+    auto skipped = skippedPhases_.find(typeid(c));
+    uint8_t skip = skipped == skippedPhases_.end() ? 0 : skipped->second;
+    if (!(skip & FixedStepPhase)) {
+        c.fixedSlot_ = fixedSteppers_.size();
+        fixedSteppers_.push_back(&c);
+    }
+    if (!(skip & UpdatePhase)) {
+        c.updateSlot_ = updaters_.size();
+        updaters_.push_back(&c);
+    }
     c.onCreate();
 }
 
@@ -135,11 +226,37 @@ void World::runPendingStarts() {
 }
 
 template <class F> void World::forEachLiveComponent(F&& f) {
-    size_t n = components_.size(); // components created now wait for the next frame
+    forEachLiveComponent(components_, std::forward<F>(f));
+}
+
+template <class F> void World::forEachLiveComponent(const std::vector<Component*>& list, F&& f) {
+    size_t n = list.size(); // components created now wait for the next frame
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->started_ && c->activeAndEnabled()) f(*c);
     }
+}
+
+void World::skipPhase(Component& c, Phase phase) {
+    skippedPhases_[typeid(c)] |= phase;
+    auto& list = phase == FixedStepPhase ? fixedSteppers_ : updaters_;
+    size_t& slot = phase == FixedStepPhase ? c.fixedSlot_ : c.updateSlot_;
+    if (slot < list.size() && list[slot] == &c) {
+        list[slot] = nullptr;
+        phaseListsDirty_ = true;
+    }
+    slot = SIZE_MAX;
+}
+
+void World::compactPhaseLists() {
+    auto compact = [](std::vector<Component*>& list, size_t Component::*slot) {
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->*slot = i;
+    };
+    compact(fixedSteppers_, &Component::fixedSlot_);
+    compact(updaters_, &Component::updateSlot_);
+    phaseListsDirty_ = false;
 }
 
 void World::step() {
@@ -153,13 +270,13 @@ void World::step() {
     for (auto& s : systems_)
         s->beginFrame();
     for (int i = 0; i < physicsSteps; ++i) {
-        forEachLiveComponent([](Component& c) { c.onFixedStep(); });
+        forEachLiveComponent(fixedSteppers_, [](Component& c) { c.onFixedStep(); });
         for (auto& s : systems_)
             s->simulate(time_.fixedDeltaTime());
         routines_.resumeAfterPhysicsStep();
     }
     runPendingStarts();
-    forEachLiveComponent([](Component& c) { c.onUpdate(); });
+    forEachLiveComponent(updaters_, [](Component& c) { c.onUpdate(); });
     routines_.resumeDue();
     if (auto* d = system<DelayedCalls>()) d->runDue();
     for (auto& s : systems_)
@@ -177,7 +294,7 @@ void World::stepPaused() {
     time_.advance(0);
     for (auto& s : systems_)
         s->beginFrame();
-    forEachLiveComponent([](Component& c) {
+    forEachLiveComponent(updaters_, [](Component& c) {
         if (c.updatesWhilePaused_) c.onUpdate();
     });
     for (auto& s : systems_)
@@ -244,6 +361,14 @@ void World::teardown(Component& c) {
     if (auto* d = system<DelayedCalls>()) d->cancelAll(c);
     if (c.created_) c.onDestroy();
     if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+    if (c.fixedSlot_ < fixedSteppers_.size() && fixedSteppers_[c.fixedSlot_] == &c) {
+        fixedSteppers_[c.fixedSlot_] = nullptr;
+        phaseListsDirty_ = true;
+    }
+    if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c) {
+        updaters_[c.updateSlot_] = nullptr;
+        phaseListsDirty_ = true;
+    }
 }
 
 void World::teardown(SceneObject& obj) {
@@ -259,8 +384,10 @@ void World::destroyNow(SceneObject& obj, bool detach) {
     for (auto* ch : obj.children_)
         destroyNow(*ch, false);
     obj.children_.clear();
-    for (auto& c : obj.components_)
+    for (auto& c : obj.components_) {
         c->markDead();
+        componentDetached(*c);
+    }
     obj.markDead();
     if (detach) std::erase(obj.parent_ ? obj.parent_->children_ : obj.scene_->roots_, &obj);
     size_t slot = obj.slot_;
@@ -282,6 +409,7 @@ void World::runDestructions() {
             if (!c || c->object_->destroyRequested_) continue; // goes with its object
             teardown(*c);
             c->markDead();
+            componentDetached(*c);
             auto& list = c->object_->components_;
             std::erase_if(list, [&](auto& p) { return p.get() == c; });
         }
@@ -308,6 +436,7 @@ void World::runDestructions() {
     if (components_.size() != before)
         for (size_t i = 0; i < components_.size(); ++i)
             components_[i]->slot_ = i;
+    if (phaseListsDirty_) compactPhaseLists();
 }
 
 void World::keepAcrossLoads(SceneObject& obj) {

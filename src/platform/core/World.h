@@ -57,6 +57,8 @@ class World {
     SceneObject* instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation,
                              SceneObject* parent = nullptr);
     SceneObject* instantiate(const TemplateRef& t, SceneObject* parent = nullptr);
+    // Components of a type on objects of the loaded scenes (active ones unless includeInactive), in
+    // the order a walk of the scenes meets them: scene, then roots and children in order, parents first.
     template <class T> T* findComponent(bool includeInactive = false) const;
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
     SceneObject* findObject(std::string_view name) const; // an active object by name
@@ -117,7 +119,13 @@ class World {
     void componentCreated(Component& c);
     void keepAcrossLoads(SceneObject& obj);
     void adopt(std::unique_ptr<SceneObject> obj);
+    void componentAttached(Component& c);
+    void componentDetached(Component& c);
     bool staging() const { return staging_ > 0; } // objects being built stay unlive until placed
+    // The frame phases a component's class may leave to the base. Every component is on each phase's
+    // list until its class is seen not to override the hook; from then on no component of that class is.
+    enum Phase : uint8_t { FixedStepPhase = 1, UpdatePhase = 2 };
+    void skipPhase(Component& c, Phase phase); // called by the base hooks
 
   private:
     void runPendingStarts();
@@ -131,7 +139,12 @@ class World {
     void activate(std::unique_ptr<Scene> scene);
     void activateHeld();
     void dropUnbuilt(Scene& scene);
+    using ClassTest = bool (*)(const Component&);
+    std::vector<Component*> findByClass(std::type_index type, ClassTest matches, bool includeInactive) const;
+    bool findable(const Component& c, bool includeInactive) const;
     template <class F> void forEachLiveComponent(F&& f);
+    template <class F> void forEachLiveComponent(const std::vector<Component*>& list, F&& f);
+    void compactPhaseLists();
 
     std::unique_ptr<Clock> clock_;
     Time time_;
@@ -145,7 +158,16 @@ class World {
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> components_; // created components in creation order; null once gone
+    std::vector<Component*> components_;    // created components in creation order; null once gone
+    std::vector<Component*> fixedSteppers_; // those whose class may override onFixedStep, same order
+    std::vector<Component*> updaters_;      // those whose class may override onUpdate, same order
+    std::unordered_map<std::type_index, uint8_t> skippedPhases_; // by class: phases it leaves to the base
+    bool phaseListsDirty_ = false;
+    // Every component on an object of any scene, by class, so that finding one walks no scene.
+    std::unordered_map<std::type_index, size_t> classIndex_; // into classes_
+    std::vector<std::vector<Component*>> classes_;
+    // By the type asked for: whether each class is one (unknown until the class has a member to ask).
+    mutable std::unordered_map<std::type_index, std::vector<int8_t>> matches_;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<SceneObject>> pendingDestroyObjects_;
     std::vector<Handle<Component>> pendingDestroyComponents_;
@@ -187,19 +209,15 @@ template <class S> S* World::service() const {
 }
 
 template <class T> T* World::findComponent(bool includeInactive) const {
-    for (auto* s : scenes())
-        for (auto* r : s->roots())
-            if (auto* t = r->getComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    auto all = findComponents<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
 }
 
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
+    auto matches = +[](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     std::vector<T*> out;
-    for (auto* s : scenes())
-        for (auto* r : s->roots()) {
-            auto v = r->getComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), v.begin(), v.end());
-        }
+    for (Component* c : findByClass(typeid(T), matches, includeInactive))
+        out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 

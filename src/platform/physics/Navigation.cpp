@@ -12,33 +12,59 @@ Navigation* Navigation::of(World& world) {
 }
 
 NavMesh* Navigation::meshFor(Scene& scene) {
-    if (auto it = meshes_.find(&scene); it != meshes_.end()) return it->second.get();
-    std::shared_ptr<NavMesh> mesh;
-    if (auto* physics = PhysicsSystem::of(world_)) {
-        std::vector<float> verts;
-        std::vector<int> tris;
-        physics->staticTriangles(walkableLayers, verts, tris, &scene);
-        mesh = std::make_shared<NavMesh>();
-        if (!mesh->build(verts, tris, settings)) mesh.reset();
+    if (auto it = building_.find(&scene); it != building_.end()) {
+        meshes_[&scene] = it->second.get();
+        building_.erase(it);
     }
-    meshes_[&scene] = mesh;
-    return mesh.get();
+    if (auto it = meshes_.find(&scene); it != meshes_.end()) return it->second.get();
+    return (meshes_[&scene] = build(scene)).get();
+}
+
+std::shared_ptr<NavMesh> Navigation::build(Scene& scene) {
+    auto* physics = PhysicsSystem::of(world_);
+    if (!physics) return nullptr;
+    std::vector<float> verts;
+    std::vector<int> tris;
+    physics->staticTriangles(walkableLayers, verts, tris, &scene);
+    auto mesh = std::make_shared<NavMesh>();
+    return mesh->build(verts, tris, settings) ? mesh : nullptr;
 }
 
 void Navigation::setMesh(Scene& scene, std::shared_ptr<NavMesh> mesh) {
+    building_.erase(&scene);
     meshes_[&scene] = std::move(mesh);
 }
 
 void Navigation::invalidate(Scene& scene) {
+    building_.erase(&scene);
     meshes_.erase(&scene);
+}
+
+void Navigation::invalidateAll() {
+    building_.clear();
+    meshes_.clear();
 }
 
 void Navigation::sceneActivated(Scene& scene) {
     // Scenes that are gone leave their meshes behind; a new scene may even reuse an old address.
     auto live = world_.scenes();
-    std::erase_if(meshes_,
-                  [&](auto& e) { return std::find(live.begin(), live.end(), e.first) == live.end(); });
+    auto gone = [&](auto& e) { return std::find(live.begin(), live.end(), e.first) == live.end(); };
+    std::erase_if(meshes_, gone);
+    std::erase_if(building_, gone);
     meshes_.erase(&scene);
+    building_.erase(&scene);
+    // The walkable geometry as the scene goes live; Recast works on a copy of it off the main thread.
+    auto* physics = PhysicsSystem::of(world_);
+    if (!physics) return;
+    std::vector<float> verts;
+    std::vector<int> tris;
+    physics->staticTriangles(walkableLayers, verts, tris, &scene);
+    building_[&scene] = std::async(std::launch::async,
+                                   [verts = std::move(verts), tris = std::move(tris),
+                                    settings = settings]() -> std::shared_ptr<NavMesh> {
+                                       auto mesh = std::make_shared<NavMesh>();
+                                       return mesh->build(verts, tris, settings) ? mesh : nullptr;
+                                   });
 }
 
 } // namespace bramble

@@ -3,6 +3,7 @@
 #include "platform/core/WorldSystem.h"
 #include "platform/physics/NavMesh.h"
 
+#include <future>
 #include <map>
 #include <memory>
 
@@ -11,8 +12,11 @@ namespace bramble {
 class Scene;
 class World;
 
-// One navigation mesh per scene, built from that scene's walkable static colliders the first time
-// a walker asks after the scene went live (or given ready-made with setMesh).
+// One navigation mesh per scene, built from that scene's walkable static colliders. The colliders are
+// read when the scene goes live and the mesh is built from them on a worker thread meanwhile, so
+// neither the load nor a frame of play waits for it (the first walker to ask takes it, waiting only
+// if it isn't done yet). A scene that never went live (built in code) gets its mesh the first time a
+// walker asks; setMesh gives one ready-made.
 class Navigation : public WorldSystem {
   public:
     explicit Navigation(World& world) : world_(world) {}
@@ -25,13 +29,15 @@ class Navigation : public WorldSystem {
     NavMesh* meshFor(Scene& scene);
     void setMesh(Scene& scene, std::shared_ptr<NavMesh> mesh);
     void invalidate(Scene& scene); // rebuilt at the next request
-    void invalidateAll() { meshes_.clear(); }
+    void invalidateAll();
 
     void sceneActivated(Scene& scene) override;
 
   private:
     World& world_;
+    std::shared_ptr<NavMesh> build(Scene& scene);
     std::map<const Scene*, std::shared_ptr<NavMesh>> meshes_; // null: tried, nothing walkable
+    std::map<const Scene*, std::future<std::shared_ptr<NavMesh>>> building_;
 };
 
 } // namespace bramble

@@ -111,6 +111,10 @@ void GraphicsContext::present(int targetFrameRate) {
     lastPresent_ = seconds();
 }
 
+void GraphicsContext::finish() {
+    glFinish();
+}
+
 std::vector<unsigned char> GraphicsContext::readPixels(glm::ivec2& size) const {
     size = drawableSize();
     std::vector<unsigned char> rows(size_t(size.x) * size_t(size.y) * 4);

@@ -33,6 +33,7 @@ class GraphicsContext {
     // Shows the back buffer, then sleeps so that at most `targetFrameRate` frames run per second
     // (<= 0: no limit beyond vsync). Headless runs never sleep.
     void present(int targetFrameRate);
+    void finish(); // waits until everything asked of the GPU so far is done
 
     // The current back buffer as top-down RGBA rows; call after drawing and before present().
     std::vector<unsigned char> readPixels(glm::ivec2& size) const;

@@ -22,9 +22,23 @@ std::vector<uint32_t> bakedCodepoints() {
     return cps;
 }
 
+uint64_t fnv1a(std::string_view bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : bytes) {
+        h ^= uint8_t(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t fnv1a(const std::vector<unsigned char>& bytes) {
+    return fnv1a(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 } // namespace
 
-std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string& name, std::string& error) {
+std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string& name, std::string& error,
+                                     const std::string& bakedPath) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read font " + path;
@@ -46,7 +60,16 @@ std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string&
     font->ascent_ = float(asc) * font->scale_;
     font->descent_ = float(desc) * font->scale_;
     font->lineGap_ = float(gap) * font->scale_;
+    font->sourceHash_ = fnv1a(font->file_);
+    font->atlas_.name = name;
+    if (bakedPath.empty() || !font->readBaked(bakedPath)) font->bake();
+    auto q = font->glyphs_.find('?');
+    if (q != font->glyphs_.end()) font->missing_ = q->second;
+    return font;
+}
 
+void UiFont::bake() {
+    auto* info = static_cast<stbtt_fontinfo*>(info_.get());
     // Bake every glyph's distance field, then shelf-pack them into one atlas.
     struct Baked {
         uint32_t cp;
@@ -57,21 +80,21 @@ std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string&
     const unsigned char onEdge = 128;
     const float distScale = float(onEdge) / float(padding);
     for (uint32_t cp : bakedCodepoints()) {
-        int index = stbtt_FindGlyphIndex(info.get(), int(cp));
+        int index = stbtt_FindGlyphIndex(info, int(cp));
         if (index == 0 && cp != '?') continue;
         Baked b;
         b.cp = cp;
-        unsigned char* sdf = stbtt_GetGlyphSDF(info.get(), font->scale_, index, padding, onEdge, distScale,
-                                               &b.w, &b.h, &b.xoff, &b.yoff);
+        unsigned char* sdf =
+            stbtt_GetGlyphSDF(info, scale_, index, padding, onEdge, distScale, &b.w, &b.h, &b.xoff, &b.yoff);
         if (sdf) {
             b.sdf.assign(sdf, sdf + size_t(b.w) * size_t(b.h));
             stbtt_FreeSDF(sdf, nullptr);
         }
         int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(info.get(), index, &adv, &lsb);
+        stbtt_GetGlyphHMetrics(info, index, &adv, &lsb);
         Glyph g;
-        g.advance = float(adv) * font->scale_;
-        font->glyphs_[cp] = g;
+        g.advance = float(adv) * scale_;
+        glyphs_[cp] = g;
         baked.push_back(std::move(b));
     }
     const int atlasWidth = 1024;
@@ -90,8 +113,7 @@ std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string&
     int atlasHeight = 64;
     while (atlasHeight < y + shelf + 1)
         atlasHeight *= 2;
-    UiTexture& t = font->atlas_;
-    t.name = name;
+    UiTexture& t = atlas_;
     t.width = atlasWidth;
     t.height = atlasHeight;
     t.channels = 1;
@@ -99,7 +121,7 @@ std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string&
     t.pixels.assign(size_t(atlasWidth) * size_t(atlasHeight), 0);
     for (size_t i = 0; i < baked.size(); ++i) {
         const Baked& b = baked[i];
-        Glyph& g = font->glyphs_[b.cp];
+        Glyph& g = glyphs_[b.cp];
         if (b.sdf.empty()) continue;
         // stb rows go top-down; the atlas goes bottom-up, so the glyph's top row lands highest.
         for (int row = 0; row < b.h; ++row) {
@@ -113,9 +135,92 @@ std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string&
         g.uvMin = {float(at[i].x) / float(atlasWidth), float(at[i].y) / float(atlasHeight)};
         g.uvMax = {float(at[i].x + b.w) / float(atlasWidth), float(at[i].y + b.h) / float(atlasHeight)};
     }
-    auto q = font->glyphs_.find('?');
-    if (q != font->glyphs_.end()) font->missing_ = q->second;
-    return font;
+}
+
+// A baked atlas: a header naming what it was baked from and how, the glyphs, then the pixels.
+namespace {
+
+constexpr char kBakedMagic[8] = {'B', 'R', 'F', 'O', 'N', 'T', '0', '1'};
+
+struct BakedHeader {
+    char magic[8];
+    uint64_t sourceHash;
+    uint64_t codepointsHash;
+    float basePixels;
+    int32_t padding, width, height, glyphs;
+};
+
+struct BakedGlyph {
+    uint32_t codepoint;
+    int32_t visible;
+    float advance, min[2], max[2], uvMin[2], uvMax[2];
+};
+
+uint64_t codepointsHash() {
+    auto cps = bakedCodepoints();
+    return fnv1a(std::string_view(reinterpret_cast<const char*>(cps.data()), cps.size() * sizeof(uint32_t)));
+}
+
+} // namespace
+
+bool UiFont::readBaked(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    BakedHeader h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
+    if (std::memcmp(h.magic, kBakedMagic, sizeof kBakedMagic) != 0 || h.sourceHash != sourceHash_ ||
+        h.codepointsHash != codepointsHash() || h.basePixels != basePixels || h.padding != padding ||
+        h.width <= 0 || h.height <= 0 || h.width > 8192 || h.height > 8192 || h.glyphs < 0 ||
+        h.glyphs > 65536)
+        return false;
+    std::vector<BakedGlyph> glyphs(size_t(h.glyphs));
+    std::vector<unsigned char> pixels(size_t(h.width) * size_t(h.height));
+    if (!in.read(reinterpret_cast<char*>(glyphs.data()),
+                 std::streamsize(glyphs.size() * sizeof(BakedGlyph))) ||
+        !in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size())))
+        return false;
+    for (const BakedGlyph& b : glyphs) {
+        Glyph& g = glyphs_[b.codepoint];
+        g.visible = b.visible != 0;
+        g.advance = b.advance;
+        g.min = {b.min[0], b.min[1]};
+        g.max = {b.max[0], b.max[1]};
+        g.uvMin = {b.uvMin[0], b.uvMin[1]};
+        g.uvMax = {b.uvMax[0], b.uvMax[1]};
+    }
+    atlas_.width = h.width;
+    atlas_.height = h.height;
+    atlas_.channels = 1;
+    atlas_.distanceField = true;
+    atlas_.pixels = std::move(pixels);
+    return true;
+}
+
+bool UiFont::writeBaked(const std::string& path, std::string& error) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    BakedHeader h{};
+    std::memcpy(h.magic, kBakedMagic, sizeof kBakedMagic);
+    h.sourceHash = sourceHash_;
+    h.codepointsHash = codepointsHash();
+    h.basePixels = basePixels;
+    h.padding = padding;
+    h.width = atlas_.width;
+    h.height = atlas_.height;
+    h.glyphs = int32_t(glyphs_.size());
+    std::vector<BakedGlyph> glyphs;
+    for (auto& [cp, g] : glyphs_)
+        glyphs.push_back({cp,
+                          g.visible ? 1 : 0,
+                          g.advance,
+                          {g.min.x, g.min.y},
+                          {g.max.x, g.max.y},
+                          {g.uvMin.x, g.uvMin.y},
+                          {g.uvMax.x, g.uvMax.y}});
+    out.write(reinterpret_cast<const char*>(&h), sizeof h);
+    out.write(reinterpret_cast<const char*>(glyphs.data()),
+              std::streamsize(glyphs.size() * sizeof(BakedGlyph)));
+    out.write(reinterpret_cast<const char*>(atlas_.pixels.data()), std::streamsize(atlas_.pixels.size()));
+    if (!out) error = "cannot write " + path;
+    return bool(out);
 }
 
 const UiFont::Glyph& UiFont::glyph(uint32_t cp) const {

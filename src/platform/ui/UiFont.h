@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/UiTexture.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,8 +22,12 @@ class UiFont {
     static constexpr float basePixels = 48; // the size glyphs are baked at
     static constexpr int padding = 8;       // distance range around each glyph, in atlas pixels
 
-    // Null with a reason when the file can't be read or isn't a font.
-    static std::unique_ptr<UiFont> load(const std::string& path, const std::string& name, std::string& error);
+    // Null with a reason when the file can't be read or isn't a font. With `bakedPath`, the atlas
+    // written there at build time (writeBaked) is used when it was baked from this very file; the
+    // font file stays the truth, so any other file is baked here and now.
+    static std::unique_ptr<UiFont> load(const std::string& path, const std::string& name, std::string& error,
+                                        const std::string& bakedPath = "");
+    bool writeBaked(const std::string& path, std::string& error) const;
 
     const Glyph& glyph(uint32_t codepoint) const; // unknown characters show as '?'
     float kerning(uint32_t a, uint32_t b) const;  // base pixels
@@ -35,6 +40,9 @@ class UiFont {
 
   private:
     UiFont() = default;
+    void bake();
+    bool readBaked(const std::string& path);
+    uint64_t sourceHash_ = 0;
     std::vector<unsigned char> file_;
     std::shared_ptr<void> info_; // stbtt_fontinfo
     float scale_ = 1;

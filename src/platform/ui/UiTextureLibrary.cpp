@@ -63,7 +63,7 @@ UiTextureLibrary::UiTextureLibrary(std::string assetDir) : assetDir_(std::move(a
 
 std::string UiTextureLibrary::fontDirectory() {
     const char* env = std::getenv("BRAMBLE_FONT_DIR");
-    return env && *env ? env : "/usr/share/fonts/truetype/dejavu";
+    return env && *env ? env : BRAMBLE_FONT_DIR;
 }
 
 void UiTextureLibrary::add(UiTexture texture) {
@@ -108,7 +108,8 @@ const UiFont* UiTextureLibrary::font(bool bold) {
         fontTried_[i] = true;
         std::string error;
         std::string file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-        fonts_[i] = UiFont::load(fontDirectory() + "/" + file, bold ? "font:bold" : "font:regular", error);
+        fonts_[i] = UiFont::load(fontDirectory() + "/" + file, bold ? "font:bold" : "font:regular", error,
+                                 std::string(BRAMBLE_BAKED_FONT_DIR) + "/" + file + ".atlas");
         if (!fonts_[i]) Log::error(error);
     }
     return fonts_[i].get();

@@ -49,7 +49,7 @@ objects = [
 
 scene = {"version": 1,
          "_note": "The vine test bench (not a level): taps grow vines at once. Written by "
-                  "scripts/bench/make_vine_bench.py.",
+                  "scripts/levels/make_vine_bench.py.",
          "objects": objects}
 with open(OUT, "w") as f:
     json.dump(scene, f, indent=1)
