@@ -6,7 +6,7 @@
 // software rasteriser does inside the draw calls is a phone GPU's work and is left out), and the
 // draw calls of the rendered frame, the interface's included.
 //
-//   bench_game_vines                          the benchmarks; each also prints one line
+//   bench_game_vines                          the benchmarks; each also prints one line on stderr
 //                                             "ceiling <name> p50_ms=… p99_ms=… max_ms=… frames=…
 //                                             points=… vines=… walking=… [draw_calls=… ui_draw_calls=…]"
 //   bench_game_vines --screenshots=DIR        writes vine-corner.png, vine-enemy.png, vine-styles.png,
@@ -244,15 +244,14 @@ void runVineFrames(benchmark::State& state, bool render) {
         state.counters["prepareMs"] = prepareMs;
         state.counters["uploaded"] = uploaded;
     }
-    // One line a script can read (key=value), whatever the benchmark library's table looks like.
-    std::printf("ceiling %s p50_ms=%.3f p99_ms=%.3f max_ms=%.3f frames=%zu points=%zu vines=%d walking=%d",
-                render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles,
-                walking);
+    // One line a script can read (key=value), on stderr so that --benchmark_format=json stays JSON.
+    std::fprintf(
+        stderr, "ceiling %s p50_ms=%.3f p99_ms=%.3f max_ms=%.3f frames=%zu points=%zu vines=%d walking=%d",
+        render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles, walking);
     if (render)
-        std::printf(" draw_calls=%d ui_draw_calls=%d peak_prepare_ms=%.3f peak_uploaded=%d", drawCalls,
-                    uiDrawCalls, prepareMs, uploaded);
-    std::printf("\n");
-    std::fflush(stdout);
+        std::fprintf(stderr, " draw_calls=%d ui_draw_calls=%d peak_prepare_ms=%.3f peak_uploaded=%d",
+                     drawCalls, uiDrawCalls, prepareMs, uploaded);
+    std::fprintf(stderr, "\n");
 }
 
 // CPU time of the world update: physics, walkers, vine routines and rays, template copies, tweens.
