@@ -47,8 +47,9 @@ AutoplayBot::AutoplayBot(World& world, const CommandLine& cmd) : world_(world), 
     std::error_code ec; // a folder that can't be made shows up as unwritten pictures in the log
     if (!cmd_.screenshotDir.empty()) std::filesystem::create_directories(cmd_.screenshotDir, ec);
     if (cmd_.maxAttempts <= 0) cmd_.maxAttempts = cmd_.levels * 3 + 5;
-    // Headless, a frame is drawn only when a picture of it is wanted: software drawing is slow.
-    if (cmd_.headless)
+    // Headless, a frame is drawn only when a picture of it is wanted (software drawing is slow),
+    // or every frame when its draw calls are counted.
+    if (cmd_.headless && !cmd_.stats)
         if (auto* gfx = world_.system<GraphicsSystem>()) gfx->setDrawing(false);
 }
 
@@ -647,7 +648,7 @@ void AutoplayBot::takePendingScreenshot() {
     for (auto& name : pendingShots_)
         gfx->screenshot(cmd_.screenshotDir + "/" + name + ".png");
     pendingShots_.clear();
-    if (cmd_.headless) gfx->setDrawing(false);
+    if (cmd_.headless && !cmd_.stats) gfx->setDrawing(false);
 }
 
 void AutoplayBot::printSummary() const {

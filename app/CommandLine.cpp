@@ -63,6 +63,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             c.noTap = true;
         else if (a == "--bot-shops")
             c.botShops = true;
+        else if (a == "--stats")
+            c.stats = true;
         else if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--levels") {
@@ -156,6 +158,10 @@ Options:
                         no-close, no-reward, late-reward, double-reward are chances from 0 to 1,
                         latency is seconds (default fill=1,latency=0.5); repeatable under --seed
   --ads off             no ad network at all: no advertisement is ever ready
+  --stats               at each stage's end, print (to standard error) the stage's frame times (p50,
+                        p99, max of the CPU time of a frame, drawing included) and its most draw
+                        calls (scene and interface); a window (and screenshots) show them top left;
+                        headless, every frame is drawn offscreen to count them
   --dump-progress       print the stored progress as JSON and exit
   --reset-progress      empty the stored progress and exit
   --no-tap              with --autoplay: the bot never taps at enemies

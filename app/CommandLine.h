@@ -32,6 +32,9 @@ struct CommandLine {
     TestAdConfig ads;    // the built-in test network's fill, latency and faults
     // The bot buys a random pick and puts it to use when it can pay for one.
     bool botShops = false;
+    // Per-stage frame times and draw calls: printed at each stage's end, shown in a window's corner.
+    // Headless it draws every frame (offscreen) so that the draw calls are real.
+    bool stats = false;
     // Headless: draw the level's first frame offscreen, say on stderr how long after start it was, exit.
     bool timeStart = false;
 

@@ -77,7 +77,7 @@ bool GameRunner::setUp(std::string& error) {
     registerGameTypes(TypeRegistry::global());
     PlatformOptions options;
     options.headless = cmd_.headless;
-    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart;
+    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
     options.assetDir = cmd_.assetDir;
     installPlatform(*world_, options);
     if (options.graphics) {
@@ -134,6 +134,7 @@ int GameRunner::run() {
     startWindow();
     MainLoop::run([this] { return windowFrame(); },
                   [this, &code] {
+                      if (stats_) stats_->finish();
                       if (bot_) bot_->printSummary();
                       bot_.reset();
                       code = finish(0);
@@ -175,7 +176,7 @@ bool GameRunner::windowFrame() {
         bot_->beforeFrame();
         if (bot_->finished()) return false;
     }
-    world_->step();
+    step();
     notice_.update(*world_, store_->failedSaves());
     if (bot_) bot_->afterFrame();
     gfx->present();
@@ -222,10 +223,7 @@ int GameRunner::runHeadless() {
     while (!bot.finished()) {
         bot.beforeFrame();
         if (bot.finished()) break;
-        auto frameStart = std::chrono::steady_clock::now();
-        world_->step();
-        double frameMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+        double frameMs = step();
         if (world_->scenesActivated() != activations) {
             activations = world_->scenesActivated();
             Scene* s = world_->activeScene();
@@ -242,6 +240,7 @@ int GameRunner::runHeadless() {
         bot.afterFrame();
         if (bot.engineFailed()) break;
     }
+    if (stats_) stats_->finish();
     bot.printSummary();
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed_));
     // The speed goes to stderr: it differs between runs, the lines above must not.
@@ -253,6 +252,17 @@ int GameRunner::runHeadless() {
     std::fprintf(stderr, "slowest frame in the first 3 s of a level: %.1f ms (%s, frame %d)\n", slowestStart,
                  slowestLevel.c_str(), slowestFrame);
     return bot.engineFailed() ? 1 : 0;
+}
+
+double GameRunner::step() {
+    // The corner's text shows wherever frames are seen: the window, or the screenshots.
+    if (cmd_.stats && !stats_)
+        stats_ = std::make_unique<FrameStats>(!cmd_.headless || !cmd_.screenshotDir.empty());
+    auto start = std::chrono::steady_clock::now();
+    world_->step();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (stats_) stats_->frame(*world_, ms);
+    return ms;
 }
 
 void GameRunner::shutDown() {

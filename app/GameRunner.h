@@ -1,5 +1,6 @@
 #pragma once
 #include "CommandLine.h"
+#include "FrameStats.h"
 #include "SaveNotice.h"
 
 #include <chrono>
@@ -42,7 +43,9 @@ class GameRunner {
     std::unique_ptr<AutoplayBot> bot_; // in a window, when asked for
     bool sceneOpened_ = true;
     uint64_t seed_ = 1;
-    SaveNotice notice_; // drawn wherever frames are (the window, screenshots)
+    SaveNotice notice_;                 // drawn wherever frames are (the window, screenshots)
+    std::unique_ptr<FrameStats> stats_; // with --stats
+    double step();                      // one frame of the world; its wall time in ms
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now(); // made in main
 };
 

@@ -1,9 +1,14 @@
-// One frame of the game at its busiest: 14 vines growing at once (up to 211 points each, every point a
-// template copy with its own tween sequence and ray cast, leaves and flowers sprouting) while 10
-// ragdoll enemies walk. Reports the CPU time of the whole world update against a 60 fps frame, and
-// the draw calls when the same scene is rendered offscreen.
+// The game at its design ceiling: 17 vines growing at once (up to 211 points each, about 3,000 at
+// the peak, every point a template copy with its own tween sequence and ray cast, leaves and
+// flowers sprouting) while 10 ragdoll enemies walk, under the level's interface. Reports the CPU
+// time (of the game's thread) of every frame (p50, p99, max): the world update alone, and the update with the
+// renderer's CPU work (gathering, batching and uploading the copies, and the interface's meshes; what the
+// software rasteriser does inside the draw calls is a phone GPU's work and is left out), and the
+// draw calls of the rendered frame, the interface's included.
 //
-//   bench_game_vines                          the benchmarks
+//   bench_game_vines                          the benchmarks; each also prints one line on stderr
+//                                             "ceiling <name> p50_ms=… p99_ms=… max_ms=… frames=…
+//                                             points=… vines=… walking=… [draw_calls=… ui_draw_calls=…]"
 //   bench_game_vines --screenshots=DIR        writes vine-corner.png, vine-enemy.png, vine-styles.png,
 //                                             tomb-tree.png and crystal-tree.png into DIR instead
 #include "enemies/EnemyController.h"
@@ -23,17 +28,19 @@
 #include "platform/render/GraphicsSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/InterfaceSystem.h"
 #include "shooting/ProjectileShooter.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace bramble;
@@ -142,13 +149,28 @@ void buildStage(GameWorld& g) {
     }
 }
 
-// Where the 14 seeds strike: the floor in front of the walkers, the walls and the crates.
-const glm::vec3 kSeedTargets[14] = {{-3, 0, 5},  {0, 0, 5},    {3, 0, 5},  {-1.5f, 0, 8},  {1.5f, 0, 8},
-                                    {-3, 0, 10}, {3, 0, 12},   {0, 2, 16}, {-3, 1.5f, 16}, {3, 1, 16},
-                                    {-5, 1, 7},  {5, 1.2f, 9}, {-2, 1, 6}, {2.5f, 1, 9}};
+// Where the 17 seeds strike: the floor in front of and among the walkers, the walls and the crates.
+const glm::vec3 kSeedTargets[] = {{-3, 0, 5},     {0, 0, 5},      {3, 0, 5},  {-1.5f, 0, 8},  {1.5f, 0, 8},
+                                  {-3, 0, 10},    {3, 0, 12},     {0, 2, 16}, {-3, 1.5f, 16}, {3, 1, 16},
+                                  {-5, 1, 7},     {5, 1.2f, 9},   {-2, 1, 6}, {2.5f, 1, 9},   {0, 0, 10.5f},
+                                  {-1.5f, 0, 13}, {1.5f, 0, 3.5f}};
 
-// A seven-second cycle: 14 seeds strike in one frame, their vines grow for 1.5 s, hold and recede.
+// A seven-second cycle: 17 seeds strike in one frame, their vines grow for 1.5 s, hold and recede.
 constexpr int kCycleFrames = 7 * 60;
+constexpr int kCycles = 2; // 840 frames: enough for a p99 that is not the single worst frame
+
+// The CPU time of this thread: the machine is shared, and wall time would count others' turns.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
 
 void runVineFrames(benchmark::State& state, bool render) {
     GameWorld g(render, {0, 1.6f, 0}, {0, 0.6f, 8});
@@ -157,21 +179,30 @@ void runVineFrames(benchmark::State& state, bool render) {
         return;
     }
     buildStage(g);
+    // The level's interface (cash counter, level tab, start screen) over the scene, as in play.
+    g.world.instantiate(g.assets->templateByName("LevelUI"));
     g.world.steps(30); // starts, navigation, enemies on their way
-    int frame = 0, drawCalls = 0, instances = 0, walking = 0;
-    double worst = 0, prepareMs = 0;
+    int frame = 0, drawCalls = 0, uiDrawCalls = 0, instances = 0, walking = 0, vines = 0, uploaded = 0;
+    double prepareMs = 0;
     size_t points = 0, leaves = 0, tweens = 0, sequences = 0;
+    std::vector<double> times;
+    auto* ui = g.world.system<InterfaceSystem>();
     for (auto _ : state) {
         if (frame % kCycleFrames == 0)
             for (const glm::vec3& t : kSeedTargets)
-                g.vineAt(t);
-        auto start = std::chrono::steady_clock::now();
+                vines += g.vineAt(t);
+        double start = threadCpuMs();
         g.world.step();
-        if (render) glFinish(); // the software renderer's work is part of this frame, not the next
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms = threadCpuMs() - start;
         state.PauseTiming();
-        worst = std::max(worst, ms);
+        if (render) {
+            // A software rasteriser shades vertices inside the draw calls: that is the GPU's work
+            // on a phone. The renderer's own CPU work is the gathering and uploading.
+            glFinish();
+            const RenderStats& st = g.graphics->stats();
+            ms += st.prepareMs - st.renderMs;
+        }
+        times.push_back(ms);
         size_t p = 0;
         for (SceneObject* c : g.shooter->vineHolder->children())
             p += c->name.starts_with("VinePoint");
@@ -184,15 +215,23 @@ void runVineFrames(benchmark::State& state, bool render) {
                 walking += wc->navigatorState() == NavigatorState::OnPath;
         if (render) {
             const RenderStats& st = g.graphics->stats();
-            drawCalls = std::max(drawCalls, st.drawCalls);
+            int ownCalls = ui ? ui->drawCalls() : 0;
+            if (st.drawCalls + ownCalls > drawCalls) {
+                drawCalls = st.drawCalls + ownCalls;
+                uiDrawCalls = ownCalls;
+            }
             instances = std::max(instances, st.instances);
             prepareMs = std::max(prepareMs, st.prepareMs);
+            uploaded = std::max(uploaded, st.uploadedInstances);
         }
         ++frame;
         state.ResumeTiming();
     }
-    state.counters["worstFrameMs"] = worst;
-    state.counters["budgetMs"] = 1000.0 / 60;
+    double p50 = percentile(times, 0.5), p99 = percentile(times, 0.99),
+           worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    state.counters["p50Ms"] = p50;
+    state.counters["p99Ms"] = p99;
+    state.counters["maxMs"] = worst;
     state.counters["peakPoints"] = double(points);
     state.counters["leaves"] = double(leaves);
     state.counters["peakTweens"] = double(tweens);
@@ -200,22 +239,32 @@ void runVineFrames(benchmark::State& state, bool render) {
     state.counters["walking"] = walking;
     if (render) {
         state.counters["drawCalls"] = drawCalls;
+        state.counters["uiDrawCalls"] = uiDrawCalls;
         state.counters["instances"] = instances;
         state.counters["prepareMs"] = prepareMs;
+        state.counters["uploaded"] = uploaded;
     }
+    // One line a script can read (key=value), on stderr so that --benchmark_format=json stays JSON.
+    std::fprintf(
+        stderr, "ceiling %s p50_ms=%.3f p99_ms=%.3f max_ms=%.3f frames=%zu points=%zu vines=%d walking=%d",
+        render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles, walking);
+    if (render)
+        std::fprintf(stderr, " draw_calls=%d ui_draw_calls=%d peak_prepare_ms=%.3f peak_uploaded=%d",
+                     drawCalls, uiDrawCalls, prepareMs, uploaded);
+    std::fprintf(stderr, "\n");
 }
 
 // CPU time of the world update: physics, walkers, vine routines and rays, template copies, tweens.
 void BM_VineFrame(benchmark::State& state) {
     runVineFrames(state, false);
 }
-BENCHMARK(BM_VineFrame)->Unit(benchmark::kMillisecond)->Iterations(kCycleFrames);
+BENCHMARK(BM_VineFrame)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
 
-// The same frames drawn offscreen (software rasteriser included): the draw calls are the figure.
+// The same frames drawn offscreen: the update with the renderer's CPU work, and the draw calls.
 void BM_VineFrameRendered(benchmark::State& state) {
     runVineFrames(state, true);
 }
-BENCHMARK(BM_VineFrameRendered)->Unit(benchmark::kMillisecond)->Iterations(kCycleFrames);
+BENCHMARK(BM_VineFrameRendered)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
 
 // ---- Pictures ----
 

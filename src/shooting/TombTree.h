@@ -7,8 +7,9 @@
 
 namespace bramble {
 
-// A tomb tree's foliage sweeping the rainbow and back. Each renderer gets its own material copy, so
-// trees never share a colour through a common material; the second renderer is the darker one.
+// A tomb tree's foliage sweeping the rainbow and back; the second renderer is the darker one. The hue
+// follows game time, so every tree of a speed shows the same colours at the same moment: their
+// foliage shares one tinted copy of its material per brightness, and all trees draw in a few batches.
 class TombTree : public Component {
     BRAMBLE_COMPONENT(TombTree)
   public:
@@ -26,6 +27,9 @@ class TombTree : public Component {
 
   protected:
     void onUpdate() override;
+
+  private:
+    std::vector<MaterialRef> tints_; // by foliage index
 };
 
 } // namespace bramble

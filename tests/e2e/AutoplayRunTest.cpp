@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,34 @@ TEST(AutoplayRun, TheSameSeedRepeatsTheSameRun) {
     RunResult second = play("--headless --autoplay --levels 2 --seed 11 --profile " + b.dir);
     ASSERT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.out, second.out);
+}
+
+// --stats draws every frame offscreen to count the draw calls: the game must play exactly the same.
+TEST(AutoplayRun, StatsArePrintedPerStageAndChangeNothingInTheRun) {
+    TempProfile a, b;
+    RunResult plain = play("--headless --autoplay --levels 1 --seed 11 --profile " + a.dir);
+    RunResult stats = play("--headless --autoplay --levels 1 --seed 11 --stats --profile " + b.dir, true);
+    ASSERT_EQ(stats.exitCode, 0) << stats.out;
+    std::string report;
+    std::smatch m;
+    std::vector<std::string> stages;
+    std::istringstream lines(stats.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(
+                line, m,
+                std::regex(R"(stats (\S+ stage \d+): \d+ frames, p50 [\d.]+ ms, )"
+                           R"(p99 [\d.]+ ms, max [\d.]+ ms, (\d+) draw calls \(interface (\d+)\))"))) {
+            stages.push_back(m[1]);
+            if (m[1].str().starts_with("Level_")) {
+                EXPECT_GT(std::stoi(m[2]), std::stoi(m[3])) << line << ": the scene draws too";
+                EXPECT_GT(std::stoi(m[3]), 0) << line;
+            }
+        } else if (line.find("s of real time") == std::string::npos && !line.starts_with("slowest frame"))
+            report += line + "\n";
+    }
+    EXPECT_EQ(report, plain.out);
+    for (const char* stage : {"Level_1 stage 1", "Level_1 stage 2"})
+        EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage << "\n" << stats.out;
 }
 
 TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {

@@ -138,30 +138,36 @@ TEST(TombTrees, TheFoliageSweepsTheRainbowAndBackWithTheSecondRendererDarker) {
     HeadlessWorld hw;
     auto shared = std::make_shared<Material>("Lit", "TreeFoliage");
     shared->setColor(Color(0.1f, 0.2f, 0.3f));
-    SceneObject* tree = hw.object("Tree");
-    auto* tomb = tree->addComponent<TombTree>();
-    tomb->speed = 0.5f;
-    std::vector<MeshRenderer*> renderers;
-    for (int i = 0; i < 3; ++i) {
-        auto* r = hw.object("Crown " + std::to_string(i), tree)->addComponent<MeshRenderer>();
-        r->setSharedMaterial(shared);
-        tomb->foliage.push_back(r->handle<MeshRenderer>());
-        renderers.push_back(r);
+    // Two trees at the same speed show the same colours, so they share the tinted copies.
+    std::vector<MeshRenderer*> renderers[2];
+    for (auto& tree : renderers) {
+        auto* tomb = hw.object("Tree")->addComponent<TombTree>();
+        tomb->speed = 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            auto* r = hw.object("Crown " + std::to_string(i), &tomb->object())->addComponent<MeshRenderer>();
+            r->setSharedMaterial(shared);
+            tomb->foliage.push_back(r->handle<MeshRenderer>());
+            tree.push_back(r);
+        }
     }
     for (int frame = 0; frame < 150; frame += 37) {
         hw.frames(37);
         Color hue = Color::fromHSV(TombTree::hueAt(hw->time().time() * 0.5), 1, 1);
-        for (size_t i = 0; i < renderers.size(); ++i) {
+        for (size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(::testing::Message() << "renderer " << i << " at " << hw->time().time());
             float f = i == 1 ? 0.6f : 2.0f;
-            ASSERT_TRUE(renderers[i]->hasOwnMaterial());
-            Color c = renderers[i]->material()->color();
+            const MaterialRef& m = renderers[0][i]->sharedMaterial();
+            ASSERT_TRUE(m && m != shared);
+            EXPECT_EQ(renderers[1][i]->sharedMaterial(), m) << "the other tree draws in the same batch";
+            Color c = m->color();
             EXPECT_NEAR(c.r, hue.r * f, 1e-4f);
             EXPECT_NEAR(c.g, hue.g * f, 1e-4f);
             EXPECT_NEAR(c.b, hue.b * f, 1e-4f);
             EXPECT_NEAR(c.a, f, 1e-4f) << "alpha is scaled too";
         }
     }
+    EXPECT_EQ(renderers[0][0]->sharedMaterial(), renderers[0][2]->sharedMaterial()) << "same brightness";
+    EXPECT_NE(renderers[0][0]->sharedMaterial(), renderers[0][1]->sharedMaterial());
     EXPECT_EQ(shared->color(), Color(0.1f, 0.2f, 0.3f)) << "the shared material keeps its colour";
 }
 

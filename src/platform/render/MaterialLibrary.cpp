@@ -74,6 +74,18 @@ void MaterialLibrary::add(const std::string& name, MaterialRef m) {
     cache_[name] = std::move(m);
 }
 
+MaterialRef MaterialLibrary::sharedCopy(const MaterialRef& source, const std::string& tag) {
+    if (!source) return nullptr;
+    Copy& c = copies_[{source.get(), tag}];
+    if (c.copy && c.source.lock() == source) return c.copy;
+    std::erase_if(copies_, [](const auto& entry) { return entry.second.source.expired(); });
+    Copy& fresh = copies_[{source.get(), tag}];
+    fresh.source = source;
+    fresh.copy = source->clone();
+    fresh.copy->name += " (" + tag + ")";
+    return fresh.copy;
+}
+
 MaterialRef MaterialLibrary::byName(const std::string& name) {
     std::string error;
     auto m = byName(name, error);

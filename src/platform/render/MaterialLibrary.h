@@ -2,8 +2,10 @@
 #include "platform/render/Material.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace bramble {
 
@@ -25,6 +27,9 @@ class MaterialLibrary {
     MaterialRef byName(const std::string& name, std::string& error);
     MaterialRef byName(const std::string& name);      // logs the error
     void add(const std::string& name, MaterialRef m); // code-made materials, found by name afterwards
+    // A copy of `source` shared by every caller that asks with the same tag: renderers that change
+    // a material in step (the same colour at the same moment) keep drawing in one batch.
+    MaterialRef sharedCopy(const MaterialRef& source, const std::string& tag);
 
     // Reads material JSON; `fileName` names it in messages.
     MaterialRef parse(std::string_view text, const std::string& fileName, std::string& error) const;
@@ -33,6 +38,11 @@ class MaterialLibrary {
   private:
     std::string dir_;
     std::map<std::string, MaterialRef, std::less<>> cache_;
+    struct Copy {
+        std::weak_ptr<Material> source; // a new material may sit where a dead one was
+        MaterialRef copy;
+    };
+    std::map<std::pair<const Material*, std::string>, Copy> copies_;
 };
 
 struct PlatformOptions;

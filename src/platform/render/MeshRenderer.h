@@ -45,7 +45,20 @@ class MeshRenderer : public Component {
 
   private:
     friend class RenderWorld;
+    friend class Renderer;
     int renderIndex_ = -1; // place in RenderWorld's list
+    // What the renderer drew last time, so that an unchanged renderer costs it a few compares.
+    struct Drawn {
+        uint64_t epoch = 0; // 0: never drawn
+        const void* mesh = nullptr;
+        uint64_t meshVersion = 0;
+        const void* material = nullptr;
+        bool receives = true;
+        void* batch = nullptr;
+        void* shadowBatch = nullptr;
+        glm::mat4 model{0};
+        glm::vec4 sphere{0}; // world bounds: centre, radius
+    } drawn_;
     MeshRef mesh_;
     MaterialRef shared_;
     bool own_ = false;

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 
 namespace bramble {
 
@@ -42,7 +42,38 @@ std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
 glm::vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
 }
+
+// A copy's bounding sphere in the world: centre, radius.
+glm::vec4 worldSphere(const Mesh& mesh, const glm::mat4& model) {
+    glm::vec3 c = glm::vec3(model * glm::vec4(mesh.boundsCentre(), 1));
+    float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                      glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                      glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    return {c, mesh.boundsRadius() * scale};
+}
+
+// Drops of batches change it; every renderer starts apart from all others, so that a renderer's
+// remembered batch never points into another renderer's.
+uint64_t nextEpoch() {
+    static uint64_t epoch = 0;
+    return ++epoch;
+}
+
+constexpr int kBatchIdleFrames = 600;
+
+// This thread's CPU time: on a busy machine wall time also counts the turns of other programs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 } // namespace
+
+size_t Renderer::BatchKeyHash::operator()(const BatchKey& k) const {
+    size_t h = std::hash<const void*>()(k.mesh);
+    h ^= std::hash<const void*>()(k.material) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h ^ size_t(k.receives);
+}
 
 struct Renderer::Frame {
     glm::ivec2 size;
@@ -59,8 +90,8 @@ struct Renderer::Frame {
     glm::vec3 fog; // start, end, density
 };
 
-Renderer::Renderer(World& world, const std::string& assetDir) : world_(world), gpu_(assetDir) {
-    glGenBuffers(1, &instanceVbo_);
+Renderer::Renderer(World& world, const std::string& assetDir)
+    : world_(world), gpu_(assetDir), epoch_(nextEpoch()) {
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glBindVertexArray(dynamicVao_);
@@ -75,7 +106,8 @@ Renderer::Renderer(World& world, const std::string& assetDir) : world_(world), g
 }
 
 Renderer::~Renderer() {
-    glDeleteBuffers(1, &instanceVbo_);
+    for (auto& [key, b] : batches_)
+        glDeleteBuffers(1, &b->vbo);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -84,6 +116,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::render(glm::ivec2 size) {
+    double start = threadCpuMs();
     stats_ = {};
     ++frame_;
     if (frame_ % 600 == 0) gpu_.prune();
@@ -120,11 +153,10 @@ void Renderer::render(glm::ivec2 size) {
         } else
             f.lightDir = glm::normalize(f.lightDir);
 
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = threadCpuMs();
         collect(f.viewProj);
         uploadInstances();
-        stats_.prepareMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        stats_.prepareMs = threadCpuMs() - t0;
         renderShadows(f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, size.x, size.y);
@@ -145,98 +177,149 @@ void Renderer::render(glm::ivec2 size) {
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glActiveTexture(GL_TEXTURE0);
+    stats_.renderMs = threadCpuMs() - start;
 }
 
 void Renderer::collect(const glm::mat4& viewProj) {
-    batches_.clear();
-    shadowBatches_.clear();
-    items_.clear();
-    shadowItems_.clear();
-    for (auto& m : batchIndex_)
-        m.clear();
-    shadowIndex_.clear();
+    // Batches left empty last frame forget their copies (a renderer coming back is written anew)
+    // and go after a while, taking their material and mesh with them.
+    bool dropped = false;
+    for (auto it = batches_.begin(); it != batches_.end();) {
+        Batch& b = *it->second;
+        if (b.count > 0) {
+            b.idleFrames = 0;
+            b.count = 0;
+        } else {
+            b.members.clear();
+            b.models.clear();
+            if (++b.idleFrames >= kBatchIdleFrames) {
+                glDeleteBuffers(1, &b.vbo);
+                it = batches_.erase(it);
+                dropped = true;
+                continue;
+            }
+        }
+        ++it;
+    }
+    if (dropped) epoch_ = nextEpoch();
+    drawn_.clear();
+    shadowDrawn_.clear();
     planes_ = frustumPlanes(viewProj);
     auto* rw = world_.system<RenderWorld>();
     for (MeshRenderer* r : rw->meshRenderers()) {
         if (!r->visible) continue;
         const MeshRef& mesh = r->mesh();
         if (!mesh || mesh->indices.empty()) continue;
-        Material* mat = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial_;
-        addCopy(mesh, mat, r->castShadows, r->receiveShadows, r->object().localToWorld());
+        const MaterialRef& mat = r->sharedMaterial() ? r->sharedMaterial() : defaultMaterial_;
+        MeshRenderer::Drawn& d = r->drawn_;
+        bool regroup = d.epoch != epoch_ || d.mesh != mesh.get() || d.material != mat.get() ||
+                       d.receives != r->receiveShadows;
+        bool reshape = regroup || d.meshVersion != mesh->version;
+        if (regroup) {
+            d.epoch = epoch_;
+            d.mesh = mesh.get();
+            d.material = mat.get();
+            d.receives = r->receiveShadows;
+            d.batch = batchFor(mesh, mat, r->receiveShadows, false);
+            d.shadowBatch = batchFor(mesh, nullptr, false, true);
+        }
+        const glm::mat4& model = r->object().localToWorld();
+        bool moved = reshape || model != d.model;
+        if (moved) {
+            d.model = model;
+            d.meshVersion = mesh->version;
+            d.sphere = worldSphere(*mesh, model);
+        }
+        if (r->castShadows && !mat->transparent)
+            append(*static_cast<Batch*>(d.shadowBatch), shadowDrawn_, r, moved, model);
+        // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
+        if (inView(d.sphere)) append(*static_cast<Batch*>(d.batch), drawn_, r, moved, model);
     }
+    // Placements are plain matrices with nobody to tell of a change: written every frame.
     for (InstancedMesh* im : rw->instancedMeshes()) {
         if (!im->visible) continue;
         const MeshRef& mesh = im->mesh();
         if (!mesh || mesh->indices.empty()) continue;
-        Material* mat = im->material ? im->material.get() : &defaultMaterial_;
+        const MaterialRef& mat = im->material ? im->material : defaultMaterial_;
+        Batch* main = batchFor(mesh, mat, im->receiveShadows, false);
+        Batch* shadow = im->castShadows && !mat->transparent ? batchFor(mesh, nullptr, false, true) : nullptr;
         glm::mat4 frame = im->object().localToWorld();
-        for (const glm::mat4& p : im->placements)
-            addCopy(mesh, mat, im->castShadows, im->receiveShadows, frame * p);
+        for (const glm::mat4& p : im->placements) {
+            glm::mat4 model = frame * p;
+            if (shadow) append(*shadow, shadowDrawn_, nullptr, true, model);
+            if (inView(worldSphere(*mesh, model))) append(*main, drawn_, nullptr, true, model);
+        }
     }
 }
 
-void Renderer::addCopy(const MeshRef& mesh, Material* mat, bool casts, bool receives,
-                       const glm::mat4& model) {
-    if (casts && !mat->transparent) {
-        auto [it, fresh] = shadowIndex_.try_emplace(mesh.get(), uint32_t(shadowBatches_.size()));
-        if (fresh) shadowBatches_.push_back({mesh, nullptr, false, 0, 0});
-        shadowBatches_[it->second].count++;
-        shadowItems_.push_back({it->second, model});
+Renderer::Batch* Renderer::batchFor(const MeshRef& mesh, const MaterialRef& mat, bool receives, bool shadow) {
+    auto& b = batches_[{mesh.get(), mat.get(), receives && !shadow}];
+    if (!b) {
+        b = std::make_unique<Batch>();
+        b->mesh = mesh;
+        b->material = mat;
+        b->receiveShadows = receives && !shadow;
+        glGenBuffers(1, &b->vbo);
     }
-    // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
-    glm::vec3 c = glm::vec3(model * glm::vec4(mesh->boundsCentre(), 1));
-    float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
-                                      glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
-                                      glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
-    float radius = mesh->boundsRadius() * scale;
+    return b.get();
+}
+
+bool Renderer::inView(const glm::vec4& sphere) const {
     for (auto& p : planes_)
-        if (glm::dot(glm::vec3(p), c) + p.w < -radius) return;
-    auto& index = batchIndex_[receives ? 1 : 0][mesh.get()];
-    auto [it, fresh] = index.try_emplace(mat, uint32_t(batches_.size()));
-    if (fresh) batches_.push_back({mesh, mat, receives, 0, 0});
-    batches_[it->second].count++;
-    items_.push_back({it->second, model});
+        if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) return false;
+    return true;
+}
+
+void Renderer::append(Batch& b, std::vector<Batch*>& used, const void* member, bool moved,
+                      const glm::mat4& model) {
+    if (b.count == 0) used.push_back(&b);
+    size_t k = b.count++;
+    if (k < b.members.size()) {
+        if (b.members[k] == member && !moved) return;
+        b.members[k] = member;
+        b.models[k] = model;
+    } else {
+        b.members.push_back(member);
+        b.models.push_back(model);
+    }
+    b.dirtyFrom = std::min(b.dirtyFrom, k);
+    b.dirtyTo = std::max(b.dirtyTo, k + 1);
 }
 
 void Renderer::uploadInstances() {
-    // Lay every batch's copies out contiguously: main batches, then shadow batches.
-    size_t total = items_.size() + shadowItems_.size();
-    instances_.resize(total);
-    size_t at = 0;
-    for (auto& b : batches_) {
-        b.first = at;
-        at += b.count;
-    }
-    for (auto& b : shadowBatches_) {
-        b.first = at;
-        at += b.count;
-    }
-    std::vector<size_t> fill(batches_.size() + shadowBatches_.size());
-    for (auto& it : items_)
-        instances_[batches_[it.batch].first + fill[it.batch]++] = it.model;
-    size_t off = batches_.size();
-    for (auto& it : shadowItems_)
-        instances_[shadowBatches_[it.batch].first + fill[off + it.batch]++] = it.model;
-
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = std::max<size_t>(total, 1) * sizeof(glm::mat4);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW); // orphan
-    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(glm::mat4)), instances_.data());
+    for (auto* list : {&drawn_, &shadowDrawn_})
+        for (Batch* b : *list) {
+            // What lay past this frame's copies is stale: a renderer coming back there is written anew.
+            b->members.resize(b->count);
+            b->models.resize(b->count);
+            glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+            if (b->count > b->capacity) {
+                b->capacity = std::max<size_t>(b->count, b->capacity * 2);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->capacity * sizeof(glm::mat4)), nullptr,
+                             GL_DYNAMIC_DRAW);
+                b->dirtyFrom = 0;
+                b->dirtyTo = b->count;
+            }
+            if (b->dirtyFrom < b->dirtyTo) {
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(b->dirtyFrom * sizeof(glm::mat4)),
+                                GLsizeiptr((b->dirtyTo - b->dirtyFrom) * sizeof(glm::mat4)),
+                                b->models.data() + b->dirtyFrom);
+                stats_.uploadedInstances += int(b->dirtyTo - b->dirtyFrom);
+            }
+            b->dirtyFrom = SIZE_MAX;
+            b->dirtyTo = 0;
+        }
 }
 
-void Renderer::bindInstances(size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+void Renderer::bindInstances(const Batch& b) {
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                              (void*)(first * sizeof(glm::mat4) + size_t(i) * sizeof(glm::vec4)));
+                              (void*)(size_t(i) * sizeof(glm::vec4)));
 }
 
 void Renderer::renderShadows(Frame& f) {
-    if (!f.shadows || shadowBatches_.empty()) {
+    if (!f.shadows || shadowDrawn_.empty()) {
         f.shadows = false;
         return;
     }
@@ -310,14 +393,14 @@ void Renderer::renderShadows(Frame& f) {
     glPolygonOffset(1.5f, 3.0f);
     p->use();
     glUniformMatrix4fv(p->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
-    for (auto& b : shadowBatches_) {
-        const auto& g = gpu_.mesh(b.mesh);
+    for (Batch* b : shadowDrawn_) {
+        const auto& g = gpu_.mesh(b->mesh);
         glBindVertexArray(g.vao);
-        bindInstances(b.first);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+        bindInstances(*b);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b->count));
         stats_.drawCalls++;
         stats_.shadowDrawCalls++;
-        stats_.triangles += int64_t(g.indexCount / 3) * b.count;
+        stats_.triangles += int64_t(g.indexCount / 3) * b->count;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -406,17 +489,15 @@ void Renderer::drawBatches(Frame& f, bool transparent) {
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     // Blended batches go far to near (by their first copy), so that nearer glass covers farther.
     order_.clear();
-    for (uint32_t i = 0; i < batches_.size(); ++i)
-        if (batches_[i].material->transparent == transparent) order_.push_back(i);
+    for (Batch* b : drawn_)
+        if (b->material->transparent == transparent) order_.push_back(b);
     if (transparent) {
-        auto dist = [&](uint32_t i) {
-            return glm::length(glm::vec3(instances_[batches_[i].first][3]) - f.cameraPos);
-        };
+        auto dist = [&](const Batch* b) { return glm::length(glm::vec3(b->models[0][3]) - f.cameraPos); };
         std::stable_sort(order_.begin(), order_.end(),
-                         [&](uint32_t a, uint32_t b) { return dist(a) > dist(b); });
+                         [&](const Batch* a, const Batch* b) { return dist(a) > dist(b); });
     }
-    for (uint32_t i : order_) {
-        Batch& b = batches_[i];
+    for (Batch* batch : order_) {
+        Batch& b = *batch;
         ShaderProgram* p = gpu_.program(b.material->shader);
         if (!p) p = gpu_.program("Lit");
         if (!p) continue;
@@ -430,7 +511,7 @@ void Renderer::drawBatches(Frame& f, bool transparent) {
             glEnable(GL_CULL_FACE);
         const auto& g = gpu_.mesh(b.mesh);
         glBindVertexArray(g.vao);
-        bindInstances(b.first);
+        bindInstances(b);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
         stats_.drawCalls++;
         stats_.meshDrawCalls++;

@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -36,48 +38,59 @@ class Renderer {
     int shadowMapSize = 2048;
 
   private:
+    // A batch keeps its copies from frame to frame, in its own instance buffer: a copy is written
+    // (and uploaded) only when another renderer took its place or its renderer moved, so a still
+    // scene uploads nothing. Batches that stay empty for a while are dropped.
     struct Batch {
         MeshRef mesh;
-        Material* material = nullptr;
+        MaterialRef material; // null for the shadow batches (by mesh only)
         bool receiveShadows = true;
-        uint32_t count = 0;
-        size_t first = 0; // into instances_
+        uint32_t count = 0;               // this frame's copies, the first `count` of models
+        std::vector<const void*> members; // who each copy is, to tell what changed
+        std::vector<glm::mat4> models;    // what the instance buffer holds
+        size_t dirtyFrom = SIZE_MAX, dirtyTo = 0;
+        unsigned vbo = 0;
+        size_t capacity = 0; // copies the buffer holds
+        int idleFrames = 0;
     };
-    struct Item {
-        uint32_t batch;
-        glm::mat4 model;
+    struct BatchKey {
+        const void* mesh;
+        const void* material;
+        bool receives;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct BatchKeyHash {
+        size_t operator()(const BatchKey& k) const;
     };
     struct Frame; // per-frame uniforms
 
     void collect(const glm::mat4& viewProj);
-    void addCopy(const MeshRef& mesh, Material* mat, bool casts, bool receives, const glm::mat4& model);
+    Batch* batchFor(const MeshRef& mesh, const MaterialRef& mat, bool receives, bool shadow);
+    void append(Batch& b, std::vector<Batch*>& used, const void* member, bool moved, const glm::mat4& model);
+    bool inView(const glm::vec4& sphere) const;
     void renderShadows(Frame& f);
     void drawSky(Frame& f);
     void drawBatches(Frame& f, bool transparent);
     void drawDynamic(Frame& f, const Camera& cam);
     void setFrameUniforms(ShaderProgram& p, const Frame& f);
     void applyMaterial(ShaderProgram& p, const Material& m);
-    void bindInstances(size_t first);
+    void bindInstances(const Batch& b);
     void uploadInstances();
 
     World& world_;
     GpuCache gpu_;
     RenderStats stats_;
     uint64_t frame_ = 0;
-    Material defaultMaterial_{"Lit", "Default"};
+    MaterialRef defaultMaterial_ = std::make_shared<Material>("Lit", "Default");
 
-    // Rebuilt every frame: batches by (mesh, material, receives shadows), then their copies laid
-    // out batch after batch in instances_ (main pass first, shadow casters after).
-    std::vector<Batch> batches_, shadowBatches_;
-    std::vector<Item> items_, shadowItems_;
-    std::unordered_map<const void*, std::unordered_map<const void*, uint32_t>> batchIndex_[2];
-    std::unordered_map<const void*, uint32_t> shadowIndex_;
-    std::vector<glm::mat4> instances_;
-    std::vector<uint32_t> order_;
+    std::unordered_map<BatchKey, std::unique_ptr<Batch>, BatchKeyHash> batches_;
+    // Renderers remember their batches under this number; it changes when a batch is dropped.
+    uint64_t epoch_ = 0;
+    // This frame's non-empty batches in the order their first copy came (main pass, shadow pass).
+    std::vector<Batch*> drawn_, shadowDrawn_;
+    std::vector<Batch*> order_;
     std::array<glm::vec4, 6> planes_{}; // the view frustum, inwards
 
-    unsigned instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;
     unsigned dynamicVao_ = 0, dynamicVbo_ = 0;
     size_t dynamicCapacity_ = 0;
     unsigned emptyVao_ = 0;

@@ -125,11 +125,12 @@ void InterfaceSystem::buildDrawList(UiDrawList& out) {
 }
 
 void InterfaceSystem::render() {
+    drawCalls_ = 0;
     if (!graphics_ || !SDL_GL_GetCurrentContext()) return;
     if (auto* g = world_->system<GraphicsSystem>(); g && !g->drawing()) return;
     buildDrawList(drawList_);
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
-    renderer_->draw(drawList_);
+    drawCalls_ = renderer_->draw(drawList_);
 }
 
 bool pointerOverInterface(World& world, glm::vec2 screenPoint) {

@@ -41,6 +41,7 @@ class InterfaceSystem final : public WorldSystem {
 
     void beginFrame() override;
     void render() override;
+    int drawCalls() const { return drawCalls_; } // of the last frame, 0 when it drew nothing
 
     struct Visit {
         SceneObject* object;
@@ -62,6 +63,7 @@ class InterfaceSystem final : public WorldSystem {
     UiDrawList drawList_;
     std::unique_ptr<UiRenderer> renderer_;
     Handle<Button> held_;
+    int drawCalls_ = 0;
 };
 
 bool pointerOverInterface(World& world, glm::vec2 screenPoint);

@@ -1,6 +1,7 @@
 #include "platform/ui/UiRenderer.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/ShaderProgram.h"
 #include "platform/ui/UiTexture.h"
 
 #include "platform/render/Gl.h"
@@ -65,48 +66,15 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    std::string forContext = glslForContext(src);
-    const char* text = forContext.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char msg[1024] = {};
-        glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
-        Log::error(std::string("interface shader: ") + msg);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 } // namespace
 
 UiRenderer::UiRenderer() {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource), fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
-    if (!vs || !fs) return;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::error("interface shader did not link");
-        glDeleteProgram(p);
+    std::string error;
+    program_ = ShaderProgram::build(vertexSource, fragmentSource, "interface shader", error);
+    if (!program_) {
+        Log::error(error);
         return;
     }
-    program_ = p;
-    screenLoc_ = glGetUniformLocation(p, "uScreen");
-    distanceLoc_ = glGetUniformLocation(p, "uDistanceField");
-    samplerLoc_ = glGetUniformLocation(p, "uTexture");
-    shadingLoc_ = glGetUniformLocation(p, "uShading");
-    strengthLoc_ = glGetUniformLocation(p, "uStrength");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
@@ -127,10 +95,13 @@ UiRenderer::UiRenderer() {
 
 UiRenderer::~UiRenderer() {
     // The window may already be gone at shutdown; then so are its GL objects.
-    if (!SDL_GL_GetCurrentContext()) return;
+    if (!SDL_GL_GetCurrentContext()) {
+        static_cast<void>(program_.release()); // nothing left to delete it from
+        return;
+    }
     for (auto& [t, id] : textures_)
         glDeleteTextures(1, &id);
-    if (program_) glDeleteProgram(program_);
+    program_.reset();
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ebo_);
     glDeleteVertexArrays(1, &vao_);
@@ -156,16 +127,19 @@ unsigned UiRenderer::textureFor(const UiTexture& t) {
     return id;
 }
 
-void UiRenderer::draw(const UiDrawList& list) {
-    if (!program_ || list.indices.empty()) return;
+int UiRenderer::draw(const UiDrawList& list) {
+    if (!program_ || list.indices.empty()) return 0;
+    int calls = 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(screenLoc_, list.screenSize.x, list.screenSize.y);
-    glUniform1i(samplerLoc_, 0);
+    program_->use();
+    glUniform2f(program_->uniform("uScreen"), list.screenSize.x, list.screenSize.y);
+    glUniform1i(program_->uniform("uTexture"), 0);
+    int distanceField = program_->uniform("uDistanceField"), shading = program_->uniform("uShading"),
+        strength = program_->uniform("uStrength");
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -177,16 +151,18 @@ void UiRenderer::draw(const UiDrawList& list) {
     for (auto& b : list.batches) {
         if (!b.texture || b.indexCount == 0) continue;
         glBindTexture(GL_TEXTURE_2D, textureFor(*b.texture));
-        glUniform1i(distanceLoc_, b.texture->distanceField ? 1 : 0);
-        glUniform1i(shadingLoc_, int(b.shading.kind));
-        glUniform1f(strengthLoc_, b.shading.strength);
+        glUniform1i(distanceField, b.texture->distanceField ? 1 : 0);
+        glUniform1i(shading, int(b.shading.kind));
+        glUniform1f(strength, b.shading.strength);
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
+        ++calls;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    return calls;
 }
 
 } // namespace bramble

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace bramble {
+
+class ShaderProgram;
 
 // Draws a UiDrawList with OpenGL 3.3 core (GLSL kept to what OpenGL ES 3.0 accepts): straight
 // alpha blending, no depth, pictures uploaded on first use. Needs a current GL context.
@@ -15,14 +18,14 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool ok() const { return program_ != 0; }
-    void draw(const UiDrawList& list);
+    bool ok() const { return program_ != nullptr; }
+    int draw(const UiDrawList& list); // the draw calls it took
 
   private:
     unsigned textureFor(const UiTexture& t);
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ebo_ = 0;
-    int screenLoc_ = -1, distanceLoc_ = -1, samplerLoc_ = -1, shadingLoc_ = -1, strengthLoc_ = -1;
+    std::unique_ptr<ShaderProgram> program_;
+    unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     std::map<uint64_t, unsigned> textures_; // by UiTexture::id
 };
 

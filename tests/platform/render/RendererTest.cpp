@@ -95,6 +95,65 @@ TEST_F(RenderFixture, InstancedMeshCopiesJoinTheBatchOfMatchingRenderers) {
     EXPECT_EQ(g->stats().instances, 1001);
 }
 
+// The renderer keeps copies on the GPU from frame to frame and rewrites only what changed: a copy
+// must follow its renderer through moves, hiding, a turn of the camera away and back, a material
+// swap, and a destroyed renderer whose place a new one takes.
+TEST_F(RenderFixture, DrawnCopiesFollowTheirRenderersFromFrameToFrame) {
+    auto blue = std::make_shared<Material>("Unlit", "Blue");
+    blue->setColor(Color(0, 0, 1));
+    auto red = std::make_shared<Material>("Unlit", "Red");
+    red->setColor(Color(1, 0, 0));
+    Camera* cam = Camera::main(w.world());
+    auto box = [&](const char* name, glm::vec3 at) {
+        SceneObject* o = w.object(name);
+        o->setPosition(at);
+        o->setLocalScale(glm::vec3(3));
+        auto* r = o->addComponent<MeshRenderer>();
+        r->setMesh("Box");
+        r->setSharedMaterial(blue);
+        return r;
+    };
+    const glm::vec3 left{-7, 0, 10}, middle{0, 0, 10}, right{7, 0, 10};
+    MeshRenderer* a = box("A", left);
+    MeshRenderer* b = box("B", right);
+    // The colour at a world point's place in the picture: 'b' blue, 'r' red, '-' neither.
+    auto seen = [&](glm::vec3 at) {
+        glm::ivec2 size;
+        auto px = g->context()->readPixels(size);
+        glm::vec3 s = cam->worldToScreenPoint(at);
+        int x = int(s.x), y = size.y - 1 - int(s.y);
+        const unsigned char* p = &px[size_t((y * size.x + x) * 4)];
+        int r = p[0], gr = p[1], bl = p[2]; // fog may pale them a little
+        return bl > r + 80 && bl > gr + 40 ? 'b' : r > bl + 80 && r > gr + 40 ? 'r' : '-';
+    };
+    auto picture = [&] {
+        w.frames(1);
+        return std::string{seen(left), seen(middle), seen(right)};
+    };
+    EXPECT_EQ(picture(), "b-b");
+    b->object().setPosition(middle);
+    EXPECT_EQ(picture(), "bb-") << "moved";
+    a->visible = false;
+    EXPECT_EQ(picture(), "-b-") << "hidden";
+    a->visible = true;
+    a->object().setPosition(right);
+    EXPECT_EQ(picture(), "-bb") << "shown again somewhere else";
+    // Looking away, A moves; looking back, A has not moved since the last frame but is elsewhere.
+    glm::quat view = cam->object().rotation();
+    cam->object().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) * view);
+    w.frames(1);
+    a->object().setPosition(left);
+    w.frames(1);
+    cam->object().setRotation(view);
+    EXPECT_EQ(picture(), "bb-") << "moved out of view";
+    b->setSharedMaterial(red);
+    EXPECT_EQ(picture(), "br-") << "another material";
+    a->object().destroy();
+    w.frames(1);
+    box("C", right);
+    EXPECT_EQ(picture(), "-rb") << "a new renderer in a gone one's place";
+}
+
 TEST_F(RenderFixture, LitBoxShowsItsColourWithShadowAndAmbient) {
     SceneObject* floor = w.object("Floor");
     floor->setLocalScale({4, 1, 4});
