@@ -70,6 +70,10 @@ class ProjectileShooter : public Component {
     // A leaf or flower at the point; `parent`: under the point's carrier, else under vineHolder.
     void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
     void ClearPoint(SceneObject& point);
+    // A point, under the enemy or door it struck or under vineHolder.
+    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
+    bool clingsTo(const SceneObject* struck) const;
+    bool sproutsLeaf(); // leaveSpawnChance in 100
     // End of vine growth
 
     // Where the recoil starts from and returns to: the gun's rest, which the gun's look may move.

@@ -40,13 +40,14 @@ class SpawnManyObjects : public Component {
     void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
     void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
     void ClearPoint(SceneObject& point);
+    // A counted point, under the limb it struck or under vineHolder.
+    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
+    bool clingsTo(const SceneObject* struck) const;
+    bool sproutsLeaf();
 
   protected:
     void onStart() override;
     void onUpdate() override;
-
-  private:
-    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
 };
 
 } // namespace bramble
