@@ -20,17 +20,9 @@ constexpr float kLeafTurn = 0.5f; // how far a leaf turns from facing the camera
 } // namespace
 
 void SpawnManyObjects::declareSettings(Settings<SpawnManyObjects>& s) {
-    s.add("pointObj", &SpawnManyObjects::pointObj)
-        .add("leavesObj", &SpawnManyObjects::leavesObj)
-        .add("vineHolder", &SpawnManyObjects::vineHolder)
-        .add("numberOfObjects", &SpawnManyObjects::numberOfObjects)
-        .add("numberOfBranches", &SpawnManyObjects::numberOfBranches)
-        .add("spreadInterval", &SpawnManyObjects::spreadInterval)
-        .add("turnEvery", &SpawnManyObjects::turnEvery)
-        .add("offset", &SpawnManyObjects::offset)
-        .add("rotationSpreadDeg", &SpawnManyObjects::rotationSpreadDeg)
-        .add("layer", &SpawnManyObjects::layer)
-        .add("numberOfPoints", &SpawnManyObjects::numberOfPoints);
+    s.add("pointObj", &SpawnManyObjects::pointObj).add("leavesObj", &SpawnManyObjects::leavesObj);
+    VineGrowth::declareSettings(s);
+    s.add("numberOfPoints", &SpawnManyObjects::numberOfPoints);
 }
 
 void SpawnManyObjects::onStart() {
