@@ -226,6 +226,7 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr float kTabHiddenDrop = 500;   // the hidden level tab sits this far below its place
 constexpr float kShopHiddenShift = 250; // the hidden shop button this far left of its place, off the edge
 constexpr float kHideCounterSeconds = 1;
+constexpr int kLevelsBeforeShop = 2; // the shop button comes from the third level played on
 } // namespace
 
 void UI_Manager::ShowStartButtons() {
@@ -235,7 +236,7 @@ void UI_Manager::ShowStartButtons() {
     // A show right after a hide takes over the slides, so the hide's end can't hide the screen again.
     tw->stop(tabSlide_);
     tw->stop(shopSlide_);
-    if (levelsPlayed() > 1)
+    if (levelsPlayed() >= kLevelsBeforeShop)
         if (Button* b = shopButton.get())
             if (auto* r = b->object().getComponent<UiRect>())
                 shopSlide_ = tweenCanvasX(*tw, *r, defaultShopIconPos.x, kSlideSeconds)
