@@ -1,6 +1,7 @@
 #include "platform/ui/UiRenderer.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/ui/UiTexture.h"
 
@@ -112,12 +113,8 @@ unsigned UiRenderer::textureFor(const UiTexture& t) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLenum format = t.channels == 1 ? GL_RED : GL_RGBA;
-    GLenum internal = t.channels == 1 ? GL_R8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
-                 t.pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Distance fields are read from level 0 alone (GL_LINEAR): smaller levels would go unused.
+    MipChain::upload(t.width, t.height, t.channels == 1 ? 1 : 4, t.pixels.data(), !t.distanceField);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     t.distanceField ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
