@@ -12,6 +12,7 @@
 #include "stage/StageController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace bramble {
@@ -23,7 +24,7 @@ constexpr size_t kOverlayEvery = 30; // frames between updates of the corner's t
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+    return v[std::min(v.size() - 1, size_t(std::lround(p * double(v.size() - 1))))];
 }
 
 TextLabel* makeOverlay(World& world) {

@@ -2,12 +2,10 @@
 """Writes assets/scenes/TestLevel.json: one level of two stages on a straight dolly track, for the
 stage flow tests and for trying the flow by hand. Stage 0: two enemies ahead of the first stop;
 stage 1: an enemy and the boss ahead of the second. Edit here and run again."""
-import json
 import os
 
 from testkit import EYE, box, enemy, lane, rig
-
-SCENES = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes")
+from levelkit import ASSETS, write_json
 STOP0, STOP1 = 0.0, 20.0  # camera stops along +Z; stop k sits at path position 3k
 
 
@@ -32,6 +30,4 @@ def level():
 
 
 if __name__ == "__main__":
-    with open(os.path.join(SCENES, "TestLevel.json"), "w") as f:
-        json.dump(level(), f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(ASSETS, "scenes", "TestLevel.json"), level())

@@ -2,8 +2,11 @@
 scripts/worldobjects/make_world_objects.py): the level's fixed objects, the walled sand lane and its
 boxes, and enemies that walk at the camera."""
 
-EYE = 1.6
-SHOOT_LAYERS = ["Default", "Ground", "Wall", "LegGrabber", "Ragdoll", "Enemy", "Destructible", "Barrel"]
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "levels"))
+from levelkit import EYE_HEIGHT as EYE, SHOOT_LAYERS  # noqa: E402,F401  (EYE is for the level scripts)
 
 
 def box(name, center, size, material, layer="Wall", r3=list):

@@ -337,6 +337,36 @@ class LevelBuilder:
         o = self.root.obj(name, children=[])
         return Group(self, o["children"])
 
+    def corridor(self, P, name, stages, every, tail=26.0, half_width=6.0, wall_h=3.4, gap=None):
+        """A straight level's stops, `every` apart along +Z, and its set: a long floor from behind the
+        first stop to `tail` beyond the last, walls either side and a wall at the far end. With `gap`
+        (z0, z1) the floor stops across that span, over water, for a vine bridge to cross. P's roles:
+        Floor, FloorTrim, Wall, WallTrim, and Water with a gap."""
+        for k in range(stages):
+            self.stop((0, 0, k * every))
+        length = (stages - 1) * every + tail
+        S = self.set_root(name)
+        spans = [(-6, gap[0]), (gap[1], length)] if gap else [(-6, length)]
+        for i, (z0, z1) in enumerate(spans):
+            tag = f" {i}" if gap else ""
+            S.floor("Floor" + tag, -half_width, half_width, z0, z1, 0, P["Floor"], P["FloorTrim"], border_w=0.4)
+            S.floor_lines("Floor Lines" + tag, -half_width + 0.4, half_width - 0.4, z0, z1, 0, P["FloorTrim"],
+                          every=3.0)
+        if gap:
+            mid, span = (gap[0] + gap[1]) / 2, gap[1] - gap[0]
+            S.box("Gap Water", (0, -1.5, mid), (2 * half_width, 0.2, span + 0.4), P["Water"], collide=False)
+            for end, z in (("Near", gap[0] - 0.15), ("Far", gap[1] + 0.15)):
+                S.box(f"Gap {end} Bank", (0, -0.8, z), (2 * half_width, 1.6, 0.3), P["FloorTrim"], collide=False)
+            for side, sx in (("L", -1), ("R", 1)):
+                S.box(f"Gap Side {side}", (sx * (half_width + 0.15), -0.8, mid), (0.3, 1.6, span), P["FloorTrim"],
+                      collide=False)
+        for side, sx in (("L", -1), ("R", 1)):
+            S.wall(f"Wall {side}", (sx * (half_width + 0.3), 0, (length - 6) / 2), (0.6, wall_h, length + 6),
+                   P["Wall"], P["WallTrim"])
+        S.wall("Wall Back", (0, 0, length + 0.3), (2 * half_width + 1.2, wall_h + 1, 0.6), P["Wall"], P["WallTrim"])
+        S.wall("Wall Behind", (0, 0, -6.3), (2 * half_width + 1.2, wall_h, 0.6), P["Wall"], P["WallTrim"])
+        return S
+
     def stop(self, floor_pos, yaw=0.0):
         x, y, z = floor_pos
         self.stops.append(((x, y + EYE_HEIGHT, self.zmap(z)), yaw))

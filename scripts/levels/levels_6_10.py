@@ -9,31 +9,6 @@ GAP = 34.0  # stops this far apart: a stage's enemies start at most 25 ahead, it
 BRIDGE = (26.0, 30.0)  # a vine bridge's gap, from a stop: beyond the stage's enemies, before the next stop
 
 
-def corridor(L, P, name, length, half_width=6.0, wall_h=3.4, ceiling=None, gap=None):
-    """The common frame: a long floor, walls either side and a wall at the far end. With `gap`
-    (z0, z1) the floor stops across that span, over water, for a vine bridge to cross."""
-    S = L.set_root(name)
-    spans = [(-6, gap[0]), (gap[1], length)] if gap else [(-6, length)]
-    for i, (z0, z1) in enumerate(spans):
-        tag = f" {i}" if gap else ""
-        S.floor("Floor" + tag, -half_width, half_width, z0, z1, 0, P["Floor"], P["FloorTrim"], border_w=0.4)
-        S.floor_lines("Floor Lines" + tag, -half_width + 0.4, half_width - 0.4, z0, z1, 0, P["FloorTrim"], every=3.0)
-    if gap:
-        mid, span = (gap[0] + gap[1]) / 2, gap[1] - gap[0]
-        S.box("Gap Water", (0, -1.5, mid), (2 * half_width, 0.2, span + 0.4), P["Water"], collide=False)
-        for end, z in (("Near", gap[0] - 0.15), ("Far", gap[1] + 0.15)):
-            S.box(f"Gap {end} Bank", (0, -0.8, z), (2 * half_width, 1.6, 0.3), P["FloorTrim"], collide=False)
-        for side, sx in (("L", -1), ("R", 1)):
-            S.box(f"Gap Side {side}", (sx * (half_width + 0.15), -0.8, mid), (0.3, 1.6, span), P["FloorTrim"],
-                  collide=False)
-    for side, sx in (("L", -1), ("R", 1)):
-        S.wall(f"Wall {side}", (sx * (half_width + 0.3), 0, (length - 6) / 2), (0.6, wall_h, length + 6),
-               P["Wall"], P["WallTrim"])
-    S.wall("Wall Back", (0, 0, length + 0.3), (2 * half_width + 1.2, wall_h + 1, 0.6), P["Wall"], P["WallTrim"])
-    S.wall("Wall Behind", (0, 0, -6.3), (2 * half_width + 1.2, wall_h, 0.6), P["Wall"], P["WallTrim"])
-    return S
-
-
 def door_frame(S, P, z, opening=3.4, half_width=6.0, height=3.4, name="Gate"):
     """Walls across the lane either side of a door's opening."""
     side = half_width - opening / 2
@@ -66,10 +41,7 @@ def level_6():
     P = Palette("Level6", {"Floor": "#C9D3DA", "FloorTrim": "#7E8C99", "Wall": "#7FB0C9", "WallTrim": "#3F6275",
                            "Stone": "#E7DCC8", "StoneTrim": "#8F7C62", "Crate": "#E8B070", "CrateTrim": "#8E5F34",
                            "Water": "#6FBFE0", "Rope": "#D9C59A"})
-    L.stop((0, 0, 0))
-    L.stop((0, 0, GAP))
-    L.stop((0, 0, 2 * GAP))
-    S = corridor(L, P, "Harbour", 2 * GAP + 26, gap=(GAP + BRIDGE[0], GAP + BRIDGE[1]))
+    S = L.corridor(P, "Harbour", 3, GAP, gap=(GAP + BRIDGE[0], GAP + BRIDGE[1]))
     for i, (x, z) in enumerate([(-4.6, 4), (4.8, 15), (-4.8, 40), (4.5, 52), (-4.2, 75), (4.6, 84)]):
         S.crate(f"Crate {i}", (x, 0, z), P["Crate"], P["CrateTrim"], yaw=17 * i)
     for i, z in enumerate(z for z in range(0, int(2 * GAP + 20), 8) if not GAP + 25 < z < GAP + 31):
@@ -104,9 +76,7 @@ def level_7():
     P = Palette("Level7", {"Floor": "#D8E6C6", "FloorTrim": "#8BA872", "Wall": "#BFE6E0", "WallTrim": "#5E9C94",
                            "Stone": "#F2EEDD", "StoneTrim": "#9C9378", "Beam": "#F7F7F2", "Bed": "#8C6A4F",
                            "Green": "#6DBF6A", "Bloom": "#F29CC0"})
-    L.stop((0, 0, 0))
-    L.stop((0, 0, GAP))
-    S = corridor(L, P, "Glasshouse", GAP + 26, wall_h=4.6)
+    S = L.corridor(P, "Glasshouse", 2, GAP, wall_h=4.6)
     for i, z in enumerate(range(2, int(GAP + 26), 6)):
         S.box(f"Rib L{i}", (-6.0, 2.3, z), (0.25, 4.6, 0.25), P["Beam"], collide=False)
         S.box(f"Rib R{i}", (6.0, 2.3, z), (0.25, 4.6, 0.25), P["Beam"], collide=False)
@@ -138,10 +108,7 @@ def level_8():
     P = Palette("Level8", {"Floor": "#B89A80", "FloorTrim": "#6E5643", "Wall": "#9C8676", "WallTrim": "#54443A",
                            "Stone": "#C9B8A6", "StoneTrim": "#6F5E50", "Beam": "#8A6242", "Rail": "#5A5F6B",
                            "Lamp": "#FFD98A"})
-    L.stop((0, 0, 0))
-    L.stop((0, 0, GAP))
-    L.stop((0, 0, 2 * GAP))
-    S = corridor(L, P, "Mine", 2 * GAP + 26, wall_h=4.4)
+    S = L.corridor(P, "Mine", 3, GAP, wall_h=4.4)
     for i, z in enumerate(range(4, int(2 * GAP + 26), 7)):
         S.box(f"Post L{i}", (-5.6, 2.1, z), (0.4, 4.2, 0.4), P["Beam"])
         S.box(f"Post R{i}", (5.6, 2.1, z), (0.4, 4.2, 0.4), P["Beam"])
@@ -175,10 +142,7 @@ def level_9():
     P = Palette("Level9", {"Floor": "#D7D1C6", "FloorTrim": "#8A8274", "Wall": "#B7B0C4", "WallTrim": "#625B75",
                            "Stone": "#CFC7D9", "StoneTrim": "#5C5470", "Banner": "#D9566B", "Gold": "#F2C94C",
                            "Water": "#7FB6D9"})
-    L.stop((0, 0, 0))
-    L.stop((0, 0, GAP))
-    L.stop((0, 0, 2 * GAP))
-    S = corridor(L, P, "Castle", 2 * GAP + 26, wall_h=5.0, gap=(GAP + BRIDGE[0], GAP + BRIDGE[1]))
+    S = L.corridor(P, "Castle", 3, GAP, wall_h=5.0, gap=(GAP + BRIDGE[0], GAP + BRIDGE[1]))
     for i, z in enumerate(range(6, int(2 * GAP + 20), 10)):
         S.box(f"Banner L{i}", (-5.6, 3.0, z), (0.08, 1.8, 0.9), P["Banner"], collide=False)
         S.box(f"Banner R{i}", (5.6, 3.0, z), (0.08, 1.8, 0.9), P["Banner"], collide=False)
@@ -210,10 +174,7 @@ def level_10():
     P = Palette("Level10", {"Floor": "#E8C9A8", "FloorTrim": "#A87E5C", "Wall": "#F0B48A", "WallTrim": "#8C5A44",
                             "Stone": "#F3DFC6", "StoneTrim": "#9A7658", "Awning": "#E2667A", "Awning2": "#6CC3B5",
                             "Stall": "#C08A5A"})
-    L.stop((0, 0, 0))
-    L.stop((0, 0, GAP))
-    L.stop((0, 0, 2 * GAP))
-    S = corridor(L, P, "Market", 2 * GAP + 26)
+    S = L.corridor(P, "Market", 3, GAP)
     for i, (x, z) in enumerate([(-4.6, 6), (4.6, 12), (-4.6, 42), (4.6, 50), (-4.6, 76), (4.6, 84)]):
         S.box(f"Stall {i}", (x, 0.5, z), (1.6, 1.0, 3.0), P["Stall"])
         S.box(f"Awning {i}", (x, 2.4, z), (1.9, 0.15, 3.3), P["Awning" if i % 2 else "Awning2"], collide=False)

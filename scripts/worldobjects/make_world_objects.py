@@ -2,16 +2,13 @@
 """Writes the world-object templates (assets/templates/: Door, Wall_Section, Crate_Coins, CoinBox,
 Barrel_Explosive, Spikes, Platform_Moving), their materials, and the scene ObjectsLevel, a level of
 three stages that uses each of them once (not one of the player's levels). Edit here and run again."""
-import json
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "enemies"))
+HERE = os.path.dirname(__file__)
+sys.path[:0] = [os.path.join(HERE, "..", "levels"), os.path.join(HERE, "..", "enemies")]
 import testkit  # noqa: E402  (the pieces it shares with the test level)
-
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
-EYE = testkit.EYE
+from levelkit import ASSETS, EYE_HEIGHT as EYE, material_file, r3, write_json  # noqa: E402
 
 MATERIALS = {
     "DoorPlank": "#B8773F",
@@ -26,16 +23,6 @@ MATERIALS = {
     "SpikeTip": "#D7DCE4",
     "PlatformTop": "#7FC8A9",
 }
-
-
-def r3(v):
-    return [round(float(x), 3) for x in v]
-
-
-def write_json(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(json.dumps(data, indent=1) + "\n")
 
 
 def mesh(name, pos, scale, material, mesh_name="Box", rotation=None, extra=None, oid=None, active=None,
@@ -371,7 +358,7 @@ def level():
 
 def main():
     for name, color in MATERIALS.items():
-        write_json(os.path.join(ASSETS, "materials", name + ".json"), {"shader": "Lit", "colors": {"_Color": color}})
+        material_file(name, color)
     templates = {"Door": door(), "Wall_Section": wall_section(), "Crate_Coins": crate_coins(),
                  "CoinBox": coin_box(), "Barrel_Explosive": barrel(), "Spikes": spikes(),
                  "Platform_Moving": platform()}

@@ -30,17 +30,9 @@ void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
         .add("shootFX", &ProjectileShooter::shootFX)
         .add("legGrabber", &ProjectileShooter::legGrabber)
         .add("shootVelocity", &ProjectileShooter::shootVelocity)
-        .add("shootingCooldown", &ProjectileShooter::shootingCooldown)
-        .add("vineHolder", &ProjectileShooter::vineHolder)
-        .add("numberOfObjects", &ProjectileShooter::numberOfObjects, SettingRange::between(0, 10000))
-        .add("numberOfBranches", &ProjectileShooter::numberOfBranches, SettingRange::between(0, 1000))
-        .add("spreadInterval", &ProjectileShooter::spreadInterval, SettingRange::atLeast(0))
-        .add("turnEvery", &ProjectileShooter::turnEvery)
-        .add("offset", &ProjectileShooter::offset)
-        .add("rotationSpreadDeg", &ProjectileShooter::rotationSpreadDeg)
-        .add("leaveSpawnChance", &ProjectileShooter::leaveSpawnChance)
-        .add("layer", &ProjectileShooter::layer)
-        .add("pistol", &ProjectileShooter::pistol);
+        .add("shootingCooldown", &ProjectileShooter::shootingCooldown);
+    VineGrowth::declareSettings(s);
+    s.add("leaveSpawnChance", &ProjectileShooter::leaveSpawnChance).add("pistol", &ProjectileShooter::pistol);
 }
 
 void ProjectileShooter::onCreate() {

@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tween.h"
+#include "shooting/VineGrowth.h"
 
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace bramble {
 // The seed gun. A tap casts a ray from the main camera through the touch point; the gun turns to
 // the point struck, kicks back and launches a seed at it. The first shot also starts the level.
 // It also holds the active vine style and the settings that vine growth reads.
-class ProjectileShooter : public Component {
+class ProjectileShooter : public Component, public VineGrowth {
     BRAMBLE_COMPONENT(ProjectileShooter)
   public:
     TemplateRef projectile;
@@ -28,15 +29,7 @@ class ProjectileShooter : public Component {
     TemplateRef pointObj;
     std::vector<TemplateRef> leavesObj;
     TemplateRef leaveObjSecondary;
-    Handle<SceneObject> vineHolder;
-    int numberOfObjects = 30;
-    int numberOfBranches = 7;
-    float spreadInterval = 0.05f;
-    int turnEvery = 3;
-    float offset = 0.05f;
-    float rotationSpreadDeg = 20;
     float leaveSpawnChance = 30;
-    LayerMask layer;
     Handle<SceneObject> pistol;
     bool onCooldown = false;
     bool firstShot = false;
@@ -70,6 +63,10 @@ class ProjectileShooter : public Component {
     // A leaf or flower at the point; `parent`: under the point's carrier, else under vineHolder.
     void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
     void ClearPoint(SceneObject& point);
+    // A point, under the enemy or door it struck or under vineHolder.
+    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
+    bool clingsTo(const SceneObject* struck) const;
+    bool sproutsLeaf(); // leaveSpawnChance in 100
     // End of vine growth
 
     // Where the recoil starts from and returns to: the gun's rest, which the gun's look may move.

@@ -18,11 +18,6 @@ constexpr float kFlowerSize = 1.3f;
 constexpr float kLeafTurn = 0.4f; // how far a leaf turns from facing the camera towards its point
 constexpr int kLegGrabberLayer = 4;
 
-// Points and leaves ride along with enemies and doors; everything else stays under the holder.
-bool clingsTo(const SceneObject& struck) {
-    return struck.compareTag("Ragdoll") || struck.compareTag("Door") || struck.compareTag("Door_Static");
-}
-
 } // namespace
 
 Routine ProjectileShooter::VineSequence(Contact hit) {
@@ -31,16 +26,11 @@ Routine ProjectileShooter::VineSequence(Contact hit) {
     const ContactPoint& contact = hit.points.front();
     SceneObject* struck = hit.collider ? &hit.collider->object() : nullptr;
 
-    glm::quat onSurface = upOnto(contact.normal);
-    SceneObject* root =
-        world().instantiate(pointObj, contact.point + onSurface * glm::vec3(0, kLift, 0), onSurface);
+    SceneObject* root = placePoint(contact.point, upOnto(contact.normal), struck);
     if (!root) co_return;
     playSound(world(), "vine_grow"); // once per vine: the mixer spaces them out
     if (struck && struck->layer() == kLegGrabberLayer && legGrabber)
         world().instantiate(legGrabber, contact.point, glm::quat(1, 0, 0, 0));
-
-    bool cling = struck && clingsTo(*struck);
-    root->setParent(cling ? struck : vineHolder.get(), true);
     if (struck && struck->compareTag("Ragdoll"))
         if (auto* enemy = struck->getComponentInParent<EnemyController>()) enemy->ApplyVineCreepDagame();
 
@@ -55,23 +45,23 @@ Routine ProjectileShooter::BranchSpread(Handle<SceneObject> go, glm::vec3 rotati
 }
 
 SceneObject* ProjectileShooter::GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline) {
-    PhysicsSystem* physics = PhysicsSystem::of(world());
-    if (!physics || !pointObj) return nullptr;
-    std::optional<RaycastHit> hit = rayAhead(*physics, base, offset, layer);
-    if (!hit) return nullptr;
+    return growPoint(*this, base, rotationOffset, scaleDecline);
+}
 
-    // The heading turns the surface's own frame, not the previous point's, so flat runs keep it.
-    glm::quat rotation = upOnto(hit->normal) * turnAboutUp(rotationOffset.y);
-    SceneObject* point =
-        world().instantiate(pointObj, hit->point + rotation * glm::vec3(0, kLift, 0), rotation);
-    if (!point) return nullptr;
-    bool cling = hit->object && clingsTo(*hit->object);
-    point->setParent(cling ? hit->object : vineHolder.get(), true);
-    PointScaleSequence(*point, scaleDecline);
-
-    if (float(world().random().range(0, 99)) <= leaveSpawnChance)
-        LeavesGrowSequence(*point, point->rotation(), cling);
+// Points and leaves ride along with enemies and doors; everything else stays under the holder.
+SceneObject* ProjectileShooter::placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck) {
+    SceneObject* point = instantiatePoint(world(), pointObj, at, rotation);
+    if (point) point->setParent(clingsTo(struck) ? struck : vineHolder.get(), true);
     return point;
+}
+
+bool ProjectileShooter::clingsTo(const SceneObject* struck) const {
+    return struck &&
+           (struck->compareTag("Ragdoll") || struck->compareTag("Door") || struck->compareTag("Door_Static"));
+}
+
+bool ProjectileShooter::sproutsLeaf() {
+    return float(world().random().range(0, 99)) <= leaveSpawnChance;
 }
 
 void ProjectileShooter::PointScaleSequence(SceneObject& pointObjTransform, float scaleMult) {

@@ -17,24 +17,12 @@ using namespace vine;
 
 constexpr float kLeafTurn = 0.5f; // how far a leaf turns from facing the camera towards its point
 
-bool clingsTo(const SceneObject* struck) {
-    return struck && struck->compareTag("Ragdoll");
-}
-
 } // namespace
 
 void SpawnManyObjects::declareSettings(Settings<SpawnManyObjects>& s) {
-    s.add("pointObj", &SpawnManyObjects::pointObj)
-        .add("leavesObj", &SpawnManyObjects::leavesObj)
-        .add("vineHolder", &SpawnManyObjects::vineHolder)
-        .add("numberOfObjects", &SpawnManyObjects::numberOfObjects)
-        .add("numberOfBranches", &SpawnManyObjects::numberOfBranches)
-        .add("spreadInterval", &SpawnManyObjects::spreadInterval)
-        .add("turnEvery", &SpawnManyObjects::turnEvery)
-        .add("offset", &SpawnManyObjects::offset)
-        .add("rotationSpreadDeg", &SpawnManyObjects::rotationSpreadDeg)
-        .add("layer", &SpawnManyObjects::layer)
-        .add("numberOfPoints", &SpawnManyObjects::numberOfPoints);
+    s.add("pointObj", &SpawnManyObjects::pointObj).add("leavesObj", &SpawnManyObjects::leavesObj);
+    VineGrowth::declareSettings(s);
+    s.add("numberOfPoints", &SpawnManyObjects::numberOfPoints);
 }
 
 void SpawnManyObjects::onStart() {
@@ -52,11 +40,19 @@ void SpawnManyObjects::onUpdate() {
 }
 
 SceneObject* SpawnManyObjects::placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck) {
-    SceneObject* point = world().instantiate(pointObj, at + rotation * glm::vec3(0, kLift, 0), rotation);
+    SceneObject* point = instantiatePoint(world(), pointObj, at, rotation);
     if (!point) return nullptr;
     ++currentCountOfPoints;
     point->setParent(clingsTo(struck) ? struck : vineHolder.get(), true);
     return point;
+}
+
+bool SpawnManyObjects::clingsTo(const SceneObject* struck) const {
+    return struck && struck->compareTag("Ragdoll");
+}
+
+bool SpawnManyObjects::sproutsLeaf() {
+    return world().random().range(0, 9) >= 6;
 }
 
 Routine SpawnManyObjects::VineSequence() {
@@ -81,17 +77,7 @@ Routine SpawnManyObjects::BranchSpread(Handle<SceneObject> go, glm::vec3 rotatio
 }
 
 SceneObject* SpawnManyObjects::GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline) {
-    PhysicsSystem* physics = PhysicsSystem::of(world());
-    if (!physics || !pointObj) return nullptr;
-    std::optional<RaycastHit> hit = rayAhead(*physics, base, offset, layer);
-    if (!hit) return nullptr;
-    glm::quat rotation = upOnto(hit->normal) * turnAboutUp(rotationOffset.y);
-    SceneObject* point = placePoint(hit->point, rotation, hit->object);
-    if (!point) return nullptr;
-    PointScaleSequence(*point, scaleDecline);
-    if (world().random().range(0, 9) >= 6)
-        LeavesGrowSequence(*point, point->rotation(), clingsTo(hit->object));
-    return point;
+    return growPoint(*this, base, rotationOffset, scaleDecline);
 }
 
 void SpawnManyObjects::PointScaleSequence(SceneObject& pointObjTransform, float scaleMult) {

@@ -4,6 +4,7 @@
 #include "platform/core/Template.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/Values.h"
+#include "shooting/VineGrowth.h"
 
 namespace bramble {
 
@@ -12,19 +13,11 @@ class TextLabel;
 // The vine test bench: every tap grows a vine where it strikes, with no seed, enemy or level around
 // it, and a label shows how many vine points are alive. Its growth is the shooter's, with a
 // visible root, a single leaf template and no flowers or leg grabbers.
-class SpawnManyObjects : public Component {
+class SpawnManyObjects : public Component, public VineGrowth {
     BRAMBLE_COMPONENT(SpawnManyObjects)
   public:
     TemplateRef pointObj;
     TemplateRef leavesObj;
-    Handle<SceneObject> vineHolder;
-    int numberOfObjects = 30;
-    int numberOfBranches = 7;
-    float spreadInterval = 0.05f;
-    int turnEvery = 3;
-    float offset = 0.05f;
-    float rotationSpreadDeg = 20;
-    LayerMask layer;
     Handle<TextLabel> numberOfPoints;
     int prevNumberOfPoints = 0;
     int currentCountOfPoints = 0; // every point created, root included, less every point removed
@@ -40,13 +33,14 @@ class SpawnManyObjects : public Component {
     void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
     void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
     void ClearPoint(SceneObject& point);
+    // A counted point, under the limb it struck or under vineHolder.
+    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
+    bool clingsTo(const SceneObject* struck) const;
+    bool sproutsLeaf();
 
   protected:
     void onStart() override;
     void onUpdate() override;
-
-  private:
-    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
 };
 
 } // namespace bramble

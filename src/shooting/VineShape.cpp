@@ -12,6 +12,10 @@ std::optional<RaycastHit> rayAhead(PhysicsSystem& physics, const SceneObject& ba
     return physics.raycast(origin, -up, kRayLength, layer);
 }
 
+SceneObject* instantiatePoint(World& world, const TemplateRef& pointObj, glm::vec3 at, glm::quat rotation) {
+    return world.instantiate(pointObj, at + rotation * glm::vec3(0, kLift, 0), rotation);
+}
+
 void growLeaf(World& world, const TemplateRef& sprout, const SceneObject& point, glm::quat rotation,
               SceneObject* carrier, float size, float towardsPoint) {
     Random& random = world.random();

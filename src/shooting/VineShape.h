@@ -53,6 +53,9 @@ inline glm::quat nlerp(const glm::quat& from, glm::quat to, float t) {
 std::optional<RaycastHit> rayAhead(PhysicsSystem& physics, const SceneObject& base, float offset,
                                    LayerMask layer);
 
+// A point of `pointObj` at `at` on a surface, lifted off it along `rotation`'s up.
+SceneObject* instantiatePoint(World& world, const TemplateRef& pointObj, glm::vec3 at, glm::quat rotation);
+
 // A leaf (or flower) of `sprout` at the point, `size` times its own scale at the most, grown after a
 // delay and turned mostly to face the camera (`towardsPoint` of the way back to the point's rotation).
 // It hangs from `carrier`, not from the point, so it outlives the point.
@@ -60,8 +63,11 @@ void growLeaf(World& world, const TemplateRef& sprout, const SceneObject& point,
               SceneObject* carrier, float size, float towardsPoint);
 
 // The growers below are templates over the component that grows the vine (the shooter, the test
-// bench); it has the vine settings (numberOfObjects, numberOfBranches, turnEvery, rotationSpreadDeg,
-// spreadInterval) and GrowPoint, BranchSpread and ClearPoint.
+// bench); it has the vine settings (pointObj, numberOfObjects, numberOfBranches, turnEvery,
+// rotationSpreadDeg, spreadInterval, offset, layer), GrowPoint, BranchSpread, PointScaleSequence,
+// LeavesGrowSequence and ClearPoint, and where the two differ: placePoint (a new point and what it
+// hangs from), clingsTo (whether points ride along with what they struck) and sproutsLeaf (the
+// chance of a leaf at a point).
 
 // numberOfBranches branches from the root, evenly spread round it.
 template <class Vine> void spreadBranches(Vine& vine, const SceneObject& root) {
@@ -87,6 +93,23 @@ template <class Vine> Routine branchSpread(Vine& vine, Handle<SceneObject> go, g
         scaleDecline -= kScaleStep;
         co_await waitSeconds(vine.spreadInterval);
     }
+}
+
+// The point after `base`, one short ray ahead of it; null where the ray finds nothing. Each point is
+// scaleDecline of its full size and may sprout a leaf.
+template <class Vine>
+SceneObject* growPoint(Vine& vine, const SceneObject& base, glm::vec3 rotationOffset, float scaleDecline) {
+    PhysicsSystem* physics = PhysicsSystem::of(vine.world());
+    if (!physics || !vine.pointObj) return nullptr;
+    std::optional<RaycastHit> hit = rayAhead(*physics, base, vine.offset, vine.layer);
+    if (!hit) return nullptr;
+    // The heading turns the surface's own frame, not the previous point's, so flat runs keep it.
+    glm::quat rotation = upOnto(hit->normal) * turnAboutUp(rotationOffset.y);
+    SceneObject* point = vine.placePoint(hit->point, rotation, hit->object);
+    if (!point) return nullptr;
+    vine.PointScaleSequence(*point, scaleDecline);
+    if (vine.sproutsLeaf()) vine.LeavesGrowSequence(*point, point->rotation(), vine.clingsTo(hit->object));
+    return point;
 }
 
 // A point's life: it grows to scaleMult of its scale, holds, shrinks and is handed back to the vine

@@ -16,6 +16,7 @@
 #include "ui/UI_Manager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bramble {
 
@@ -23,9 +24,11 @@ namespace {
 constexpr double kFirstCheckSeconds = 0.5;      // before a new stage's enemies are first counted
 constexpr double kCheckEverySeconds = 0.5;      // how often they are counted again
 constexpr double kStageClearPauseSeconds = 2.0; // between the last enemy down and the move on
+constexpr float kBridgeStepWithoutPosition = 1; // how far a bridge with no dolly position is
 } // namespace
 
 void StageController::onStart() {
+    cameraMoves_ = startRoutine(CameraMoves());
     if (Scene* level = object().scene()) warnStalls(*level);
     if (SceneObject* cam = vcam.get())
         if (auto* cart = cam->getComponent<DollyCart>()) {
@@ -52,8 +55,14 @@ bool StageController::bonusAdReady() const {
     return ads && ads->isReady(ads->BonusAD);
 }
 
-void StageController::onUpdate() {
-    if (moveDolly) MoveDolly();
+// The camera moves only while the controller is switched on; switched on again, it goes on with a
+// move under way.
+void StageController::onEnable() {
+    if (started()) cameraMoves_ = startRoutine(CameraMoves());
+}
+
+void StageController::onDisable() {
+    stopRoutine(cameraMoves_);
 }
 
 SceneObject* StageController::stageRoot(int index) const {
@@ -85,6 +94,7 @@ void StageController::InitializeStage() {
 }
 
 Routine StageController::CheckForDead() {
+    // 1. Count the stage's enemies every half second until none is left.
     co_await waitSeconds(kFirstCheckSeconds);
     while (currentStageEnemiesAliveNum != 0) {
         co_await waitSeconds(kCheckEverySeconds);
@@ -100,13 +110,13 @@ Routine StageController::CheckForDead() {
     }
     Log::info("stage " + std::to_string(currentStage + 1) + " cleared");
 
+    // 2. Move on. The stage's own scripts ask for it (one of those switched on here); otherwise,
+    //    after a pause, the camera goes to the stage's bridge first if it is still there.
     SceneObject* root = stageRoot(currentStage);
     InterStageEvents* events = root ? root->getComponent<InterStageEvents>() : nullptr;
-    // Held by handle: the bridge may be gone by the end of the wait.
     VineBridge* found = root ? root->getComponentInChildren<VineBridge>() : nullptr;
     Handle<VineBridge> bridgeHandle = found ? found->handle<VineBridge>() : Handle<VineBridge>();
     if (events && !events->scriptsToRun.empty()) {
-        // One of the scripts switched on here asks for the move on.
         events->Initialize();
     } else {
         co_await waitSeconds(kStageClearPauseSeconds);
@@ -118,6 +128,7 @@ Routine StageController::CheckForDead() {
         startRoutine(ContinueDollyMove());
     }
 
+    // 3. The stage before the boss is clear: the boss's scripts.
     if (stageCount() == currentStage + 2)
         for (auto& h : preBossScripts)
             if (Component* c = h.get()) c->setEnabled(true);
@@ -127,51 +138,83 @@ Routine StageController::ContinueDollyMove() {
     // Often run by another object, which may outlive this one.
     Handle<StageController> self = handle<StageController>();
     co_await waitSeconds(dollyMoveDelay);
-    if (!self) co_return;
+    if (self) RequestMove();
+}
+
+void StageController::RequestMove() {
     moveDolly = true;
     GameSession* gs = GameSession::Instance.get();
     if (ProjectileShooter* shooter = gs ? gs->shooter.get() : nullptr) shooter->inTransit = true;
+    // A request during a move adds nothing: the waker is empty then.
+    std::exchange(moveRequested_, {}).wake(0);
 }
 
-void StageController::MoveDolly() {
-    if (currentStage == stageCount() - 1) {
-        if (GameSession* gs = GameSession::Instance.get()) gs->WinGame.raise();
-        moveDolly = false;
-        return;
-    }
-    if (interStageEvent) return;
+void StageController::MoveRequest::await_suspend(Routine::Handle h) noexcept {
+    stage.moveRequested_ = RoutineScheduler::suspendUntilWoken(h);
+}
 
+// Runs for the whole level, started before the stage's own sequences, so that in each frame the
+// camera has moved before they look at it.
+Routine StageController::CameraMoves() {
+    for (;;) {
+        // 1. Wait for a request (one stands already when the controller is switched on mid-move).
+        if (!moveDolly) co_await MoveRequest{*this};
+        // 2. The move starts in the next frame. From the last stage, the request wins the level.
+        co_await nextFrame();
+        if (currentStage == stageCount() - 1) {
+            if (GameSession* gs = GameSession::Instance.get()) gs->WinGame.raise();
+            moveDolly = false;
+            continue;
+        }
+        // 3. Travel, then 4. arrive: the next stage starts, or the camera waits at the bridge.
+        co_await MoveDolly();
+        Arrive();
+    }
+}
+
+// The cart's path position blends from where the move started to its target, the blend growing by
+// deltaTime x dollySpeedMult a frame; a move takes 1 / dollySpeedMult seconds plus a frame.
+Routine StageController::MoveDolly() {
+    for (;;) {
+        if (!interStageEvent) {
+            targetDollyPos = moveTarget();
+            float f = std::clamp(dollyLerp, 0.0f, 1.0f);
+            if (DollyCart* cart = dolly.get())
+                cart->pathPosition = prevDollyPos + (targetDollyPos - prevDollyPos) * f;
+            dollyLerp += world().time().deltaTime() * dollySpeedMult;
+            if (dollyLerp > 1) co_return;
+        }
+        co_await nextFrame();
+    }
+}
+
+// Read every frame of the move: the bridge may go, and the cleared stage's enemies are listed again.
+float StageController::moveTarget() {
     if (bridgeEvent) {
         VineBridge* bridge = currentBridge.get();
         float pos = bridge ? bridge->dollyPos : 0.0f;
-        targetDollyPos = pos == 0.0f ? prevDollyPos + 1.0f : pos;
-    } else {
-        collectEnemies();
-        if (currentStage >= 0 && size_t(currentStage) < stagePathPositions.size()) {
-            targetDollyPos = stagePathPositions[size_t(currentStage)];
-        } else {
-            // A level without the position stays where it is; said once per move.
-            if (dollyLerp == 0)
-                Log::error("StageController: no path position for stage " + std::to_string(currentStage));
-            targetDollyPos = prevDollyPos;
-        }
+        return pos == 0.0f ? prevDollyPos + kBridgeStepWithoutPosition : pos;
     }
+    collectEnemies();
+    if (currentStage >= 0 && size_t(currentStage) < stagePathPositions.size())
+        return stagePathPositions[size_t(currentStage)];
+    // A level without the position stays where it is; said once per move.
+    if (dollyLerp == 0)
+        Log::error("StageController: no path position for stage " + std::to_string(currentStage));
+    return prevDollyPos;
+}
 
-    float f = std::clamp(dollyLerp, 0.0f, 1.0f);
-    if (DollyCart* cart = dolly.get())
-        cart->pathPosition = prevDollyPos + (targetDollyPos - prevDollyPos) * f;
-    dollyLerp += world().time().deltaTime() * dollySpeedMult;
-
-    if (dollyLerp > 1) {
-        moveDolly = false;
-        GameSession* gs = GameSession::Instance.get();
-        if (ProjectileShooter* shooter = gs ? gs->shooter.get() : nullptr) shooter->inTransit = false;
-        dollyLerp = 0;
-        prevDollyPos = targetDollyPos;
-        if (!bridgeEvent) {
-            currentStage += 1;
-            InitializeStage();
-        }
+void StageController::Arrive() {
+    moveDolly = false;
+    GameSession* gs = GameSession::Instance.get();
+    if (ProjectileShooter* shooter = gs ? gs->shooter.get() : nullptr) shooter->inTransit = false;
+    dollyLerp = 0;
+    prevDollyPos = targetDollyPos;
+    if (!bridgeEvent) {
+        currentStage += 1;
+        InitializeStage();
+    } else if (std::exchange(bridgeCompletedOnTheWay_, false)) {
+        BridgeActivated();
     }
 }
 
@@ -180,17 +223,12 @@ void StageController::BridgeActivated() {
     // move there ends first. Cleared mid-move, it would go on to the next stage, and the bridge's
     // own move request would then skip that stage (or win a level whose last stage still fights).
     if (bridgeEvent && moveDolly) {
-        startRoutine(BridgeActivatedOnArrival());
+        bridgeCompletedOnTheWay_ = true;
         return;
     }
     bridgeEvent = false;
     currentBridge.reset();
     startRoutine(ContinueDollyMove());
-}
-
-Routine StageController::BridgeActivatedOnArrival() {
-    co_await waitUntil([this] { return !moveDolly; });
-    BridgeActivated();
 }
 
 void StageController::Win() {

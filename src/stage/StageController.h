@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -36,7 +37,7 @@ class StageController : public Component {
     float prevDollyPos = 0;
     float targetDollyPos = 0;
     float dollyLerp = 0;
-    bool moveDolly = false;
+    bool moveDolly = false;       // a move was asked for and has not arrived
     bool interStageEvent = false; // holds a running move where it is
     bool bridgeEvent = false;     // the current move goes to a bridge
     Handle<VineBridge> currentBridge;
@@ -63,13 +64,25 @@ class StageController : public Component {
 
   protected:
     void onStart() override;
-    void onUpdate() override;
+    void onEnable() override;
+    void onDisable() override;
 
   private:
+    // Resumes CameraMoves() when a move is asked for.
+    struct MoveRequest {
+        StageController& stage;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(Routine::Handle h) noexcept;
+        void await_resume() const noexcept {}
+    };
+
     void Win();
     Routine CheckForDead();
-    Routine BridgeActivatedOnArrival();
-    void MoveDolly();
+    Routine CameraMoves();
+    Routine MoveDolly();
+    void RequestMove();
+    void Arrive();
+    float moveTarget();
     Routine ActivateEnemies();
     void RestartScene();
 
@@ -77,6 +90,10 @@ class StageController : public Component {
     SceneObject* stageRoot(int index) const;
     void collectEnemies(); // the current stage's active enemies into currentEnemies
     bool bonusAdReady() const;
+
+    RoutineHandle cameraMoves_;
+    RoutineWaker moveRequested_;           // CameraMoves() waiting for the next request
+    bool bridgeCompletedOnTheWay_ = false; // the bridge's request, held until the camera is there
 };
 
 } // namespace bramble

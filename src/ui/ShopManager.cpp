@@ -25,6 +25,19 @@ namespace bramble {
 
 namespace {
 
+constexpr int kTabs = 3;                     // vine styles, flowers, tomb trees
+constexpr double kADReadyCheckSeconds = 0.2; // how often the ad pick's button follows the unit
+constexpr float kFadeSeconds = 0.15f;        // the canvases and the use control, in and out
+constexpr float kSelectedFadeSeconds = 0.3f; // the use control for a bought item selected
+constexpr float kTabRaise = 15;              // how far the open tab stands above the others
+constexpr float kTabRaiseSeconds = 0.2f, kTabLowerSeconds = 0.1f;
+constexpr int kRollSteps = 15;                // slots lit one after another by a pick
+constexpr float kFirstRollStepSeconds = 0.1f; // each step a little longer than the one before
+constexpr float kRollStepGrowthSeconds = 0.02f;
+constexpr float kPriceCountSeconds = 0.5f; // the cash counter counting the price away
+constexpr float kUsePopScale = 1.2f;       // the use control swells as it goes
+constexpr float kUsePopSeconds = 0.2f;
+
 void show(const Handle<SceneObject>& o, bool shown) {
     if (SceneObject* s = o.get()) s->setActive(shown);
 }
@@ -78,7 +91,7 @@ void ShopManager::declareSettings(Settings<ShopManager>& s) {
 
 void ShopManager::onCreate() {
     // What the shop's controls call by name.
-    for (int id = 0; id < 3; ++id)
+    for (int id = 0; id < kTabs; ++id)
         bindAction(handle(), "SelectTab" + std::to_string(id), [this, id] { SelectTab(id); });
     bindAction(handle(), "RandomSelectCash", [this] { RandomSelect(false); });
     bindAction(handle(), "RandomSelectAD", [this] { RandomSelectAD(); });
@@ -109,7 +122,7 @@ Routine ShopManager::ADReadyCheck() {
             b->setEnabled(true);
             show(randomADTint, false);
         }
-        co_await waitSeconds(0.2);
+        co_await waitSeconds(kADReadyCheckSeconds);
     }
 }
 
@@ -121,7 +134,7 @@ bool ShopManager::rewardedReady() const {
 }
 
 void ShopManager::GetData() {
-    for (int id = 0; id < 3; ++id) {
+    for (int id = 0; id < kTabs; ++id) {
         auto& slots = *tabSlots(id);
         const std::vector<int>* unlocked = progressOf(id).unlocked;
         if (!unlocked) continue;
@@ -153,7 +166,7 @@ void ShopManager::ActivateShop() {
     }
     BuyButtonUpdate();
     SelectTab(0);
-    for (int id = 0; id < 3; ++id) {
+    for (int id = 0; id < kTabs; ++id) {
         auto& slots = *tabSlots(id);
         const int* stored = progressOf(id).active;
         int active = stored ? *stored : 0;
@@ -164,8 +177,8 @@ void ShopManager::ActivateShop() {
     }
     if (FadeGroup* g = itemCanv.get()) g->object().setActive(true);
     if (FadeGroup* g = buttonCanv.get()) g->object().setActive(true);
-    fade(itemCanv, 1, 0.15f, itemFade_, false);
-    fade(buttonCanv, 1, 0.15f, buttonFade_, false);
+    fade(itemCanv, 1, kFadeSeconds, itemFade_, false);
+    fade(buttonCanv, 1, kFadeSeconds, buttonFade_, false);
 }
 
 void ShopManager::DeactivateShop() {
@@ -173,8 +186,8 @@ void ShopManager::DeactivateShop() {
     selectedItem.reset();
     DeselectAll();
     UncheckAll(true);
-    fade(buttonCanv, 0, 0.15f, buttonFade_, false);
-    fade(itemCanv, 0, 0.15f, itemFade_, true);
+    fade(buttonCanv, 0, kFadeSeconds, buttonFade_, false);
+    fade(itemCanv, 0, kFadeSeconds, itemFade_, true);
 }
 
 void ShopManager::DisableCanvases() {
@@ -194,7 +207,7 @@ void ShopManager::SelectTab(int id) {
             r->anchoredPosition.y = y;
     };
     if (Button* open = currentTab.get()) {
-        moveTab(*open, defaultTabHeight, 0.1f);
+        moveTab(*open, defaultTabHeight, kTabLowerSeconds);
         open->setEnabled(true);
         if (border) open->object().setSiblingIndex(border->siblingIndex());
         auto at = std::find(tabs.begin(), tabs.end(), currentTab);
@@ -203,7 +216,7 @@ void ShopManager::SelectTab(int id) {
     }
     currentTab = id >= 0 && size_t(id) < tabs.size() ? tabs[size_t(id)] : Handle<Button>();
     if (Button* open = currentTab.get()) {
-        moveTab(*open, defaultTabHeight + 15, 0.2f);
+        moveTab(*open, defaultTabHeight + kTabRaise, kTabRaiseSeconds);
         open->setEnabled(false); // the open tab can't be tapped
         // Before the border it goes just after it (drawn over it), after it just before.
         if (border) open->object().setSiblingIndex(border->siblingIndex());
@@ -231,12 +244,13 @@ void ShopManager::SelectItem(ShopSlot& slot) {
         return;
     }
     ShowUse();
-    if (FadeGroup* g = buttonCanv.get(); g && g->alpha != 1) fade(buttonCanv, 1, 0.3f, buttonFade_, false);
+    if (FadeGroup* g = buttonCanv.get(); g && g->alpha != 1)
+        fade(buttonCanv, 1, kSelectedFadeSeconds, buttonFade_, false);
 }
 
 void ShopManager::ShowUse() {
     show(use, true);
-    fade(buttonCanv, 1, 0.15f, buttonFade_, false);
+    fade(buttonCanv, 1, kFadeSeconds, buttonFade_, false);
 }
 
 void ShopManager::HideUse() {
@@ -245,13 +259,13 @@ void ShopManager::HideUse() {
 
 void ShopManager::DeselectAll() {
     selectedItem.reset();
-    for (int id = 0; id < 3; ++id)
+    for (int id = 0; id < kTabs; ++id)
         for (auto& h : *tabSlots(id))
             if (ShopSlot* s = h.get()) s->Deselect();
 }
 
 void ShopManager::UncheckAll(bool everything) {
-    for (int id = 0; id < 3; ++id) {
+    for (int id = 0; id < kTabs; ++id) {
         if (!everything && id != shopTypeID) continue;
         for (auto& h : *tabSlots(id))
             if (ShopSlot* s = h.get()) s->Uncheck();
@@ -270,31 +284,41 @@ void ShopManager::RandomSelectAD() {
 }
 
 void ShopManager::RandomSelect(bool free) {
+    // A reward that pays out during a roll waits for it, so two rolls never share the slots.
+    if (rolling_) {
+        waitingPicks_.push_back(free);
+        return;
+    }
     startRoutine(SelectSequence(free));
 }
 
 Routine ShopManager::SelectSequence(bool isFree) {
-    Handle<ShopManager> self = handle<ShopManager>();
-    // A reward that pays out during a roll waits for it, so two rolls never share the slots.
-    if (rolling_) {
-        co_await waitUntil([this] { return !rolling_; });
-        if (!self) co_return;
+    for (;;) {
+        co_await RollAndBuy(isFree);
+        if (waitingPicks_.empty()) co_return;
+        isFree = waitingPicks_.front();
+        waitingPicks_.erase(waitingPicks_.begin());
     }
+}
+
+Routine ShopManager::RollAndBuy(bool isFree) {
+    // 1. The candidates: the open tab's locked items, bonus items aside.
     std::vector<Handle<ShopSlot>> candidates;
     if (auto* slots = tabSlots(shopTypeID))
         for (auto& h : *slots)
             if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) candidates.push_back(h);
     if (candidates.empty()) co_return;
 
+    // 2. The price, unless the pick is free. A tap that races the button's refresh (or a call from
+    //    code) must not buy on credit.
     GameSession* gs = session();
     if (!isFree) {
-        // A tap that races the button's refresh (or a call from code) must not buy on credit.
         if (!gs || gs->cash < randomCost) {
             BuyButtonUpdate();
             co_return;
         }
         if (UI_Manager* m = ui())
-            m->UpdateCash(-randomCost, 0.5f, false);
+            m->UpdateCash(-randomCost, kPriceCountSeconds, false);
         else
             gs->cash -= randomCost;
         BuyButtonUpdate();
@@ -303,14 +327,15 @@ Routine ShopManager::SelectSequence(bool isFree) {
     show(inputBlocker, true);
     DeselectAll();
 
+    // 3. The roll: slots lit at random, never the same twice running, each step a little slower.
     Handle<ShopSlot> lit;
     rollHistory_.clear();
     if (candidates.size() == 1) {
         lit = candidates[0];
     } else {
-        float interval = 0.1f;
+        float interval = kFirstRollStepSeconds;
         Random& random = world().random();
-        for (int step = 0; step < 15; ++step) {
+        for (int step = 0; step < kRollSteps; ++step) {
             Handle<ShopSlot> next;
             do {
                 next = candidates[size_t(random.rangeExclusive(0, int(candidates.size())))];
@@ -321,10 +346,11 @@ Routine ShopManager::SelectSequence(bool isFree) {
                 rollHistory_.push_back(s->slotID);
             }
             co_await waitSeconds(interval);
-            if (!self) co_return;
-            interval += 0.02f;
+            interval += kRollStepGrowthSeconds;
         }
     }
+
+    // 4. The last one lit is bought.
     if (ShopSlot* s = lit.get()) {
         SelectItem(*s);
         RandomBuy(*s);
@@ -353,16 +379,8 @@ void ShopManager::Use() {
     ShopSlot* chosen = selectedItem.get();
     // A second tap while the control shrinks away, or a locked slot: nothing to put to use.
     if (!chosen || !chosen->isPurchased) return;
-    if (SceneObject* u = use.get()) {
-        glm::vec3 scale = u->localScale();
-        if (TweenSystem* tw = tweens())
-            tw->scale(*u, 1.2f, 0.2f).onComplete([self = handle<ShopManager>(), scale] {
-                if (ShopManager* shop = self.get()) shop->TurnOffUse(scale);
-            });
-        else
-            TurnOffUse(scale);
-    }
-    fade(buttonCanv, 0, 0.2f, buttonFade_, false);
+    startRoutine(PopAndHideUse());
+    fade(buttonCanv, 0, kUsePopSeconds, buttonFade_, false);
     if (int* active = progressOf(shopTypeID).active) *active = chosen->slotID;
     fitUnlockedLists();
     saveGame();
@@ -371,6 +389,19 @@ void ShopManager::Use() {
     UncheckAll(false);
     chosen->Check();
     DeselectAll();
+}
+
+Routine ShopManager::PopAndHideUse() {
+    SceneObject* u = use.get();
+    if (!u) co_return;
+    glm::vec3 scale = u->localScale();
+    // 1. The control swells (its tween gone, it stays).
+    if (TweenSystem* tw = tweens()) {
+        Tween& swell = tw->scale(*u, kUsePopScale, kUsePopSeconds);
+        if (co_await swell == TweenEnd::Stopped) co_return;
+    }
+    // 2. Then it goes, back at its own size for the next time it shows.
+    TurnOffUse(scale);
 }
 
 void ShopManager::TurnOffUse(glm::vec3 scale) {
@@ -397,7 +428,7 @@ void ShopManager::Buy() {
     GameSession* gs = session();
     if (!chosen || chosen->isPurchased || !gs || gs->cash < chosen->cost) return;
     if (UI_Manager* m = ui())
-        m->UpdateCash(-chosen->cost, 0.5f, false);
+        m->UpdateCash(-chosen->cost, kPriceCountSeconds, false);
     else
         gs->cash -= chosen->cost;
     RandomBuy(*chosen);
@@ -436,7 +467,7 @@ ShopManager::TabProgress ShopManager::progressOf(int id) const {
 // A short stored list (items added to a catalogue later) grows with locked entries, so that the
 // save holds one entry per item.
 void ShopManager::fitUnlockedLists() {
-    for (int id = 0; id < 3; ++id) {
+    for (int id = 0; id < kTabs; ++id) {
         std::vector<int>* list = progressOf(id).unlocked;
         size_t n = std::max(progressOf(id).catalogue, tabSlots(id)->size());
         if (list && list->size() < n) list->resize(n, 0);
@@ -444,9 +475,9 @@ void ShopManager::fitUnlockedLists() {
 }
 
 void ShopManager::reportStoredProgressThatDoesNotFit() {
-    static const char* names[3] = {"vine styles", "flowers", "tomb trees"};
+    static const char* names[kTabs] = {"vine styles", "flowers", "tomb trees"};
     std::string faults;
-    for (int id = 0; id < 3; ++id) {
+    for (int id = 0; id < kTabs; ++id) {
         const std::vector<int>* list = progressOf(id).unlocked;
         const int* active = progressOf(id).active;
         size_t slots = tabSlots(id)->size();
@@ -476,16 +507,21 @@ void ShopManager::fade(const Handle<FadeGroup>& group, float to, float duration,
     FadeGroup* g = group.get();
     if (!g) return;
     TweenSystem* tw = tweens();
-    if (tw) tw->stop(id);
-    auto end = [self = handle<ShopManager>(), group, to, hideAtEnd] {
-        if (FadeGroup* f = group.get()) f->alpha = to;
-        if (ShopManager* shop = self.get(); shop && hideAtEnd) shop->DisableCanvases();
-    };
     if (!tw) {
-        end();
+        g->alpha = to;
+        if (hideAtEnd) DisableCanvases();
         return;
     }
-    id = tweenAlpha(*tw, *g, to, duration).onComplete(end).id();
+    tw->stop(id);
+    id = tweenAlpha(*tw, *g, to, duration).id();
+    if (hideAtEnd) startRoutine(HideWhenFaded(id));
+}
+
+Routine ShopManager::HideWhenFaded(TweenId fadeOut) {
+    // Stopped by a quick reopen, the canvases stay.
+    TweenSystem* tw = tweens();
+    TweenEnd end = co_await tw->whenDone(fadeOut);
+    if (end == TweenEnd::Completed) DisableCanvases();
 }
 
 GameSession* ShopManager::session() const {

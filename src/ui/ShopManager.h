@@ -79,6 +79,9 @@ class ShopManager : public Component {
   private:
     Routine ADReadyCheck();
     Routine SelectSequence(bool isFree);
+    Routine RollAndBuy(bool isFree);
+    Routine PopAndHideUse();
+    Routine HideWhenFaded(TweenId fadeOut);
     void DeselectAll();
     void UncheckAll(bool everything);
     void ShowUse();
@@ -104,6 +107,7 @@ class ShopManager : public Component {
     TweenSystem* tweens() const;
 
     bool rolling_ = false;
+    std::vector<bool> waitingPicks_; // free or not, asked for during a roll
     std::vector<int> rollHistory_;
     TweenId itemFade_, buttonFade_;
 };

@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kCashPerLevel = 100;          // every won level earns the same
 constexpr float kBonusProgressStep = 0.21f; // how far the bonus bar goes down per won level
+constexpr float kPopScale = 1.4f;           // how far a pop swells what it pops
 
 void setShown(const Handle<FadeGroup>& group, bool shown) {
     if (FadeGroup* g = group.get()) g->object().setActive(shown);
@@ -73,9 +74,15 @@ void UI_Manager::declareSettings(Settings<UI_Manager>& s) {
 
 // ---- Creation, start, per frame ----
 
+namespace {
+constexpr glm::vec2 kShopIconPos{100, -150}; // the shop button's x (y is unused), the level tab's y
+constexpr glm::vec2 kLevelTabPos{0, 1122};
+constexpr float kCounterFadeIn = 1; // the counter at start and beside the earned cash
+} // namespace
+
 void UI_Manager::onCreate() {
-    defaultShopIconPos = {100, -150};
-    defaultLevelTabPos = {0, 1122};
+    defaultShopIconPos = kShopIconPos;
+    defaultLevelTabPos = kLevelTabPos;
     if (auto* shop = object().getComponent<ShopManager>()) shopMng = shop->handle<ShopManager>();
     findCameraAnimator();
 
@@ -98,7 +105,7 @@ void UI_Manager::onStart() {
         newCash = gs->cash;
     }
     showNumber(cashText, newCash);
-    fadeCoins(1, 1);
+    fadeCoins(1, kCounterFadeIn);
 
     if (gs && !gs->testMode) {
         std::string n = std::to_string(levelsPlayed() + 1);
@@ -117,6 +124,17 @@ void UI_Manager::onUpdate() {
 }
 
 // ---- Cash counter ----
+
+namespace {
+constexpr float kCountPopShare = 0.5f;   // a count's pop lasts this share of the count
+constexpr float kBoxCountSeconds = 0.5f; // a box's pay counted without coins
+constexpr float kCoinPopSeconds = 0.25f; // the counter's pop as the first coin lands
+constexpr float kIconPunchScale = 1.25f; // the counter's coin as each coin drops in
+constexpr float kIconPunchSeconds = 0.06f;
+constexpr float kHideAfterCountSeconds = 2; // the counter's fade-out after a count that asks for it
+constexpr int kGiftCash = 1000;             // GiveCash, the test control
+constexpr float kGiftCountSeconds = 0.5f;
+} // namespace
 
 void UI_Manager::UpdateCash(int cash, float time, bool hideCoinsAfterUpdate) {
     GameSession* gs = session();
@@ -138,7 +156,8 @@ void UI_Manager::countToTotal(float time, bool hideCoinsAfterUpdate) {
         StopCounting(hideCoinsAfterUpdate);
         return;
     }
-    if (TextLabel* t = cashText.get()) pop(t->object(), t->object().localScale(), time * 0.5f, true);
+    if (TextLabel* t = cashText.get())
+        pop(t->object(), t->object().localScale(), time * kCountPopShare, true);
     tw->intTo(
           *this, [this] { return newCash; }, [this](int v) { newCash = v; }, gs->cash, time)
         .onComplete([self = handle<UI_Manager>(), hideCoinsAfterUpdate] {
@@ -156,7 +175,7 @@ void UI_Manager::PayFromBox(int cash, glm::vec3 boxPosition) {
     CoinFlight* flight = coinFlight.get();
     std::vector<float> landings;
     if (flight && !isCounting && newCash != gs->cash) landings = flight->launch(boxPosition, gs->cash - from);
-    if (landings.empty()) return countToTotal(0.5f, true);
+    if (landings.empty()) return countToTotal(kBoxCountSeconds, true);
     isCounting = true;
     coinsLanding_ = true;
     startRoutine(CountCoinsIn(std::move(landings), from, gs->cash));
@@ -176,10 +195,13 @@ Routine UI_Manager::CountCoinsIn(std::vector<float> landings, int from, int to) 
         if (UiRect* icon = flight ? flight->target.get() : nullptr; tw && icon) { // the coin it dropped into
             tw->stop(iconPunch_);
             icon->object().setLocalScale(glm::vec3(1));
-            iconPunch_ = tw->scale(icon->object(), glm::vec3(1.25f), 0.06f).setLoops(2, LoopType::Yoyo).id();
+            iconPunch_ = tw->scale(icon->object(), glm::vec3(kIconPunchScale), kIconPunchSeconds)
+                             .setLoops(2, LoopType::Yoyo)
+                             .id();
         }
         if (i == 0)
-            if (TextLabel* t = cashText.get()) pop(t->object(), t->object().localScale(), 0.25f, true);
+            if (TextLabel* t = cashText.get())
+                pop(t->object(), t->object().localScale(), kCoinPopSeconds, true);
     }
     coinsLanding_ = false;
     StopCounting(true);
@@ -190,14 +212,22 @@ void UI_Manager::StopCounting(bool hideCoinsAfterUpdate) {
     showNumber(cashText, newCash);
     isCounting = false;
     if (ShopManager* shop = shopMng.get()) shop->BuyButtonUpdate();
-    if (hideCoinsAfterUpdate) fadeCoins(0, 2);
+    if (hideCoinsAfterUpdate) fadeCoins(0, kHideAfterCountSeconds);
 }
 
 void UI_Manager::GiveCash() {
-    UpdateCash(1000, 0.5f, false);
+    UpdateCash(kGiftCash, kGiftCountSeconds, false);
 }
 
 // ---- Start screen ----
+
+namespace {
+constexpr float kSlideSeconds = 0.3f;
+constexpr float kTabHiddenDrop = 500;   // the hidden level tab sits this far below its place
+constexpr float kShopHiddenShift = 250; // the hidden shop button this far left of its place, off the edge
+constexpr float kHideCounterSeconds = 1;
+constexpr int kLevelsBeforeShop = 2; // the shop button comes from the third level played on
+} // namespace
 
 void UI_Manager::ShowStartButtons() {
     setShown(levelStartCanv, true);
@@ -206,16 +236,17 @@ void UI_Manager::ShowStartButtons() {
     // A show right after a hide takes over the slides, so the hide's end can't hide the screen again.
     tw->stop(tabSlide_);
     tw->stop(shopSlide_);
-    if (levelsPlayed() > 1)
+    if (levelsPlayed() >= kLevelsBeforeShop)
         if (Button* b = shopButton.get())
             if (auto* r = b->object().getComponent<UiRect>())
-                shopSlide_ = tweenCanvasX(*tw, *r, defaultShopIconPos.x, 0.3f)
+                shopSlide_ = tweenCanvasX(*tw, *r, defaultShopIconPos.x, kSlideSeconds)
                                  .setEase(Ease::OutSine)
                                  .onComplete([button = shopButton] { setButtonOn(button, true); })
                                  .id();
     if (SceneObject* bar = progressBar.get())
         if (auto* r = bar->getComponent<UiRect>())
-            tabSlide_ = tweenCanvasY(*tw, *r, defaultLevelTabPos.y, 0.3f).setEase(Ease::OutSine).id();
+            tabSlide_ =
+                tweenCanvasY(*tw, *r, defaultLevelTabPos.y, kSlideSeconds).setEase(Ease::OutSine).id();
 }
 
 void UI_Manager::HideStartButtons(bool hideCoins) {
@@ -230,121 +261,153 @@ void UI_Manager::HideStartButtons(bool hideCoins) {
     tw->stop(shopSlide_);
     if (SceneObject* bar = progressBar.get())
         if (auto* r = bar->getComponent<UiRect>())
-            tabSlide_ = tweenCanvasY(*tw, *r, defaultLevelTabPos.y - 500, 0.3f).setEase(Ease::OutSine).id();
+            tabSlide_ = tweenCanvasY(*tw, *r, defaultLevelTabPos.y - kTabHiddenDrop, kSlideSeconds)
+                            .setEase(Ease::OutSine)
+                            .id();
     auto hideScreen = [screen = levelStartCanv] { setShown(screen, false); };
     Button* b = shopButton.get();
     UiRect* r = b ? b->object().getComponent<UiRect>() : nullptr;
     if (r)
-        shopSlide_ = tweenCanvasX(*tw, *r, defaultShopIconPos.x - 250, 0.3f)
+        shopSlide_ = tweenCanvasX(*tw, *r, defaultShopIconPos.x - kShopHiddenShift, kSlideSeconds)
                          .setEase(Ease::OutSine)
                          .onComplete(hideScreen)
                          .id();
     else
         hideScreen();
-    if (hideCoins) fadeCoins(0, 1);
+    if (hideCoins) fadeCoins(0, kHideCounterSeconds);
 }
 
 // ---- Level end ----
 
+namespace {
+constexpr float kStepSeconds = 1; // the level end's steps come a second apart
+constexpr float kBannerFadeIn = 0.5f;
+constexpr float kBonusFadeIn = 0.3f;
+constexpr float kBonusFillSeconds = 1;
+constexpr float kIconPopSeconds = 0.5f;
+constexpr float kBoardFadeIn = 1;
+constexpr float kEarnedFadeIn = 0.5f;
+constexpr float kEarnedPopSeconds = 0.5f;
+constexpr float kEarnedCountSeconds = 1; // the earned cash counts down and the total up over it
+constexpr float kEarnedHoldSeconds = 1;
+constexpr float kEarnedFadeOut = 1;
+constexpr float kBoardFadeOut = 0.3f;
+constexpr float kBannerFadeOut = 0.5f;
+constexpr float kBonusFadeOut = 0.3f;
+constexpr float kCounterFadeOut = 1; // the last fade: the next level comes when it ends
+} // namespace
+
 Routine UI_Manager::LevelClearUI() {
-    // Runs on the stage controller's object; the interface is checked after every wait.
-    Handle<UI_Manager> self = handle<UI_Manager>();
+    // Whoever starts it (the stage controller), the steps run on the interface, so they end with it.
+    startRoutine(LevelEnd());
+    co_return;
+}
+
+Routine UI_Manager::LevelEnd() {
     TweenSystem* tw = tweens();
 
+    // 1. The banner fades in.
     setShown(levelClearedCanv, true);
-    if (FadeGroup* g = levelClearedCanv.get(); g && tw)
-        tweenAlpha(*tw, *g, 1, 0.5f).onComplete([group = levelClearedCanv] { setAlpha(group, 1); });
-    co_await waitSeconds(1);
-    if (!self) co_return;
+    if (FadeGroup* g = levelClearedCanv.get(); g && tw) tweenAlpha(*tw, *g, 1, kBannerFadeIn);
+    co_await waitSeconds(kStepSeconds);
 
+    // 2. The camera pulls back.
     setTrigger("Score");
-    co_await waitSeconds(1);
-    if (!self) co_return;
+    co_await waitSeconds(kStepSeconds);
 
+    // 3. The earned cash, which goes on counting after the steps below.
     startRoutine(RoundEndCash(kCashPerLevel));
+
+    // 4. The bonus progress step, while a plant is left to earn.
     if (!bonusFinished) {
         GetBonusProgress();
-        co_await waitSeconds(1);
-        if (!self) co_return;
-        setShown(bonusProgrCanv, true);
-        if (FadeGroup* g = bonusProgrCanv.get(); g && tw)
-            tweenAlpha(*tw, *g, 1, 0.3f).onComplete([self] {
-                if (UI_Manager* ui = self.get()) ui->ProgressCountEnd();
-            });
-        co_await waitSeconds(1);
-    } else {
-        co_await waitSeconds(1);
+        co_await waitSeconds(kStepSeconds);
+        startRoutine(BonusProgressStep());
     }
-    if (!self) co_return;
+    co_await waitSeconds(kStepSeconds);
     // Without the bonus step the earned cash joins the total in this same frame: save after it, so
     // that the stored total holds the level's cash.
     co_await endOfFrame();
-    if (!self) co_return;
 
-    // The progress step above is still filling: this sees the progress the level began with.
+    // 5. The save and the score board. The progress step is still filling: the save and the icon's
+    //    pop see the progress the level began with.
     GameSession* gs = session();
     if (gs && gs->bonusProgress <= 0)
         if (Image* icon = progressIcon.get())
             if (SceneObject* parent = icon->object().parent())
-                pop(*parent, parent->localScale(), 0.5f, false);
+                pop(*parent, parent->localScale(), kIconPopSeconds, false);
     if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveGame();
-    GoToScoreboard(1);
-    co_await waitSeconds(1);
-    if (!self) co_return;
+    GoToScoreboard(kBoardFadeIn);
+    co_await waitSeconds(kStepSeconds);
 
+    // 6. The continue control.
     if (Button* b = tapToContinueBtn.get())
         if (SceneObject* parent = b->object().parent()) parent->setActive(true);
 }
 
-void UI_Manager::ProgressCountEnd() {
-    Image* tint = progressTint.get();
+Routine UI_Manager::BonusProgressStep() {
     TweenSystem* tw = tweens();
-    if (!tint || !tw) return;
-    // The image keeps its fill inside 0..1, so the last step ends at 0, not below.
-    tw->floatTo(
-          *tint, [tint] { return tint->fillAmount; },
-          [tint](float v) { tint->fillAmount = std::clamp(v, 0.0f, 1.0f); },
-          tint->fillAmount - kBonusProgressStep, 1)
-        .onComplete([self = handle<UI_Manager>()] {
-            UI_Manager* ui = self.get();
-            GameSession* gs = ui ? ui->session() : nullptr;
-            if (Image* t = ui ? ui->progressTint.get() : nullptr; t && gs) gs->bonusProgress = t->fillAmount;
-        });
+    FadeGroup* display = bonusProgrCanv.get();
+
+    // 1. The bonus display fades in.
+    setShown(bonusProgrCanv, true);
+    if (!display || !tw) co_return;
+    if (co_await tweenAlpha(*tw, *display, 1, kBonusFadeIn) == TweenEnd::Stopped) co_return;
+
+    // 2. Its tint fills one step less. The image keeps its fill inside 0..1, so the last step ends
+    //    at 0, not below.
+    Image* tint = progressTint.get();
+    if (!tint) co_return;
+    Tween& fill = tw->floatTo(
+        *tint, [tint] { return tint->fillAmount; },
+        [tint](float v) { tint->fillAmount = std::clamp(v, 0.0f, 1.0f); },
+        tint->fillAmount - kBonusProgressStep, kBonusFillSeconds);
+    if (co_await fill == TweenEnd::Stopped) co_return;
+
+    // 3. The game takes the new progress.
+    GameSession* gs = session();
+    if (Image* t = progressTint.get(); t && gs) gs->bonusProgress = t->fillAmount;
 }
 
 Routine UI_Manager::RoundEndCash(int cash) {
-    Handle<UI_Manager> self = handle<UI_Manager>();
     TweenSystem* tw = tweens();
+
+    // 1. The earned amount fades in, and the counter with it.
     addedCash = cash;
     setShown(roundCoinsCanv, true);
-    fadeCoins(1, 1);
+    fadeCoins(1, kCounterFadeIn);
     showNumber(addedCashText, cash);
     TextLabel* label = addedCashText.get();
     glm::vec3 base = label ? label->object().localScale() : glm::vec3(1);
-    if (FadeGroup* g = roundCoinsCanv.get(); g && tw)
-        tweenAlpha(*tw, *g, 1, 0.5f).onComplete([group = roundCoinsCanv] { setAlpha(group, 1); });
-    co_await waitSeconds(1);
-    if (!self) co_return;
+    if (FadeGroup* g = roundCoinsCanv.get(); g && tw) tweenAlpha(*tw, *g, 1, kEarnedFadeIn);
+    co_await waitSeconds(kStepSeconds);
 
-    if (TextLabel* l = addedCashText.get()) pop(l->object(), base, 0.5f, true);
+    // 2. It pops, counts down to 0, holds and fades away: one sequence, so that each part starts
+    //    where the last ended. Not awaited: it must reach its end also when the interface hides for
+    //    an interstitial, which stops this routine.
+    if (TextLabel* l = addedCashText.get()) pop(l->object(), base, kEarnedPopSeconds, true);
     if (SceneObject* fx = coinFX.get()) fx->setActive(true);
     if (tw) {
         Sequence& seq = tw->sequence(*this);
         seq.append(tw->intTo(
-                         *this, [this] { return addedCash; }, [this](int v) { addedCash = v; }, 0, 1)
-                       .onComplete([self] {
-                           if (UI_Manager* ui = self.get()) ui->Nullify();
-                       }));
-        seq.appendInterval(1);
+                       *this, [this] { return addedCash; }, [this](int v) { addedCash = v; }, 0,
+                       kEarnedCountSeconds))
+            .appendCallback([self = handle<UI_Manager>()] {
+                if (UI_Manager* ui = self.get()) ui->Nullify();
+            })
+            .appendInterval(kEarnedHoldSeconds);
         if (FadeGroup* g = roundCoinsCanv.get())
-            seq.append(
-                tweenAlpha(*tw, *g, 0, 1).onComplete([group = roundCoinsCanv] { setShown(group, false); }));
+            seq.append(tweenAlpha(*tw, *g, 0, kEarnedFadeOut)).appendCallback([group = roundCoinsCanv] {
+                setShown(group, false);
+            });
         seq.play();
     } else {
         Nullify();
     }
-    UpdateCash(cash, 1, false);
-    // The pay and the move on are stored in one save, in the frame the pay joins the total.
+
+    // 3. The total counts up by as much over the same time. The pay and the move on are stored in
+    //    one save, in the frame the pay joins the total.
+    UpdateCash(cash, kEarnedCountSeconds, false);
     if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveWonLevel();
 }
 
@@ -354,16 +417,16 @@ void UI_Manager::Nullify() {
 }
 
 void UI_Manager::GoToScoreboard(float time) {
+    startRoutine(ScoreBoardIn(time));
+}
+
+Routine UI_Manager::ScoreBoardIn(float time) {
+    // 1. The board fades in; 2. then its continue control works.
     setShown(scoreBoardCanv, true);
     FadeGroup* g = scoreBoardCanv.get();
     TweenSystem* tw = tweens();
-    if (!g || !tw) {
-        ActivateScoreBoard();
-        return;
-    }
-    tweenAlpha(*tw, *g, 1, time).onComplete([self = handle<UI_Manager>()] {
-        if (UI_Manager* ui = self.get()) ui->ActivateScoreBoard();
-    });
+    if (g && tw && co_await tweenAlpha(*tw, *g, 1, time) == TweenEnd::Stopped) co_return;
+    ActivateScoreBoard();
 }
 
 void UI_Manager::ActivateScoreBoard() {
@@ -371,16 +434,12 @@ void UI_Manager::ActivateScoreBoard() {
     setButtonOn(tapToContinueBtn, true);
 }
 
-void UI_Manager::DisableScoreBoard() {
+Routine UI_Manager::ScoreBoardOut() {
+    // 1. The board fades out; 2. then it is hidden and its continue control is off.
     FadeGroup* g = scoreBoardCanv.get();
     TweenSystem* tw = tweens();
-    if (!g || !tw) {
-        Disable();
-        return;
-    }
-    tweenAlpha(*tw, *g, 0, 0.3f).onComplete([self = handle<UI_Manager>()] {
-        if (UI_Manager* ui = self.get()) ui->Disable();
-    });
+    if (g && tw && co_await tweenAlpha(*tw, *g, 0, kBoardFadeOut) == TweenEnd::Stopped) co_return;
+    Disable();
 }
 
 void UI_Manager::Disable() {
@@ -415,27 +474,34 @@ void UI_Manager::Continue() {
     if (gs)
         gs->video_ads_available_void("video_ads_available", "interstitial", "The_end_level", "not_available",
                                      false);
-    setTrigger("NextScene");
-    DisableScoreBoard();
+    startRoutine(FadeOutToNextLevel());
+}
+
+Routine UI_Manager::FadeOutToNextLevel() {
     TweenSystem* tw = tweens();
+
+    // 1. The camera moves on; the board, the banner and the bonus display fade away.
+    setTrigger("NextScene");
+    startRoutine(ScoreBoardOut());
     if (FadeGroup* g = levelClearedCanv.get(); g && tw)
-        tweenAlpha(*tw, *g, 0, 0.5f).onComplete([group = levelClearedCanv] { setShown(group, false); });
-    if (FadeGroup* g = bonusProgrCanv.get(); g && tw) tweenAlpha(*tw, *g, 0, 0.3f);
-    // The level moves on when the last fade ends; without the counter or tweens it moves on now.
-    auto moveOn = [] {
-        GameSession* s = GameSession::Instance.get();
-        if (LevelManager* lm = s ? s->lvlManager.get() : nullptr) lm->NextScene();
-    };
+        tweenAlpha(*tw, *g, 0, kBannerFadeOut).onComplete([group = levelClearedCanv] {
+            setShown(group, false);
+        });
+    if (FadeGroup* g = bonusProgrCanv.get(); g && tw) tweenAlpha(*tw, *g, 0, kBonusFadeOut);
+
+    // 2. The counter fades last (no other fade of it stops this one); without it or without tweens
+    //    there is nothing to wait for.
     stopCoinsFade();
     FadeGroup* coins = coinsCanv.get();
-    if (coins && tw)
-        tweenAlpha(*tw, *coins, 0, 1).onComplete(moveOn);
-    else
-        moveOn();
+    if (coins && tw && co_await tweenAlpha(*tw, *coins, 0, kCounterFadeOut) == TweenEnd::Stopped) co_return;
+
+    // 3. The next level.
+    GameSession* s = GameSession::Instance.get();
+    if (LevelManager* lm = s ? s->lvlManager.get() : nullptr) lm->NextScene();
 }
 
 void UI_Manager::GoShopping() {
-    DisableScoreBoard();
+    startRoutine(ScoreBoardOut());
     if (ShopManager* shop = shopMng.get()) shop->ActivateShop();
 }
 
@@ -535,8 +601,7 @@ void UI_Manager::fadeCoins(float to, float duration) {
         g->alpha = to;
         return;
     }
-    coinsFade_ =
-        tweenAlpha(*tw, *g, to, duration).onComplete([group = coinsCanv, to] { setAlpha(group, to); }).id();
+    coinsFade_ = tweenAlpha(*tw, *g, to, duration).id();
 }
 
 void UI_Manager::stopCoinsFade() {
@@ -547,7 +612,8 @@ void UI_Manager::stopCoinsFade() {
 void UI_Manager::pop(SceneObject& obj, glm::vec3 base, float duration, bool restore) {
     TweenSystem* tw = tweens();
     if (!tw) return;
-    Tween& t = tw->scale(obj, base * 1.4f, duration).setEase(Ease::InOutSine).setLoops(2, LoopType::Yoyo);
+    Tween& t =
+        tw->scale(obj, base * kPopScale, duration).setEase(Ease::InOutSine).setLoops(2, LoopType::Yoyo);
     if (restore)
         t.onComplete([o = obj.handle(), base] {
             if (SceneObject* s = o.get()) s->setLocalScale(base);

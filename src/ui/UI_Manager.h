@@ -75,7 +75,8 @@ class UI_Manager : public Component {
     void ShowStartButtons();
     void HideStartButtons(bool hideCoins);
 
-    // Level end: the whole sequence, for the stage controller to run.
+    // Level end: the whole sequence, for the stage controller to start. Its steps run on the
+    // interface itself, so they end with it whoever started them.
     Routine LevelClearUI();
     void GoToScoreboard(float time);
     void Continue();
@@ -98,12 +99,16 @@ class UI_Manager : public Component {
     void StopCounting(bool hideCoinsAfterUpdate);
     void countToTotal(float time, bool hideCoinsAfterUpdate);
     Routine CountCoinsIn(std::vector<float> landings, int from, int to);
-    void ProgressCountEnd();
+    // The level end's steps and the sequences it starts, each run by the interface itself.
+    Routine LevelEnd();
+    Routine BonusProgressStep();
     Routine RoundEndCash(int cash);
     void Nullify();
+    Routine ScoreBoardIn(float time);
     void ActivateScoreBoard();
-    void DisableScoreBoard();
+    Routine ScoreBoardOut();
     void Disable();
+    Routine FadeOutToNextLevel();
     bool interstitialReady() const;
 
     TweenSystem* tweens() const;

@@ -158,6 +158,25 @@ TEST_F(StageFlow, DollyTimelineFromClearToArrival) {
     }
 }
 
+TEST_F(StageFlow, ASwitchedOffControllerHoldsTheCameraAndGoesOnWhenSwitchedOn) {
+    open({});
+    stage->InitializeStage();
+    killStage(0);
+    until([&] { return stage->moveDolly; });
+    rig.frames(10); // a sixth of the move
+    stage->setEnabled(false);
+    float held = path();
+    rig.run(2);
+    EXPECT_FLOAT_EQ(path(), held);
+    EXPECT_TRUE(stage->moveDolly);
+    EXPECT_EQ(stage->currentStage, 0);
+    stage->setEnabled(true);
+    EXPECT_NEAR(until([&] { return !stage->moveDolly; }), 51 * kFrame, kTol) << "the rest of the move";
+    EXPECT_EQ(stage->currentStage, 1);
+    rig.run(4);
+    EXPECT_EQ(stage->currentStage, 1) << "one move on, not two";
+}
+
 TEST_F(StageFlow, PreBossScriptsRunWhenTheSecondToLastStageIsClear) {
     struct Case {
         std::vector<int> stages;

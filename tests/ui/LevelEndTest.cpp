@@ -148,6 +148,36 @@ TEST(LevelEnd, CompletePlantPopsTheIcon) {
     }
 }
 
+// The stage controller starts the level end, but it acts on the interface alone: once the interface
+// (the manager, or its whole object) goes, no later step runs, and nothing touches what went.
+TEST(LevelEnd, StopsWithTheInterface) {
+    struct Case {
+        double at;
+        bool wholeObject;
+    };
+    for (Case c : {Case{0.5, false}, Case{2.5, false}, Case{3.5, false}, Case{4.5, false}, Case{2.5, true},
+                   Case{4.5, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.at << (c.wholeObject ? " object" : " manager"));
+        Hud h({.cash = 30});
+        h.run(1.1);
+        double t0 = h.rig.now();
+        h.startLevelEnd();
+        h.runTo(t0, c.at);
+        Handle<SceneObject> holder = h.ui->tapToContinueBtn->object().parent()->handle();
+        bool saved = h.rig.headless().store().hasKey("Cash");
+        if (c.wholeObject)
+            h.ui->object().destroy();
+        else
+            h.ui->destroy();
+        h.runTo(t0, 7);
+        EXPECT_EQ(h.rig.world().findComponent<UI_Manager>(), nullptr);
+        if (holder) {
+            EXPECT_FALSE(holder->activeSelf()) << "the continue control came all the same";
+        }
+        EXPECT_EQ(h.rig.headless().store().hasKey("Cash"), saved) << "a save after the interface went";
+    }
+}
+
 TEST(LevelEnd, BonusProgressShowsTheCurrentPlant) {
     struct Case {
         int bonusID, plants;

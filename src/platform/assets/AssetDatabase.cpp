@@ -143,16 +143,29 @@ bool AssetDatabase::loadSceneText(Scene& scene, std::string_view text, const std
     return buildScene(s, doc, fileName, scene, error);
 }
 
-TemplateRef AssetDatabase::loadTemplate(std::string_view name, std::string& error) {
-    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-    LoadSession s(*this);
-    auto t = s.findTemplate(name);
-    if (!t) {
+namespace {
+
+// A template or data asset from the database's `cache`, else found (`find`) by a load of its own that
+// reaches the caches only if it succeeds.
+template <class Cache, class Find>
+typename Cache::mapped_type loadNamed(AssetDatabase& db, const Cache& cache, std::string_view name,
+                                      std::string& error, Find find) {
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    LoadSession s(db);
+    auto found = find(s, name);
+    if (!found) {
         error = s.error->text();
         return nullptr;
     }
     s.commit();
-    return t;
+    return found;
+}
+
+} // namespace
+
+TemplateRef AssetDatabase::loadTemplate(std::string_view name, std::string& error) {
+    return loadNamed(*this, templates_, name, error,
+                     [](LoadSession& s, std::string_view n) { return s.findTemplate(n); });
 }
 
 TemplateRef AssetDatabase::templateByName(std::string_view name) {
@@ -163,15 +176,8 @@ TemplateRef AssetDatabase::templateByName(std::string_view name) {
 }
 
 std::shared_ptr<DataAsset> AssetDatabase::loadAsset(std::string_view name, std::string& error) {
-    if (auto it = assets_.find(name); it != assets_.end()) return it->second;
-    LoadSession s(*this);
-    auto a = s.findAsset(name);
-    if (!a) {
-        error = s.error->text();
-        return nullptr;
-    }
-    s.commit();
-    return a;
+    return loadNamed(*this, assets_, name, error,
+                     [](LoadSession& s, std::string_view n) { return s.findAsset(n); });
 }
 
 void AssetDatabase::clearCache() {

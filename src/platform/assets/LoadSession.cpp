@@ -18,6 +18,31 @@ using nlohmann::json;
 namespace {
 constexpr int formatVersion = 1;
 constexpr int maxFileDepth = 32; // templates placing templates placing ...
+
+// A name another file gives a template or a data asset (`what`); false, failing the load, if it can't
+// be one.
+bool checkName(LoadSession& s, std::string_view name, const std::string& what) {
+    if (validAssetName(name)) return true;
+    s.fail("", "", "", "\"" + std::string(name) + "\" is not a valid " + what + " name");
+    return false;
+}
+
+// Reads <folder>/<name>.json, the file of the template or data asset (`what`) `name`; `file` is what
+// messages call it. False, failing the load, when it is missing, nested too deep or bad.
+bool readNamed(LoadSession& s, std::string_view name, const std::string& folder, const std::string& what,
+               std::string& file, json& doc) {
+    std::string path = s.db.assetDir() + "/" + folder + "/" + std::string(name) + ".json";
+    file = folder + "/" + std::string(name) + ".json";
+    if (!std::filesystem::is_regular_file(path)) {
+        s.fail(file, "", "", "no " + what + " named \"" + std::string(name) + "\"");
+        return false;
+    }
+    if (s.depth >= maxFileDepth) {
+        s.fail(file, "", "", what + "s nest more than 32 files deep");
+        return false;
+    }
+    return s.readFile(path, file, doc);
+}
 } // namespace
 
 std::string LoadError::text() const {
@@ -113,24 +138,12 @@ const Component* LoadSession::sample(const TypeInfo& type) {
 }
 
 std::shared_ptr<FileTemplate> LoadSession::findTemplate(std::string_view name) {
-    if (!validAssetName(name)) {
-        fail("", "", "", "\"" + std::string(name) + "\" is not a valid template name");
-        return nullptr;
-    }
+    if (!checkName(*this, name, "template")) return nullptr;
     if (auto it = db.templates_.find(name); it != db.templates_.end()) return it->second;
     if (auto it = templates.find(name); it != templates.end()) return it->second;
-    std::string path = db.assetDir() + "/templates/" + std::string(name) + ".json";
-    std::string file = "templates/" + std::string(name) + ".json";
-    if (!std::filesystem::is_regular_file(path)) {
-        fail(file, "", "", "no template named \"" + std::string(name) + "\"");
-        return nullptr;
-    }
-    if (depth >= maxFileDepth) {
-        fail(file, "", "", "templates nest more than 32 files deep");
-        return nullptr;
-    }
+    std::string file;
     json doc;
-    if (!readFile(path, file, doc)) return nullptr;
+    if (!readNamed(*this, name, "templates", "template", file, doc)) return nullptr;
     auto root = doc.find("root");
     if (root == doc.end()) {
         fail(file, "", "root", "a template file has a \"root\" object");
@@ -153,24 +166,12 @@ std::shared_ptr<FileTemplate> LoadSession::findTemplate(std::string_view name) {
 }
 
 std::shared_ptr<DataAsset> LoadSession::findAsset(std::string_view name) {
-    if (!validAssetName(name)) {
-        fail("", "", "", "\"" + std::string(name) + "\" is not a valid data asset name");
-        return nullptr;
-    }
+    if (!checkName(*this, name, "data asset")) return nullptr;
     if (auto it = db.assets_.find(name); it != db.assets_.end()) return it->second;
     if (auto it = assets.find(name); it != assets.end()) return it->second;
-    std::string path = db.assetDir() + "/data/" + std::string(name) + ".json";
-    std::string file = "data/" + std::string(name) + ".json";
-    if (!std::filesystem::is_regular_file(path)) {
-        fail(file, "", "", "no data asset named \"" + std::string(name) + "\"");
-        return nullptr;
-    }
-    if (depth >= maxFileDepth) {
-        fail(file, "", "", "data assets nest more than 32 files deep");
-        return nullptr;
-    }
+    std::string file;
     json doc;
-    if (!readFile(path, file, doc)) return nullptr;
+    if (!readNamed(*this, name, "data", "data asset", file, doc)) return nullptr;
     for (auto& [k, v] : doc.items())
         if (k != "version" && k != "type" && k != "fields" && !(k.size() && k[0] == '_')) {
             fail(file, std::string(name), k, "unknown key in a data asset file");

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include "platform/render/Gl.h"
+#include "platform/render/MipChain.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -69,10 +70,7 @@ unsigned GpuCache::texture(const TextureRef& in) {
     for (int y = 0; y < t->height; ++y)
         std::copy_n(t->pixels.begin() + long(size_t(y) * stride), stride,
                     flipped.begin() + long(size_t(t->height - 1 - y) * stride));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    MipChain::upload(t->width, t->height, 4, flipped.data(), true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

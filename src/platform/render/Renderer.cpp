@@ -528,6 +528,7 @@ void Renderer::drawDynamic(Frame& f, const Camera& cam) {
     std::vector<LineRenderer::Vertex> ribbon;
     for (LineRenderer* l : rw->lines())
         l->appendRibbon(camPos, ribbon);
+    verts.reserve(ribbon.size());
     for (const auto& v : ribbon)
         verts.push_back({v.position, v.color});
     glm::vec3 right = glm::vec3(glm::inverse(f.view)[0]), up = glm::vec3(glm::inverse(f.view)[1]);

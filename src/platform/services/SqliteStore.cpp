@@ -222,30 +222,6 @@ bool SqliteStore::load(std::string& error) {
     return true;
 }
 
-// A value is read only as the type it was stored as; otherwise the default.
-int SqliteStore::getInt(std::string_view key) const {
-    auto it = values_.find(key);
-    auto* v = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
-    return v ? *v : 0;
-}
-
-float SqliteStore::getFloat(std::string_view key) const {
-    auto it = values_.find(key);
-    auto* v = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
-    return v ? *v : 0.0f;
-}
-
-std::string SqliteStore::getString(std::string_view key) const {
-    auto it = values_.find(key);
-    auto* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return v ? *v : std::string();
-}
-
-void SqliteStore::deleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
-}
-
 bool SqliteStore::save() {
     std::string error;
     if (write(error)) {

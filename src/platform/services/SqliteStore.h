@@ -1,10 +1,8 @@
 #pragma once
-#include "platform/services/KeyValueStore.h"
+#include "platform/services/ValueMapStore.h"
 
-#include <map>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -23,9 +21,8 @@ bool prepareProfileDir(const std::string& dir, const char* what, std::string& er
 // A stored value the game could not have written (an int outside 32 bits, a float that is not finite,
 // text that isn't UTF-8) is logged once and read as missing; the next save drops it. A failed save
 // is logged once until a save succeeds again, and counted.
-class SqliteStore final : public KeyValueStore {
+class SqliteStore final : public ValueMapStore {
   public:
-    using Value = std::variant<int, float, std::string>;
     static constexpr const char* kFileName = "store.db";
     // How long a save waits for a store locked by another process before it fails (and is retried by
     // the next save): short enough never to stall a frame.
@@ -47,22 +44,10 @@ class SqliteStore final : public KeyValueStore {
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    int getInt(std::string_view key) const override;
-    float getFloat(std::string_view key) const override;
-    std::string getString(std::string_view key) const override;
-    void setInt(std::string_view key, int v) override { values_[std::string(key)] = v; }
-    void setFloat(std::string_view key, float v) override { values_[std::string(key)] = v; }
-    void setString(std::string_view key, std::string_view v) override {
-        values_[std::string(key)] = std::string(v);
-    }
-    bool hasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
-    void deleteKey(std::string_view key) override;
-    void deleteAll() override { values_.clear(); }
     bool save() override;
 
     const std::string& path() const { return path_; }
     size_t size() const { return values_.size(); }
-    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
     const std::vector<CorruptEntry>& corrupt() const { return corrupt_; }
     // Saves that failed during this run, and whether the last one did.
     int failedSaves() const { return failedSaves_; }
@@ -78,7 +63,6 @@ class SqliteStore final : public KeyValueStore {
 
     sqlite3* db_;
     std::string path_;
-    std::map<std::string, Value, std::less<>> values_;
     std::vector<CorruptEntry> corrupt_;
     int failedSaves_ = 0;
     bool lastSaveFailed_ = false;

@@ -1,5 +1,6 @@
 #include "platform/ui/UiAtlas.h"
 
+#include "platform/render/MipChain.h"
 #include "platform/ui/UiTexture.h"
 
 #include "platform/render/Gl.h"
@@ -36,32 +37,6 @@ void texelAt(const UiTexture& t, int x, int y, int channels, uint8_t* out) {
     } else {
         std::copy(p, p + 4, out);
     }
-}
-
-// One channel-interleaved image.
-struct Image {
-    glm::ivec2 size{0};
-    int channels = 4;
-    std::vector<uint8_t> texels;
-    const uint8_t* at(int x, int y) const {
-        x = std::clamp(x, 0, size.x - 1);
-        y = std::clamp(y, 0, size.y - 1);
-        return &texels[(size_t(y) * size_t(size.x) + size_t(x)) * size_t(channels)];
-    }
-};
-
-// The next mip level: each texel the rounded mean of the (up to) four below it.
-Image halve(const Image& src) {
-    Image out{glm::max(src.size / 2, glm::ivec2(1)), src.channels, {}};
-    out.texels.resize(size_t(out.size.x) * size_t(out.size.y) * size_t(out.channels));
-    uint8_t* d = out.texels.data();
-    for (int y = 0; y < out.size.y; ++y)
-        for (int x = 0; x < out.size.x; ++x)
-            for (int c = 0; c < out.channels; ++c)
-                *d++ = uint8_t((src.at(2 * x, 2 * y)[c] + src.at(2 * x + 1, 2 * y)[c] +
-                                src.at(2 * x, 2 * y + 1)[c] + src.at(2 * x + 1, 2 * y + 1)[c] + 2) /
-                               4);
-    return out;
 }
 
 } // namespace
@@ -136,28 +111,41 @@ const UiAtlas::Place& UiAtlas::place(const UiTexture& t) {
 }
 
 void UiAtlas::upload(const UiTexture& t, const Page& page, glm::ivec2 cell, glm::ivec2 cellSize, int gutter) {
-    Image level{{t.width, t.height}, page.distanceField ? 1 : 4, {}};
-    level.texels.resize(size_t(t.width) * size_t(t.height) * size_t(level.channels));
+    int channels = page.distanceField ? 1 : 4;
+    std::vector<uint8_t> base(size_t(t.width) * size_t(t.height) * size_t(channels));
     for (int y = 0; y < t.height; ++y)
         for (int x = 0; x < t.width; ++x)
-            texelAt(t, x, y, level.channels,
-                    &level.texels[(size_t(y) * size_t(t.width) + size_t(x)) * size_t(level.channels)]);
+            texelAt(t, x, y, channels, &base[(size_t(y) * size_t(t.width) + size_t(x)) * size_t(channels)]);
+    int levels = page.distanceField ? 1 : kPictureLevels;
+    std::vector<MipChain::Level> below;
+    if (levels > 1) below = MipChain::below(t.width, t.height, channels, base.data());
     GLenum format = page.distanceField ? GL_RED : GL_RGBA;
     glBindTexture(GL_TEXTURE_2D, page.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Every level of the cell is that level of the picture alone with its edge texels repeated out
-    // through the gutter: what sampling the picture by itself with clamped edges reads.
+    // through the gutter: what sampling the picture by itself with clamped edges reads. Past the
+    // picture's 1 × 1 level, that level fills the cell.
     std::vector<uint8_t> texels;
-    int levels = page.distanceField ? 1 : kPictureLevels;
     for (int k = 0; k < levels; ++k) {
-        if (k > 0) level = halve(level);
+        int w = t.width, h = t.height;
+        const uint8_t* src = base.data();
+        if (k > 0 && !below.empty()) {
+            const MipChain::Level& l = below[size_t(std::min<size_t>(size_t(k), below.size()) - 1)];
+            w = l.width;
+            h = l.height;
+            src = l.pixels.data();
+        }
         glm::ivec2 size = cellSize >> k;
         int g = gutter >> k;
-        texels.resize(size_t(size.x) * size_t(size.y) * size_t(level.channels));
+        texels.resize(size_t(size.x) * size_t(size.y) * size_t(channels));
         uint8_t* d = texels.data();
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x, d += level.channels)
-                std::copy_n(level.at(x - g, y - g), level.channels, d);
+        for (int y = 0; y < size.y; ++y) {
+            int sy = std::clamp(y - g, 0, h - 1);
+            for (int x = 0; x < size.x; ++x, d += channels)
+                std::copy_n(
+                    &src[(size_t(sy) * size_t(w) + size_t(std::clamp(x - g, 0, w - 1))) * size_t(channels)],
+                    channels, d);
+        }
         glTexSubImage2D(GL_TEXTURE_2D, k, cell.x >> k, cell.y >> k, size.x, size.y, format, GL_UNSIGNED_BYTE,
                         texels.data());
     }

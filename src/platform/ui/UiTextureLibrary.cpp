@@ -25,12 +25,12 @@ template <class F> UiTexture whiteShape(std::string name, int size, glm::vec4 bo
     t.name = std::move(name);
     t.width = t.height = size;
     t.border = border;
-    t.pixels.resize(size_t(size * size * 4));
+    t.pixels.resize(size_t(size) * size_t(size) * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             glm::vec2 p = glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - glm::vec2(float(size) * 0.5f);
             float a = std::clamp(alphaAt(p), 0.0f, 1.0f);
-            uint8_t* px = &t.pixels[size_t((y * size + x) * 4)];
+            uint8_t* px = &t.pixels[(size_t(y) * size_t(size) + size_t(x)) * 4];
             px[0] = px[1] = px[2] = 255;
             px[3] = uint8_t(std::lround(a * 255));
         }
