@@ -7,6 +7,16 @@
 
 namespace bramble {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads (a thread started there aborts); its straight-line mesh is
+// cheap, so the first walker to ask builds it.
+constexpr auto kBuildLaunch = std::launch::deferred;
+#else
+constexpr auto kBuildLaunch = std::launch::async;
+#endif
+} // namespace
+
 Navigation* Navigation::of(World& world) {
     return world.system<Navigation>();
 }
@@ -59,7 +69,7 @@ void Navigation::sceneActivated(Scene& scene) {
     std::vector<float> verts;
     std::vector<int> tris;
     physics->staticTriangles(walkableLayers, verts, tris, &scene);
-    building_[&scene] = std::async(std::launch::async,
+    building_[&scene] = std::async(kBuildLaunch,
                                    [verts = std::move(verts), tris = std::move(tris),
                                     settings = settings]() -> std::shared_ptr<NavMesh> {
                                        auto mesh = std::make_shared<NavMesh>();

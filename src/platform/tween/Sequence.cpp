@@ -13,6 +13,7 @@ Sequence& Sequence::append(Tween& tween) {
     }
     tween.sequence_ = slot_;
     tween.core_->set(TweenCore::kInSequence, true);
+    tween.core_->pass = TweenCore::Pass::General;
     system_->pruneDue_ = true; // the pass no longer plays it
     Item& it = items_.emplace_back();
     it.kind = Item::Kind::Tween;

@@ -55,6 +55,10 @@ struct TweenCore {
         kYoyo = 32,
         kBackwards = 64, // a yoyo's odd loop
     };
+    // How the tween phase runs it. Every path but General needs it live, started, with no delay left,
+    // a duration, no guard and played by the pass; the float ones also a float field and that ease.
+    // Back to General on whatever changes that (an end, a new delay or ease, joining a sequence).
+    enum class Pass : uint8_t { General, Steady, FloatLinear, FloatInQuad, FloatOutQuad };
     glm::vec4 from{0};
     glm::vec4 to{0};
     Handle<SceneObject> target; // reading it is two plain loads
@@ -67,6 +71,7 @@ struct TweenCore {
     TweenValueKind kind = TweenValueKind::Float;
     Ease ease = kDefaultEase;
     uint8_t flags = 0;
+    Pass pass = Pass::General;
 
     bool has(uint8_t f) const { return (flags & f) != 0; }
     void set(uint8_t f, bool on) { flags = on ? uint8_t(flags | f) : uint8_t(flags & ~f); }
@@ -82,6 +87,7 @@ class Tween {
 
     Tween& setEase(Ease e) {
         core_->ease = e;
+        core_->pass = TweenCore::Pass::General;
         return *this;
     }
     // count: loops in all (1 = play once), -1 for endless.
@@ -92,6 +98,7 @@ class Tween {
     }
     Tween& setDelay(float seconds) {
         core_->delay = seconds > 0 ? seconds : 0;
+        core_->pass = TweenCore::Pass::General;
         return *this;
     }
     // Real time ignores the time scale (pause menus, slow motion).

@@ -121,6 +121,22 @@ glm::vec4 readField(TweenValueKind kind, const void* field) {
     return glm::vec4(0);
 }
 
+// The eases most tweens use, inline in the pass (the same arithmetic as evaluateEase); the rest
+// through it.
+inline float easeInPass(Ease e, float t) {
+    if (t > 0 && t < 1) switch (e) {
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        default:
+            break;
+        }
+    return evaluateEase(e, t);
+}
+
 } // namespace
 
 TweenSystem::TweenSystem(const Time& time, size_t tweens, size_t sequences) : time_(time) {
@@ -311,6 +327,7 @@ void TweenSystem::applyFinal(TweenCore& c, uint32_t slot, SceneObject& obj) {
 
 void TweenSystem::finish(TweenCore& c, uint32_t slot, bool runCompletion) {
     c.state = TweenCore::State::Dead;
+    c.pass = TweenCore::Pass::General;
     pruneDue_ = true;
     Tween& t = tweenAt(slot);
     ended(slot, t.generation_, t.waiters_, runCompletion ? TweenEnd::Completed : TweenEnd::Stopped);
@@ -320,7 +337,9 @@ void TweenSystem::finish(TweenCore& c, uint32_t slot, bool runCompletion) {
 }
 
 void TweenSystem::kill(uint32_t slot) {
-    coreAt(slot).state = TweenCore::State::Dead;
+    TweenCore& c = coreAt(slot);
+    c.state = TweenCore::State::Dead;
+    c.pass = TweenCore::Pass::General;
     pruneDue_ = true;
     Tween& t = tweenAt(slot);
     ended(slot, t.generation_, t.waiters_, TweenEnd::Stopped);
@@ -356,11 +375,9 @@ float TweenSystem::advance(TweenCore& c, uint32_t slot, float dt) {
     return -1;
 }
 
-// Most frames of most tweens: started, no delay, target alive, inside a loop. Does what advance()
-// would, inline, and says whether it did.
+// Most frames of most tweens (Pass::Steady): the target alive and still inside a loop. Does what
+// advance() would and says whether it did.
 bool TweenSystem::steadyStep(TweenCore& c, uint32_t slot, float dt) {
-    constexpr uint8_t kNeeds = TweenCore::kStarted, kBlocks = TweenCore::kGuarded;
-    if ((c.flags & (kNeeds | kBlocks)) != kNeeds || c.delay > 0 || c.duration <= 0) return false;
     SceneObject* obj = c.target.get();
     if (!obj || obj->destroyRequested()) return false;
     float elapsed = c.elapsed + dt;
@@ -368,15 +385,42 @@ bool TweenSystem::steadyStep(TweenCore& c, uint32_t slot, float dt) {
     c.elapsed = elapsed;
     float p = elapsed / c.duration;
     if (c.has(TweenCore::kBackwards)) p = 1 - p;
-    float e = evaluateEase(c.ease, p);
-    if (c.property == TweenProperty::Field && c.kind == TweenValueKind::Float)
-        // The same arithmetic as apply(), on the one component.
-        *static_cast<float*>(c.field) = e == 1   ? c.to.x
-                                        : e == 0 ? c.from.x
-                                                 : c.from.x + (c.to.x - c.from.x) * e;
-    else
-        apply(c, slot, *obj, e);
+    apply(c, slot, *obj, easeInPass(c.ease, p));
     return true;
+}
+
+// The float paths: a float field, eased by a polynomial that is exact at both ends (so no clamp is
+// needed for p in 0..1: the same result as evaluateEase). Writes nothing else and calls nothing.
+inline bool TweenSystem::floatStep(TweenCore& c, float dt) {
+    SceneObject* obj = c.target.get();
+    float elapsed = c.elapsed + dt, duration = c.duration;
+    if (!obj || obj->destroyRequested() || !(elapsed >= 0) || elapsed >= duration) return false;
+    float p = elapsed / duration;
+    if (c.has(TweenCore::kBackwards)) p = 1 - p;
+    float e = c.pass == TweenCore::Pass::FloatOutQuad  ? 1 - (1 - p) * (1 - p)
+              : c.pass == TweenCore::Pass::FloatInQuad ? p * p
+                                                       : p;
+    float from = c.from.x, to = c.to.x;
+    auto* field = static_cast<float*>(c.field);
+    c.elapsed = elapsed;
+    // The same arithmetic as apply(), on the one component.
+    *field = e == 1 ? to : e == 0 ? from : from + (to - from) * e;
+    return true;
+}
+
+// After a full advance(): how the next frames run it.
+void TweenSystem::choosePass(TweenCore& c) {
+    using Pass = TweenCore::Pass;
+    constexpr uint8_t kNeeds = TweenCore::kStarted, kBlocks = TweenCore::kGuarded | TweenCore::kInSequence;
+    c.pass = Pass::General;
+    if (c.state != TweenCore::State::Live || (c.flags & (kNeeds | kBlocks)) != kNeeds || c.delay > 0 ||
+        !(c.duration > 0))
+        return;
+    c.pass = Pass::Steady;
+    if (c.property != TweenProperty::Field || c.kind != TweenValueKind::Float) return;
+    if (c.ease == Ease::Linear) c.pass = Pass::FloatLinear;
+    if (c.ease == Ease::InQuad) c.pass = Pass::FloatInQuad;
+    if (c.ease == Ease::OutQuad) c.pass = Pass::FloatOutQuad;
 }
 
 // A loop boundary was passed: either the tween completes (returns the time left over) or the next
@@ -512,23 +556,40 @@ void TweenSystem::release(uint32_t entry) {
 }
 
 void TweenSystem::update(float gameDelta, float realDelta) {
-    // Things made during this pass (by callbacks) wait for the next frame.
+    using Pass = TweenCore::Pass;
+    // Things made during this pass (by callbacks) wait for the next frame. Anything but a float step
+    // may make tweens (growing the pools and order_): the pointers are read again after it.
     size_t n = order_.size();
+    const uint32_t* order = order_.data();
+    const std::unique_ptr<Chunk>* chunks = chunks_.data();
+    const float deltas[2] = {gameDelta, realDelta};
     for (size_t i = 0; i < n; ++i) {
-        uint32_t e = order_[i];
-        if (e & kSequenceBit) {
+        uint32_t e = order[i];
+        if (!(e & kSequenceBit)) {
+            TweenCore& c = chunks[e / kChunk]->core[e % kChunk];
+            float dt = deltas[(c.flags & TweenCore::kRealTime) != 0];
+            if (c.pass >= Pass::FloatLinear) {
+                if (floatStep(c, dt)) continue;
+            } else if (c.pass == Pass::Steady) {
+                bool done = steadyStep(c, e, dt);
+                order = order_.data();
+                chunks = chunks_.data();
+                if (done) continue;
+            } else if (c.state != TweenCore::State::Live || c.has(TweenCore::kInSequence)) {
+                continue;
+            }
+            advance(c, e, dt);
+            choosePass(c);
+        } else {
             Sequence& s = *sequences_[e & ~kSequenceBit];
             if (s.state_ != Sequence::State::Live) continue;
             if (s.playing_)
                 updateSequence(s, s.realTime_ ? realDelta : gameDelta);
             else if (!sequenceTargetAlive(s))
                 killSequence(s); // never played, and now nothing to play for
-        } else {
-            TweenCore& c = coreAt(e);
-            if (c.state != TweenCore::State::Live || c.has(TweenCore::kInSequence)) continue;
-            float dt = c.has(TweenCore::kRealTime) ? realDelta : gameDelta;
-            if (!steadyStep(c, e, dt)) advance(c, e, dt);
         }
+        order = order_.data();
+        chunks = chunks_.data();
     }
     if (!pruneDue_) return wakeWaiters();
     // Drop what has ended, and tweens that a sequence now plays; the order of the rest stays.

@@ -167,6 +167,8 @@ class TweenSystem final : public WorldSystem {
     float advance(TweenCore& c, uint32_t slot, float dt);
     float endLoop(TweenCore& c, uint32_t slot, SceneObject& obj);
     bool steadyStep(TweenCore& c, uint32_t slot, float dt);
+    bool floatStep(TweenCore& c, float dt);
+    void choosePass(TweenCore& c);
     void finish(TweenCore& c, uint32_t slot, bool runCompletion);
     void kill(uint32_t slot);
     void completeTween(uint32_t slot);

@@ -354,6 +354,65 @@ TEST_F(TweenTest, GenericValuesOfEveryType) {
     EXPECT_EQ(q, quarter);
 }
 
+// A float written straight into its field takes the tween phase's shortest path; the same tween through a
+// setter takes the general one. They must agree exactly, frame by frame, whatever happens mid-run.
+TEST_F(TweenTest, FieldTweensWriteWhatTheSameTweenThroughASetterWrites) {
+    enum class Change { None, Ease, Delay, Destroy, Stop };
+    struct Case {
+        const char* name;
+        Ease ease;
+        int loops;
+        LoopType type;
+        float duration;
+        bool realTime;
+        Change change; // made at frame 3, to both tweens
+    };
+    const Case cases[] = {
+        {"out-quad once", Ease::OutQuad, 1, LoopType::Restart, 0.7f, false, Change::None},
+        {"linear, 3 restarts", Ease::Linear, 3, LoopType::Restart, 0.3f, false, Change::None},
+        {"in-quad, yoyo of 4", Ease::InQuad, 4, LoopType::Yoyo, 0.3f, false, Change::None},
+        {"out-back (no short path), endless yoyo", Ease::OutBack, -1, LoopType::Yoyo, 0.45f, false,
+         Change::None},
+        {"real time at half speed", Ease::OutQuad, 2, LoopType::Yoyo, 0.7f, true, Change::None},
+        {"ease changed mid-run", Ease::InQuad, -1, LoopType::Restart, 0.7f, false, Change::Ease},
+        {"delay set mid-run", Ease::Linear, 1, LoopType::Restart, 1.1f, false, Change::Delay},
+        {"target destroyed mid-run", Ease::OutQuad, -1, LoopType::Yoyo, 0.3f, false, Change::Destroy},
+        {"stopped mid-run", Ease::OutQuad, -1, LoopType::Restart, 0.7f, false, Change::Stop},
+    };
+    w->time().setTimeScale(0.5f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float field = 0.25f, viaSetter = 0.25f;
+        SceneObject* a = w.object("field");
+        SceneObject* b = w.object("setter");
+        TweenId ids[] = {tweens.valueAt(*a, field, 3.1f, c.duration).id(),
+                         floatTween(*b, viaSetter, 3.1f, c.duration).id()};
+        for (TweenId id : ids)
+            tweens.find(id)->setEase(c.ease).setLoops(c.loops, c.type).setUseRealTime(c.realTime);
+        bool moved = false;
+        for (int frame = 1; frame <= 24; ++frame) {
+            w.frames(1);
+            ASSERT_EQ(field, viaSetter) << "frame " << frame;
+            moved = moved || field != 0.25f;
+            if (frame != 3) continue;
+            for (TweenId id : ids) {
+                Tween* t = tweens.find(id);
+                ASSERT_NE(t, nullptr);
+                if (c.change == Change::Ease) t->setEase(Ease::OutBack);
+                if (c.change == Change::Delay) t->setDelay(0.25f);
+                if (c.change == Change::Stop) tweens.stop(id);
+            }
+            if (c.change == Change::Destroy) {
+                a->destroy();
+                b->destroy();
+            }
+        }
+        EXPECT_TRUE(moved);
+        tweens.stopAll(*a);
+        tweens.stopAll(*b);
+    }
+}
+
 TEST_F(TweenTest, PoolsGrowPastTheirStartUpSize) {
     EXPECT_EQ(tweens.tweenCapacity() >= TweenSystem::kDefaultTweens, true);
     EXPECT_EQ(tweens.sequenceCapacity(), TweenSystem::kDefaultSequences);
