@@ -28,7 +28,7 @@ using bramble::tools::buildStage;
 
 namespace {
 
-// Stands in for the stage controller, which runs the level end on its own object.
+// Stands in for the stage controller, which starts the level end.
 struct LevelEndRunner : Component {};
 
 } // namespace

@@ -113,6 +113,10 @@ class Group:
             o["components"] = components
         if children is not None:
             o["children"] = children
+        return self._add(o)
+
+    def _add(self, o):
+        # Objects placed after the spread keep their place when the stages move apart.
         if self.fixed:
             o["_spread"] = False
         self.children.append(o)
@@ -267,10 +271,7 @@ class Group:
             o["scale"] = round(scale, 3)
         if overrides:
             o["overrides"] = overrides
-        if self.fixed:
-            o["_spread"] = False
-        self.children.append(o)
-        return o
+        return self._add(o)
 
     # Set pieces (assets/templates/Set_*.json) in a level's colours.
     def pillar(self, name, pos, body, trim, scale=1.0, yaw=0.0):
@@ -392,12 +393,9 @@ class LevelBuilder:
         """An enemy of `stage`, placed in the frame of its stage's stop: local (x, y, z) with +Z ahead."""
         while len(self.stages) <= stage:
             self.stages.append([])
-        (sp, yaw) = self.stops[stage]
-        a = math.radians(yaw)
-        x, y, z = local
-        wx = sp[0] + x * math.cos(a) + z * math.sin(a)
-        wz = sp[2] - x * math.sin(a) + z * math.cos(a)
-        floor_y = sp[1] - EYE_HEIGHT + y
+        sp = self.stops[stage][0]
+        (wx, floor_y, wz), _ = self.at_stop(stage, local)
+        x, _, z = local
         face = math.degrees(math.atan2(sp[0] - wx, sp[2] - wz))
         self.stages[stage].append({"pos": (wx, floor_y, wz), "yaw": face, "speed": speed, "stop": stop,
                                    "health": health, "boss": boss, "dist": math.hypot(x, z),

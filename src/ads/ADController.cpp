@@ -17,12 +17,17 @@
 namespace bramble {
 
 namespace {
-// With nothing on screen this long while the close is awaited, the close is not coming.
+// With nothing on screen this long (real time) while the close is awaited, the close is not coming.
 constexpr double kMissingCloseWait = 2.0;
+constexpr double kNextSceneDelaySeconds = 1.0;     // real time from the close to the next level
+constexpr float kInterstitialCooldownSeconds = 60; // real time after a close before the next one
+constexpr float kCheckCooldownSeconds = 20;        // after the control's check (SetADCheck)
+constexpr double kRewardedReloadSeconds = 30;      // real time between loads of a rewarded unit not ready
+constexpr int kMaxRetryDoublings = 6;              // the retry delay stops growing at 2^6 s
 } // namespace
 
 float ADController::retryDelay(int failures) {
-    return std::pow(2.0f, float(std::min(6, failures)));
+    return std::pow(2.0f, float(std::min(kMaxRetryDoublings, failures)));
 }
 
 AdNetwork* ADController::network() const {
@@ -89,7 +94,7 @@ void ADController::onUpdate() {
 
 Routine ADController::RewardedAdLoader() {
     for (;;) {
-        co_await waitRealSeconds(30);
+        co_await waitRealSeconds(kRewardedReloadSeconds);
         if (!isReady(BonusAD)) LoadRewardedAd();
     }
 }
@@ -125,8 +130,8 @@ void ADController::OnInterstitialDisplayFailed() {
     LoadInterstitial();
     // The level end has hidden its interface for the advertisement: without this the player would be
     // left on an empty screen.
-    if (!waitingForInterstitial_) return;
-    waitingForInterstitial_ = false;
+    if (!waitingForInterstitial()) return;
+    stopRoutine(watchInterstitial_);
     Log::warning("The interstitial failed to display; moving on to the next level");
     if (GameSession* gs = session())
         if (StageController* sc = gs->stageController.get()) sc->isPaused = false;
@@ -135,7 +140,7 @@ void ADController::OnInterstitialDisplayFailed() {
 
 void ADController::OnInterstitialHidden() {
     // A close that comes after the game has moved on without it only reloads.
-    if (!waitingForInterstitial_) {
+    if (!waitingForInterstitial()) {
         invokeLater("LoadInterstitial", retryDelay(LevelEndADRetry), [this] { LoadInterstitial(); });
         return;
     }
@@ -143,32 +148,37 @@ void ADController::OnInterstitialHidden() {
     Log::info("End Intersitial");
 }
 
+bool ADController::waitingForInterstitial() const {
+    return world().routines().isRunning(watchInterstitial_);
+}
+
 void ADController::InterstitialClosed() {
-    waitingForInterstitial_ = false;
+    stopRoutine(watchInterstitial_);
     invokeLater("LoadInterstitial", retryDelay(LevelEndADRetry), [this] { LoadInterstitial(); });
     if (GameSession* gs = session())
         if (StageController* sc = gs->stageController.get()) sc->isPaused = false;
     startRoutine(DelayedNextScene());
-    cooldownTimer = 60;
+    cooldownTimer = kInterstitialCooldownSeconds;
 }
 
 Routine ADController::DelayedNextScene() {
-    co_await waitRealSeconds(1);
+    co_await waitRealSeconds(kNextSceneDelaySeconds);
     GameSession* gs = session();
     if (LevelManager* lm = gs ? gs->lvlManager.get() : nullptr) lm->NextScene();
 }
 
-Routine ADController::WatchInterstitial(int show) {
+// Runs from the show until its close or failed display, which stop it.
+Routine ADController::WatchInterstitial() {
+    // 1. Wait until the network has shown nothing for a while: the close is not coming.
     double quiet = 0;
-    while (waitingForInterstitial_ && interstitialShows_ == show) {
+    while (quiet < kMissingCloseWait - 1e-6) {
         co_await nextFrame();
         AdNetwork* n = network();
         quiet = n && n->showingFullScreen() ? 0 : quiet + world().time().unscaledDeltaTime();
-        if (quiet >= kMissingCloseWait - 1e-6 && waitingForInterstitial_ && interstitialShows_ == show) {
-            Log::warning("The interstitial is gone but its close never came; moving on to the next level");
-            InterstitialClosed();
-        }
     }
+    // 2. Move on as after a close.
+    Log::warning("The interstitial is gone but its close never came; moving on to the next level");
+    InterstitialClosed();
 }
 
 void ADController::report(const char* name, const char* type, bool ready) {
@@ -186,8 +196,8 @@ void ADController::ShowInterstitial() {
     GameSession* gs = session();
     if (StageController* sc = gs ? gs->stageController.get() : nullptr) sc->isPaused = true;
     // The level end moves on only when the advertisement ends: watch that it does.
-    waitingForInterstitial_ = true;
-    startRoutine(WatchInterstitial(++interstitialShows_));
+    stopRoutine(watchInterstitial_);
+    watchInterstitial_ = startRoutine(WatchInterstitial());
 }
 
 // ---- Rewarded ----
@@ -297,7 +307,7 @@ void ADController::SetADCheck() {
         sc->isPaused = false;
         sc->RewardCheck = true;
     }
-    cooldownTimer = 20;
+    cooldownTimer = kCheckCooldownSeconds;
 }
 
 } // namespace bramble

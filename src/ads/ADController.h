@@ -64,7 +64,7 @@ class ADController : public Component {
     void LoadRewardedAd();
     Routine RewardedAdLoader();
     Routine DelayedNextScene();
-    Routine WatchInterstitial(int show);
+    Routine WatchInterstitial();
 
     void OnInterstitialLoadFailed();
     void OnInterstitialDisplayFailed();
@@ -80,8 +80,9 @@ class ADController : public Component {
     GameSession* session() const;
 
     bool adsOff_ = false;
-    bool waitingForInterstitial_ = false; // shown at a level end; its end moves the game on
-    int interstitialShows_ = 0;
+    // Shown at a level end, its end moves the game on; watched until then.
+    RoutineHandle watchInterstitial_;
+    bool waitingForInterstitial() const;
     bool rewardOwed_ = false; // a rewarded show was asked for and has not paid yet
 };
 

@@ -3,6 +3,7 @@
 #include "game/LevelManager.h"
 #include "game/StoredValues.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/tween/TweenSystem.h"
@@ -57,12 +58,7 @@ void GameSession::declareSettings(Settings<GameSession>& s) {
 }
 
 void GameSession::onCreate() {
-    object().keepAcrossLoads();
-    if (Instance) {
-        object().destroy(); // a copy never replaces the one instance
-        return;
-    }
-    Instance = handle<GameSession>();
+    if (!claimSingleInstance(*this, Instance)) return;
     playerCtrl = findLoaded<PlayerController>(world());
 
     if (auto* tweens = world().system<TweenSystem>()) tweens->reserve(3000, 200);

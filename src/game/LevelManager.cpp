@@ -4,6 +4,7 @@
 #include "game/GameSession.h"
 #include "game/StoredValues.h"
 #include "platform/core/Log.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/services/KeyValueStore.h"
 #include "stage/TimeManager.h"
@@ -18,12 +19,7 @@ void LevelManager::declareSettings(Settings<LevelManager>& s) {
 }
 
 void LevelManager::onCreate() {
-    object().keepAcrossLoads();
-    if (Instance) {
-        object().destroy(); // a copy never replaces the one instance
-        return;
-    }
-    Instance = handle<LevelManager>();
+    if (!claimSingleInstance(*this, Instance)) return;
     Log::info("scene" + std::to_string(lastScene));
     startRoutine(OnPauseDelay());
     if (auto* store = world().service<KeyValueStore>()) {

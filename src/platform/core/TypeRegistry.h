@@ -37,11 +37,7 @@ class TypeRegistry {
         info.name = std::move(name);
         info.createComponent = [] { return std::make_unique<T>(); };
         info.componentSelf = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-        if constexpr (DeclaresSettings<T>) {
-            Settings<T> s;
-            T::declareSettings(s);
-            info.fields = std::move(s.fields());
-        }
+        info.fields = declaredFields<T>();
         put(std::move(info));
     }
 
@@ -51,11 +47,7 @@ class TypeRegistry {
         info.isAsset = true;
         info.createAsset = [] { return std::make_shared<T>(); };
         info.assetSelf = [](DataAsset* a) -> void* { return dynamic_cast<T*>(a); };
-        if constexpr (DeclaresSettings<T>) {
-            Settings<T> s;
-            T::declareSettings(s);
-            info.fields = std::move(s.fields());
-        }
+        info.fields = declaredFields<T>();
         put(std::move(info));
     }
 
@@ -63,6 +55,16 @@ class TypeRegistry {
     const std::map<std::string, TypeInfo, std::less<>>& all() const { return types_; }
 
   private:
+    // The settings T declares; none if it declares none.
+    template <class T> static std::vector<FieldInfo> declaredFields() {
+        if constexpr (DeclaresSettings<T>) {
+            Settings<T> s;
+            T::declareSettings(s);
+            return std::move(s.fields());
+        } else {
+            return {};
+        }
+    }
     void put(TypeInfo info) { types_[info.name] = std::move(info); }
     std::map<std::string, TypeInfo, std::less<>> types_;
 };

@@ -14,8 +14,16 @@ namespace bramble {
 NavMesh::NavMesh() = default;
 
 NavMesh::~NavMesh() {
+    clear();
+}
+
+void NavMesh::clear() {
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
+    query_ = nullptr;
+    mesh_ = nullptr;
+    polys_ = 0;
+    data_.clear();
 }
 
 namespace {
@@ -41,11 +49,7 @@ constexpr unsigned short kWalkFlag = 1;
 } // namespace
 
 bool NavMesh::build(const std::vector<float>& verts, const std::vector<int>& tris, const NavMeshSettings& s) {
-    dtFreeNavMeshQuery(query_);
-    dtFreeNavMesh(mesh_);
-    query_ = nullptr;
-    mesh_ = nullptr;
-    polys_ = 0;
+    clear();
     int nv = int(verts.size() / 3), nt = int(tris.size() / 3);
     if (nv == 0 || nt == 0) return false;
 
@@ -117,24 +121,34 @@ bool NavMesh::build(const std::vector<float>& verts, const std::vector<int>& tri
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return false;
+    std::vector<unsigned char> bytes(data, data + size);
+    dtFree(data);
+    return adopt(bytes);
+}
+
+bool NavMesh::adopt(const std::vector<unsigned char>& bytes) {
+    clear();
+    // Detour checks the header's magic and version; the counts after it it trusts, so bytes from
+    // elsewhere must be checked by whoever read them (BakedNavMeshes does).
+    if (bytes.size() < sizeof(dtMeshHeader)) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::copy(bytes.begin(), bytes.end(), data);
     mesh_ = dtAllocNavMesh();
-    if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-        if (mesh_)
-            dtFreeNavMesh(mesh_);
-        else
-            dtFree(data);
-        mesh_ = nullptr;
+    if (!mesh_ || dtStatusFailed(mesh_->init(data, int(bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data); // the mesh owns it only once its tile is in
+        clear();
         return false;
     }
     query_ = dtAllocNavMeshQuery();
-    if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
-        dtFreeNavMeshQuery(query_);
-        dtFreeNavMesh(mesh_);
-        query_ = nullptr;
-        mesh_ = nullptr;
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    if (!query_ || dtStatusFailed(query_->init(mesh_, 2048)) || !tile || !tile->header ||
+        tile->header->polyCount <= 0) {
+        clear();
         return false;
     }
-    polys_ = r.pmesh->npolys;
+    polys_ = tile->header->polyCount;
+    data_ = bytes;
     return true;
 }
 

@@ -28,6 +28,10 @@ class NavMesh {
 
     // verts: x,y,z triples; tris: index triples. False (and empty) when nothing walkable came out.
     bool build(const std::vector<float>& verts, const std::vector<int>& tris, const NavMeshSettings& s = {});
+    // The Detour bytes of the mesh build() made (empty otherwise), and a mesh made again from them
+    // without Recast: false (and empty) when they aren't a Detour mesh of this version.
+    const std::vector<unsigned char>& data() const { return data_; }
+    bool adopt(const std::vector<unsigned char>& data);
     bool empty() const { return !query_; }
     int polygonCount() const { return polys_; }
 
@@ -44,6 +48,8 @@ class NavMesh {
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     int polys_ = 0;
+    std::vector<unsigned char> data_;
+    void clear();
 };
 
 } // namespace bramble

@@ -11,6 +11,16 @@ struct NavMesh::Free {};
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 
+void NavMesh::clear() {
+    query_ = nullptr;
+    polys_ = 0;
+}
+
+bool NavMesh::adopt(const std::vector<unsigned char>&) {
+    clear();
+    return false; // nothing is baked for the browser
+}
+
 bool NavMesh::build(const std::vector<float>& verts, const std::vector<int>& tris, const NavMeshSettings&) {
     polys_ = 0;
     query_ = nullptr;

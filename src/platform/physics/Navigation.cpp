@@ -7,6 +7,18 @@
 
 namespace bramble {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads (a thread started there aborts); its straight-line mesh is
+// cheap, so the first walker to ask builds it.
+constexpr auto kBuildLaunch = std::launch::deferred;
+#else
+constexpr auto kBuildLaunch = std::launch::async;
+#endif
+} // namespace
+
+Navigation::Navigation(World& world) : baked(BRAMBLE_BAKED_NAV_DIR), world_(world) {}
+
 Navigation* Navigation::of(World& world) {
     return world.system<Navigation>();
 }
@@ -20,14 +32,30 @@ NavMesh* Navigation::meshFor(Scene& scene) {
     return (meshes_[&scene] = build(scene)).get();
 }
 
-std::shared_ptr<NavMesh> Navigation::build(Scene& scene) {
+bool Navigation::walkableGeometry(Scene& scene, std::vector<float>& verts, std::vector<int>& tris) {
     auto* physics = PhysicsSystem::of(world_);
-    if (!physics) return nullptr;
+    if (!physics) return false;
+    physics->staticTriangles(walkableLayers, verts, tris, &scene);
+    return true;
+}
+
+std::shared_ptr<NavMesh> Navigation::build(Scene& scene) {
     std::vector<float> verts;
     std::vector<int> tris;
-    physics->staticTriangles(walkableLayers, verts, tris, &scene);
+    if (!walkableGeometry(scene, verts, tris)) return nullptr;
     auto mesh = std::make_shared<NavMesh>();
     return mesh->build(verts, tris, settings) ? mesh : nullptr;
+}
+
+bool Navigation::bake(Scene& scene, std::string& error) {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    auto mesh = std::make_shared<NavMesh>();
+    if (!walkableGeometry(scene, verts, tris) || !mesh->build(verts, tris, settings)) {
+        error = "scene " + scene.name() + " has nothing walkable";
+        return false;
+    }
+    return baked.write(BakedNavMeshes::key(verts, tris, settings), *mesh, error);
 }
 
 void Navigation::setMesh(Scene& scene, std::shared_ptr<NavMesh> mesh) {
@@ -53,13 +81,16 @@ void Navigation::sceneActivated(Scene& scene) {
     std::erase_if(building_, gone);
     meshes_.erase(&scene);
     building_.erase(&scene);
-    // The walkable geometry as the scene goes live; Recast works on a copy of it off the main thread.
-    auto* physics = PhysicsSystem::of(world_);
-    if (!physics) return;
+    // The walkable geometry as the scene goes live: its baked mesh, or Recast on a copy of it off
+    // the main thread.
     std::vector<float> verts;
     std::vector<int> tris;
-    physics->staticTriangles(walkableLayers, verts, tris, &scene);
-    building_[&scene] = std::async(std::launch::async,
+    if (!walkableGeometry(scene, verts, tris)) return;
+    if (auto mesh = baked.find(BakedNavMeshes::key(verts, tris, settings))) {
+        meshes_[&scene] = std::move(mesh);
+        return;
+    }
+    building_[&scene] = std::async(kBuildLaunch,
                                    [verts = std::move(verts), tris = std::move(tris),
                                     settings = settings]() -> std::shared_ptr<NavMesh> {
                                        auto mesh = std::make_shared<NavMesh>();
