@@ -53,6 +53,8 @@ class MeshRenderer : public Component {
         const void* mesh = nullptr;
         uint64_t meshVersion = 0;
         const void* material = nullptr;
+        uint64_t materialVersion = 0;
+        int materialFlags = 0; // transparent, two-sided: plain fields, not counted in the version
         bool receives = true;
         void* batch = nullptr;
         void* shadowBatch = nullptr;
