@@ -646,7 +646,7 @@ void AutoplayBot::takePendingScreenshot() {
     auto* gfx = world_.system<GraphicsSystem>();
     if (!gfx || pendingShots_.empty()) return; // asked for after the last frame, so that one was drawn
     for (auto& name : pendingShots_)
-        gfx->screenshot(cmd_.screenshotDir + "/" + name + ".png");
+        gfx->screenshotLater(cmd_.screenshotDir + "/" + name + ".png"); // compressed on a worker
     pendingShots_.clear();
     if (cmd_.headless && !cmd_.stats) gfx->setDrawing(false);
 }

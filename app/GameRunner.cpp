@@ -241,6 +241,8 @@ int GameRunner::runHeadless() {
         if (bot.engineFailed()) break;
     }
     if (stats_) stats_->finish();
+    // The pictures still being written count in the run's time.
+    if (auto* g = world_->system<GraphicsSystem>()) g->finishScreenshots();
     bot.printSummary();
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed_));
     // The speed goes to stderr: it differs between runs, the lines above must not.

@@ -5,9 +5,9 @@ precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+flat in vec4 vColor;    // the material's _Color
+flat in vec3 vEmission; // and _EmissionColor
 
-uniform vec4 _Color;
-uniform vec4 _EmissionColor;
 uniform sampler2D _MainTex;
 
 uniform vec3 uCameraPos;
@@ -42,13 +42,13 @@ float sunVisibility(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec4 albedo = _Color * texture(_MainTex, vUV);
+    vec4 albedo = vColor * texture(_MainTex, vUV);
     // Wrapped diffuse keeps the terminator soft; the sky/ground ambient keeps every face readable.
     float ndl = clamp((dot(n, -uLightDir) + 0.2) / 1.2, 0.0, 1.0);
     float sun = sunVisibility(n);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 light = ambient + uLightColor * ndl * mix(1.0 - uShadowStrength, 1.0, sun);
-    vec3 color = albedo.rgb * light + _EmissionColor.rgb;
+    vec3 color = albedo.rgb * light + vEmission;
     float fog = smoothstep(uFog.x, uFog.y, length(vWorld - uCameraPos)) * uFog.z;
     fragColor = vec4(mix(color, uFogColor, fog), albedo.a);
 }

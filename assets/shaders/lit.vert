@@ -1,5 +1,6 @@
 #version 330 core
-// Flat-shaded lit meshes, drawn instanced: one model matrix per copy.
+// Flat-shaded lit meshes, drawn instanced: per copy a model matrix, its material's colour and
+// emission (so copies that differ only in colour share a draw call).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -7,6 +8,8 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aEmission;
 
 uniform mat4 uViewProj;
 uniform vec4 _Offset; // xy: texture offset
@@ -14,6 +17,8 @@ uniform vec4 _Offset; // xy: texture offset
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -23,5 +28,7 @@ void main() {
     vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-10)));
     vWorld = world.xyz;
     vUV = aUV + _Offset.xy;
+    vColor = aColor;
+    vEmission = aEmission.rgb;
     gl_Position = uViewProj * world;
 }

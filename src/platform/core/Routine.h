@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Coroutine.h"
+#include "platform/core/RoutineCondition.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -91,7 +92,7 @@ enum class WaitKind : uint8_t {
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> condition;
+    RoutineCondition condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
     void await_resume() const noexcept {}
@@ -115,8 +116,8 @@ inline WaitAwaiter nextPhysicsStep() {
     return {WaitKind::PhysicsStep, 0, {}};
 }
 // Checked once per frame (from the next frame on) until it holds.
-inline WaitAwaiter waitUntil(std::function<bool()> c) {
-    return {WaitKind::Condition, 0, std::move(c)};
+template <class F> WaitAwaiter waitUntil(F&& condition) {
+    return {WaitKind::Condition, 0, RoutineCondition(std::forward<F>(condition))};
 }
 
 } // namespace bramble

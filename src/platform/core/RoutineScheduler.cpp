@@ -30,23 +30,31 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     return child;
 }
 
+[[gnu::always_inline]] inline void RoutineScheduler::WaitList::add(const RoutineRecord& r) {
+    if (!incoming.empty() && r.seq < incoming.back().seq) incomingSorted = false;
+    incoming.push_back({r.seq, r.slot});
+}
+
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     RoutineRecord* r = h.promise().record;
-    if (!r) return;
+    if (!r) {
+        condition = nullptr; // not a started routine: it waits for good, holding nothing
+        return;
+    }
     RoutineScheduler& s = *r->scheduler;
     const Time& t = s.time();
     r->leaf = h;
     r->sinceFrame = t.frameCount();
+    if (kind == WaitKind::NextFrame) { // the most common wait, straight to its list
+        r->wait = kind;
+        s.frameWaits_.add(*r);
+        return;
+    }
     r->sinceStep = s.physicsSteps();
     if (kind == WaitKind::Condition) r->condition = std::move(condition);
     if (kind == WaitKind::GameTime) r->until = t.time() + seconds;
     if (kind == WaitKind::RealTime) r->until = t.realTime() + seconds;
     s.beginWait(*r, kind);
-}
-
-void RoutineScheduler::WaitList::add(const RoutineRecord& r) {
-    if (!incoming.empty() && r.seq < incoming.back().seq) incomingSorted = false;
-    incoming.push_back({r.seq, r.slot});
 }
 
 // Joins the waits begun since the last pass to the list, keeping start order.
@@ -148,9 +156,9 @@ void RoutineScheduler::beginWait(RoutineRecord& r, WaitKind kind) {
     }
 }
 
-void RoutineScheduler::resume(RoutineRecord& r) {
+[[gnu::always_inline]] inline void RoutineScheduler::resume(RoutineRecord& r) {
+    if (r.wait == WaitKind::Condition) r.condition = nullptr; // only a condition wait holds one
     r.wait = WaitKind::None;
-    if (r.condition) r.condition = nullptr;
     r.running = true;
     r.leaf.resume();
     r.running = false;
@@ -209,7 +217,7 @@ size_t RoutineScheduler::liveCount() const {
     return n;
 }
 
-bool RoutineScheduler::dueInFrame(const RoutineRecord& r) const {
+[[gnu::always_inline]] inline bool RoutineScheduler::dueInFrame(const RoutineRecord& r) const {
     if (time_.frameCount() <= r.sinceFrame) return false;
     switch (r.wait) {
     case WaitKind::NextFrame:
@@ -232,7 +240,7 @@ template <class Due> void RoutineScheduler::pass(WaitList& list, Due&& due) {
     auto& w = list.waiting;
     size_t n = w.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        Entry e = w[i];
+        const Entry& e = w[i];
         RoutineRecord& r = at(e.slot);
         if (r.seq != e.seq || r.stopped || r.running) continue; // ended, or resumed some other way
         if (tieGone(r)) {

@@ -12,26 +12,27 @@ class Component;
 class Time;
 
 // One started routine. Records live in a pool and are reused; `seq` (the start order) names the
-// routine a record holds, and is 0 while the record is free.
-struct RoutineRecord {
+// routine a record holds, and is 0 while the record is free. What a pass and a wait touch comes
+// first, in one cache line.
+struct alignas(64) RoutineRecord {
     uint64_t seq = 0;
-    uint32_t slot = 0;
-    uint32_t generation = 1;
-    RoutineScheduler* scheduler = nullptr;
-    Component* runner = nullptr; // valid while the record lives: the runner stops its routines when it goes
-    uint32_t prevOfRunner = UINT32_MAX, nextOfRunner = UINT32_MAX; // the runner's routines, linked
-    Routine::Handle top;
     Routine::Handle leaf; // the innermost running nested routine
+    RoutineScheduler* scheduler = nullptr;
     WaitKind wait = WaitKind::None;
     bool running = false;
     bool stopped = false;
     bool done = false;
     bool tied = false;
-    int wakeValue = 0; // what the last external wake said (see wake)
-    double until = 0;
+    uint32_t slot = 0;
     uint64_t sinceFrame = 0;
     uint64_t sinceStep = 0;
-    std::function<bool()> condition;
+    double until = 0;
+    uint32_t generation = 1;
+    int wakeValue = 0;           // what the last external wake said (see wake)
+    Component* runner = nullptr; // valid while the record lives: the runner stops its routines when it goes
+    uint32_t prevOfRunner = UINT32_MAX, nextOfRunner = UINT32_MAX; // the runner's routines, linked
+    Routine::Handle top;
+    RoutineCondition condition;
     Handle<Lifetime> tie; // a second life the routine ends with
 
     RoutineHandle handle() const { return {(uint64_t(generation) << 32) | (uint64_t(slot) + 1)}; }

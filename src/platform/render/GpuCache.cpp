@@ -47,7 +47,8 @@ const GpuCache::GpuMesh& GpuCache::mesh(const MeshRef& m) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
-    for (int i = 0; i < 4; ++i) {
+    // Per copy: the model matrix (3..6), the colour (7) and the emission (8).
+    for (int i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(GLuint(3 + i));
         glVertexAttribDivisor(GLuint(3 + i), 1);
     }

@@ -1,10 +1,10 @@
 #include "platform/render/GraphicsContext.h"
 
 #include "platform/core/PlatformOptions.h"
+#include "platform/render/ScreenshotWriter.h"
 
 #include "platform/render/Gl.h"
 #include <SDL.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -148,15 +148,7 @@ std::vector<unsigned char> GraphicsContext::readPixels(glm::ivec2& size) const {
 bool GraphicsContext::screenshot(const std::string& path, std::string& error) const {
     glm::ivec2 size;
     auto rows = readPixels(size);
-    if (size.x <= 0 || size.y <= 0) {
-        error = "screenshot: the window has no pixels";
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), size.x, size.y, 4, rows.data(), size.x * 4)) {
-        error = "screenshot: could not write " + path;
-        return false;
-    }
-    return true;
+    return ScreenshotWriter::writePng(path, size, rows.data(), error);
 }
 
 } // namespace bramble

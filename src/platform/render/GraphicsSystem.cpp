@@ -22,6 +22,7 @@ GraphicsSystem::GraphicsSystem(World& world, const PlatformOptions& options) : w
 }
 
 GraphicsSystem::~GraphicsSystem() {
+    finishScreenshots();
     // GL objects go before the context that owns them.
     if (context_) context_->makeCurrent();
     renderer_.reset();
@@ -49,6 +50,36 @@ bool GraphicsSystem::screenshot(const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool GraphicsSystem::screenshotLater(const std::string& path) {
+    if (!context_) {
+        Log::error("screenshot: no graphics context (" + error_ + ")");
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& e : writer_.takeErrors()) {
+        Log::error(e);
+        ok = false;
+    }
+    glm::ivec2 size;
+    auto rows = context_->readPixels(size);
+    if (size.x <= 0 || size.y <= 0) {
+        Log::error("screenshot: the window has no pixels");
+        return false;
+    }
+    writer_.write(path, size, std::move(rows));
+    return ok;
+}
+
+bool GraphicsSystem::finishScreenshots() {
+    writer_.finish();
+    bool ok = true;
+    for (const std::string& e : writer_.takeErrors()) {
+        Log::error(e);
+        ok = false;
+    }
+    return ok;
 }
 
 const RenderStats& GraphicsSystem::stats() const {

@@ -3,6 +3,7 @@
 #include "platform/render/EventPump.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/ScreenshotWriter.h"
 
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ class GraphicsSystem final : public WorldSystem {
     void setDrawing(bool on) { drawing_ = on; }
     // The last rendered frame to a PNG file; false (and a log line) when it can't be written.
     bool screenshot(const std::string& path);
+    // The same picture, read now and written on a worker thread. False (and a log line) when there
+    // is no picture to read, or when an earlier one given this way could not be written.
+    bool screenshotLater(const std::string& path);
+    // Waits for the pictures still being written; false (and log lines) if any could not be.
+    bool finishScreenshots();
     const RenderStats& stats() const;
 
     // Window events into the world (see EventPump); false once the window was asked to close.
@@ -46,6 +52,7 @@ class GraphicsSystem final : public WorldSystem {
     std::unique_ptr<GraphicsContext> context_;
     std::unique_ptr<Renderer> renderer_;
     EventPump events_;
+    ScreenshotWriter writer_;
     std::string error_;
     bool drawing_ = true;
 };

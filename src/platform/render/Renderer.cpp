@@ -60,6 +60,16 @@ uint64_t nextEpoch() {
 }
 
 constexpr int kBatchIdleFrames = 600;
+// Look descriptions kept before the table starts afresh (tweened offsets make a new one a frame).
+constexpr size_t kMaxLooks = 4096;
+
+// A material's colour as the shaders read it: set colours and vectors, else the default.
+glm::vec4 colorProperty(const Material& m, std::string_view name, glm::vec4 fallback) {
+    auto it = m.properties().find(name);
+    if (it == m.properties().end()) return fallback;
+    auto kind = it->second.kind;
+    return kind == Material::Kind::Color || kind == Material::Kind::Vector ? it->second.value : fallback;
+}
 
 // This thread's CPU time: on a busy machine wall time also counts the turns of other programs.
 double threadCpuMs() {
@@ -71,7 +81,7 @@ double threadCpuMs() {
 
 size_t Renderer::BatchKeyHash::operator()(const BatchKey& k) const {
     size_t h = std::hash<const void*>()(k.mesh);
-    h ^= std::hash<const void*>()(k.material) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<uint64_t>()(k.look) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h ^ size_t(k.receives);
 }
 
@@ -191,7 +201,7 @@ void Renderer::collect(const glm::mat4& viewProj) {
             b.count = 0;
         } else {
             b.members.clear();
-            b.models.clear();
+            b.instances.clear();
             if (++b.idleFrames >= kBatchIdleFrames) {
                 glDeleteBuffers(1, &b.vbo);
                 it = batches_.erase(it);
@@ -202,6 +212,7 @@ void Renderer::collect(const glm::mat4& viewProj) {
         ++it;
     }
     if (dropped) epoch_ = nextEpoch();
+    frameLooks_.clear();
     drawn_.clear();
     shadowDrawn_.clear();
     planes_ = frustumPlanes(viewProj);
@@ -212,16 +223,25 @@ void Renderer::collect(const glm::mat4& viewProj) {
         if (!mesh || mesh->indices.empty()) continue;
         const MaterialRef& mat = r->sharedMaterial() ? r->sharedMaterial() : defaultMaterial_;
         MeshRenderer::Drawn& d = r->drawn_;
-        bool regroup = d.epoch != epoch_ || d.mesh != mesh.get() || d.material != mat.get() ||
-                       d.receives != r->receiveShadows;
+        // Colours go with each copy: a write to the material (its version) rewrites the copy, and
+        // regroups it in case more than a colour changed.
+        int flags = int(mat->transparent) | int(mat->twoSided) << 1;
+        bool recolor =
+            d.material != mat.get() || d.materialVersion != mat->version() || d.materialFlags != flags;
+        bool regroup =
+            d.epoch != epoch_ || d.mesh != mesh.get() || recolor || d.receives != r->receiveShadows;
         bool reshape = regroup || d.meshVersion != mesh->version;
         if (regroup) {
             d.epoch = epoch_;
             d.mesh = mesh.get();
             d.material = mat.get();
+            d.materialVersion = mat->version();
+            d.materialFlags = flags;
+            d.color = colorProperty(*mat, "_Color", glm::vec4(1));
+            d.emission = colorProperty(*mat, "_EmissionColor", glm::vec4(0));
             d.receives = r->receiveShadows;
-            d.batch = batchFor(mesh, mat, r->receiveShadows, false);
-            d.shadowBatch = batchFor(mesh, nullptr, false, true);
+            d.batch = batchFor(mesh, mat, lookOf(*mat), r->receiveShadows, false);
+            d.shadowBatch = batchFor(mesh, nullptr, 0, false, true);
         }
         const glm::mat4& model = r->object().localToWorld();
         bool moved = reshape || model != d.model;
@@ -230,10 +250,15 @@ void Renderer::collect(const glm::mat4& viewProj) {
             d.meshVersion = mesh->version;
             d.sphere = worldSphere(*mesh, model);
         }
+        Instance copy{model, d.color, d.emission};
         if (r->castShadows && !mat->transparent)
-            append(*static_cast<Batch*>(d.shadowBatch), shadowDrawn_, r, moved, model);
+            append(*static_cast<Batch*>(d.shadowBatch), shadowDrawn_, r, moved, copy);
         // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
-        if (inView(d.sphere)) append(*static_cast<Batch*>(d.batch), drawn_, r, moved, model);
+        if (inView(d.sphere)) {
+            auto& b = *static_cast<Batch*>(d.batch);
+            if (b.count == 0 && b.material != mat) b.material = mat;
+            append(b, drawn_, r, moved, copy);
+        }
     }
     // Placements are plain matrices with nobody to tell of a change: written every frame.
     for (InstancedMesh* im : rw->instancedMeshes()) {
@@ -241,19 +266,62 @@ void Renderer::collect(const glm::mat4& viewProj) {
         const MeshRef& mesh = im->mesh();
         if (!mesh || mesh->indices.empty()) continue;
         const MaterialRef& mat = im->material ? im->material : defaultMaterial_;
-        Batch* main = batchFor(mesh, mat, im->receiveShadows, false);
-        Batch* shadow = im->castShadows && !mat->transparent ? batchFor(mesh, nullptr, false, true) : nullptr;
+        Batch* main = batchFor(mesh, mat, lookOf(*mat), im->receiveShadows, false);
+        Batch* shadow =
+            im->castShadows && !mat->transparent ? batchFor(mesh, nullptr, 0, false, true) : nullptr;
         glm::mat4 frame = im->object().localToWorld();
+        Instance copy{glm::mat4(1), colorProperty(*mat, "_Color", glm::vec4(1)),
+                      colorProperty(*mat, "_EmissionColor", glm::vec4(0))};
         for (const glm::mat4& p : im->placements) {
-            glm::mat4 model = frame * p;
-            if (shadow) append(*shadow, shadowDrawn_, nullptr, true, model);
-            if (inView(worldSphere(*mesh, model))) append(*main, drawn_, nullptr, true, model);
+            copy.model = frame * p;
+            if (shadow) append(*shadow, shadowDrawn_, nullptr, true, copy);
+            if (inView(worldSphere(*mesh, copy.model))) {
+                if (main->count == 0 && main->material != mat) main->material = mat;
+                append(*main, drawn_, nullptr, true, copy);
+            }
         }
     }
 }
 
-Renderer::Batch* Renderer::batchFor(const MeshRef& mesh, const MaterialRef& mat, bool receives, bool shadow) {
-    auto& b = batches_[{mesh.get(), mat.get(), receives && !shadow}];
+uint64_t Renderer::lookOf(const Material& m) {
+    auto known = frameLooks_.find(&m);
+    if (known != frameLooks_.end() && known->second.first == m.version()) return known->second.second;
+    auto perCopy = colorsPerCopy_.find(m.shader);
+    if (perCopy == colorsPerCopy_.end()) {
+        ShaderProgram* p = gpu_.program(m.shader);
+        if (!p) p = gpu_.program("Lit"); // what drawBatches falls back to
+        bool takes = p && glGetAttribLocation(p->id(), "aColor") >= 0 &&
+                     glGetAttribLocation(p->id(), "aEmission") >= 0;
+        perCopy = colorsPerCopy_.emplace(m.shader, takes).first;
+    }
+    bool withColors = m.transparent || !perCopy->second;
+    std::string& t = lookText_;
+    t.clear();
+    t += m.shader;
+    t += '\0';
+    t += char('0' + int(m.transparent) + 2 * int(m.twoSided));
+    for (const auto& [name, prop] : m.properties()) {
+        if (!withColors && (name == "_Color" || name == "_EmissionColor")) continue;
+        t += name;
+        t += char('0' + int(prop.kind));
+        t.append(reinterpret_cast<const char*>(&prop.value), sizeof prop.value);
+        const void* tex = prop.texture.get();
+        t.append(reinterpret_cast<const char*>(&tex), sizeof tex);
+    }
+    if (looks_.size() >= kMaxLooks) {
+        // Starting afresh gives a known look a new number: every renderer regroups.
+        looks_.clear();
+        epoch_ = nextEpoch();
+    }
+    auto [it, added] = looks_.try_emplace(t, nextLook_);
+    if (added) ++nextLook_;
+    frameLooks_[&m] = {m.version(), it->second};
+    return it->second;
+}
+
+Renderer::Batch* Renderer::batchFor(const MeshRef& mesh, const MaterialRef& mat, uint64_t look, bool receives,
+                                    bool shadow) {
+    auto& b = batches_[{mesh.get(), shadow ? 0 : look, receives && !shadow}];
     if (!b) {
         b = std::make_unique<Batch>();
         b->mesh = mesh;
@@ -271,16 +339,16 @@ bool Renderer::inView(const glm::vec4& sphere) const {
 }
 
 void Renderer::append(Batch& b, std::vector<Batch*>& used, const void* member, bool moved,
-                      const glm::mat4& model) {
+                      const Instance& copy) {
     if (b.count == 0) used.push_back(&b);
     size_t k = b.count++;
     if (k < b.members.size()) {
         if (b.members[k] == member && !moved) return;
         b.members[k] = member;
-        b.models[k] = model;
+        b.instances[k] = copy;
     } else {
         b.members.push_back(member);
-        b.models.push_back(model);
+        b.instances.push_back(copy);
     }
     b.dirtyFrom = std::min(b.dirtyFrom, k);
     b.dirtyTo = std::max(b.dirtyTo, k + 1);
@@ -291,19 +359,19 @@ void Renderer::uploadInstances() {
         for (Batch* b : *list) {
             // What lay past this frame's copies is stale: a renderer coming back there is written anew.
             b->members.resize(b->count);
-            b->models.resize(b->count);
+            b->instances.resize(b->count);
             glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
             if (b->count > b->capacity) {
                 b->capacity = std::max<size_t>(b->count, b->capacity * 2);
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->capacity * sizeof(glm::mat4)), nullptr,
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->capacity * sizeof(Instance)), nullptr,
                              GL_DYNAMIC_DRAW);
                 b->dirtyFrom = 0;
                 b->dirtyTo = b->count;
             }
             if (b->dirtyFrom < b->dirtyTo) {
-                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(b->dirtyFrom * sizeof(glm::mat4)),
-                                GLsizeiptr((b->dirtyTo - b->dirtyFrom) * sizeof(glm::mat4)),
-                                b->models.data() + b->dirtyFrom);
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(b->dirtyFrom * sizeof(Instance)),
+                                GLsizeiptr((b->dirtyTo - b->dirtyFrom) * sizeof(Instance)),
+                                b->instances.data() + b->dirtyFrom);
                 stats_.uploadedInstances += int(b->dirtyTo - b->dirtyFrom);
             }
             b->dirtyFrom = SIZE_MAX;
@@ -313,8 +381,8 @@ void Renderer::uploadInstances() {
 
 void Renderer::bindInstances(const Batch& b) {
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    for (int i = 0; i < 4; ++i)
-        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+    for (int i = 0; i < 6; ++i) // the model's columns, the colour, the emission
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               (void*)(size_t(i) * sizeof(glm::vec4)));
 }
 
@@ -492,7 +560,9 @@ void Renderer::drawBatches(Frame& f, bool transparent) {
     for (Batch* b : drawn_)
         if (b->material->transparent == transparent) order_.push_back(b);
     if (transparent) {
-        auto dist = [&](const Batch* b) { return glm::length(glm::vec3(b->models[0][3]) - f.cameraPos); };
+        auto dist = [&](const Batch* b) {
+            return glm::length(glm::vec3(b->instances[0].model[3]) - f.cameraPos);
+        };
         std::stable_sort(order_.begin(), order_.end(),
                          [&](const Batch* a, const Batch* b) { return dist(a) > dist(b); });
     }

@@ -22,8 +22,9 @@ struct PlatformOptions;
 
 // Draws a world's scene with OpenGL 3.3 core, seen from the main camera: sky gradient, sun shadow
 // map, then every visible mesh renderer and instanced-mesh copy in instanced batches (one draw call
-// per mesh and material),
-// then lines and particles, then transparent batches. Needs a current context for its whole life.
+// per mesh and look: materials alike but for their colour and emission draw together, those going
+// with each copy), then lines and particles, then transparent batches. Needs a current context for
+// its whole life.
 class Renderer {
   public:
     Renderer(World& world, const std::string& assetDir);
@@ -41,13 +42,21 @@ class Renderer {
     // A batch keeps its copies from frame to frame, in its own instance buffer: a copy is written
     // (and uploaded) only when another renderer took its place or its renderer moved, so a still
     // scene uploads nothing. Batches that stay empty for a while are dropped.
+    // What the instance buffer holds for a copy.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;    // the material's _Color
+        glm::vec4 emission; // and _EmissionColor
+    };
     struct Batch {
         MeshRef mesh;
-        MaterialRef material; // null for the shadow batches (by mesh only)
+        // The material of this frame's first copy (null for the shadow batches, by mesh only): all
+        // copies' materials have its look, so its uniforms serve them all.
+        MaterialRef material;
         bool receiveShadows = true;
-        uint32_t count = 0;               // this frame's copies, the first `count` of models
+        uint32_t count = 0;               // this frame's copies, the first `count` of instances
         std::vector<const void*> members; // who each copy is, to tell what changed
-        std::vector<glm::mat4> models;    // what the instance buffer holds
+        std::vector<Instance> instances;  // what the instance buffer holds
         size_t dirtyFrom = SIZE_MAX, dirtyTo = 0;
         unsigned vbo = 0;
         size_t capacity = 0; // copies the buffer holds
@@ -55,7 +64,7 @@ class Renderer {
     };
     struct BatchKey {
         const void* mesh;
-        const void* material;
+        uint64_t look; // lookOf(material); 0 for shadow batches
         bool receives;
         bool operator==(const BatchKey&) const = default;
     };
@@ -65,8 +74,12 @@ class Renderer {
     struct Frame; // per-frame uniforms
 
     void collect(const glm::mat4& viewProj);
-    Batch* batchFor(const MeshRef& mesh, const MaterialRef& mat, bool receives, bool shadow);
-    void append(Batch& b, std::vector<Batch*>& used, const void* member, bool moved, const glm::mat4& model);
+    // A number for what a material draws like apart from its colour and emission (those too for
+    // transparent materials, whose batches are sorted as wholes, and for shaders that don't take
+    // them per copy): equal numbers batch together.
+    uint64_t lookOf(const Material& m);
+    Batch* batchFor(const MeshRef& mesh, const MaterialRef& mat, uint64_t look, bool receives, bool shadow);
+    void append(Batch& b, std::vector<Batch*>& used, const void* member, bool moved, const Instance& copy);
     bool inView(const glm::vec4& sphere) const;
     void renderShadows(Frame& f);
     void drawSky(Frame& f);
@@ -84,6 +97,12 @@ class Renderer {
     MaterialRef defaultMaterial_ = std::make_shared<Material>("Lit", "Default");
 
     std::unordered_map<BatchKey, std::unique_ptr<Batch>, BatchKeyHash> batches_;
+    std::unordered_map<std::string, uint64_t> looks_;     // look descriptions to their numbers
+    uint64_t nextLook_ = 1;                               // never reused, so old batches never alias
+    std::unordered_map<std::string, bool> colorsPerCopy_; // by shader name
+    std::string lookText_;                                // scratch
+    // This frame's looks by material (renderers sharing a tweened material ask once a frame).
+    std::unordered_map<const Material*, std::pair<uint64_t, uint64_t>> frameLooks_; // version, look
     // Renderers remember their batches under this number; it changes when a batch is dropped.
     uint64_t epoch_ = 0;
     // This frame's non-empty batches in the order their first copy came (main pass, shadow pass).

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace bramble::testing {
 namespace {
@@ -148,6 +151,34 @@ TEST(RoutineWaits, ConditionIsCheckedEachFrameAfterTheFrameHooks) {
     EXPECT_EQ(frame, -1);
     w.frames(1);
     EXPECT_EQ(frame, 5); // set by a frame hook, seen by the routine in the same frame
+}
+
+// A condition lives with its wait: small ones inside it, big ones on the heap. Either is called until
+// it holds and freed once the routine moves on or is stopped mid-wait.
+TEST(RoutineWaits, ConditionsOfAnySizeAreCheckedAndFreed) {
+    for (bool big : {false, true})
+        for (bool stopMidWait : {false, true}) {
+            SCOPED_TRACE(std::string(big ? "big" : "small") + (stopMidWait ? ", stopped" : ", held"));
+            HeadlessWorld w;
+            auto* r = w.object("R")->addComponent<Runner>();
+            auto held = std::make_shared<bool>(false);
+            std::array<char, 64> pad{};
+            int frame = -1;
+            RoutineHandle h =
+                big ? r->startRoutine(resumeAfter(waitUntil([held, pad] { return *held && pad[0] == 0; }),
+                                                  &w->time(), &frame))
+                    : r->startRoutine(resumeAfter(waitUntil([held] { return *held; }), &w->time(), &frame));
+            w.frames(3);
+            EXPECT_EQ(frame, -1);
+            EXPECT_EQ(held.use_count(), 2);
+            if (stopMidWait)
+                r->stopRoutine(h);
+            else
+                *held = true;
+            w.frames(1);
+            EXPECT_EQ(frame, stopMidWait ? -1 : 4);
+            EXPECT_EQ(held.use_count(), 1);
+        }
 }
 
 } // namespace

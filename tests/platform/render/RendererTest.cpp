@@ -69,10 +69,17 @@ TEST_F(RenderFixture, ThousandsOfCopiesOfOneMeshAndMaterialAreOneDrawCall) {
     EXPECT_EQ(g->stats().shadowDrawCalls, 1);
     EXPECT_EQ(g->stats().triangles, 2 * 3000 * int64_t(Meshes::prism()->triangleCount()) + 1); // + sky
 
-    // One renderer with its own copy leaves the batch; a hidden one and an off-screen one are not drawn.
+    // An own copy of another colour stays in the batch (colours go with each copy); one that draws
+    // otherwise leaves it; a hidden renderer and an off-screen one are not drawn.
     renderers[0]->material()->setColor(Color(1, 0, 0));
     renderers[1]->visible = false;
     renderers[2]->object().setPosition({0, 0, -500});
+    w.frames(1);
+    EXPECT_EQ(g->stats().meshDrawCalls, 1);
+    EXPECT_EQ(g->stats().instances, 2998);
+    MaterialRef own = renderers[3]->material();
+    w.frames(1);
+    own->twoSided = true;
     w.frames(1);
     EXPECT_EQ(g->stats().meshDrawCalls, 2);
     EXPECT_EQ(g->stats().instances, 2998);
@@ -148,6 +155,10 @@ TEST_F(RenderFixture, DrawnCopiesFollowTheirRenderersFromFrameToFrame) {
     EXPECT_EQ(picture(), "bb-") << "moved out of view";
     b->setSharedMaterial(red);
     EXPECT_EQ(picture(), "br-") << "another material";
+    EXPECT_EQ(g->stats().meshDrawCalls, 1) << "materials that differ only in colour draw together";
+    red->setColor(Color(0, 0, 1));
+    EXPECT_EQ(picture(), "bb-") << "a material's colour changed in place";
+    red->setColor(Color(1, 0, 0));
     a->object().destroy();
     w.frames(1);
     box("C", right);

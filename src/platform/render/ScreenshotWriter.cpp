@@ -1,0 +1,75 @@
+#include "platform/render/ScreenshotWriter.h"
+
+#include <stb_image_write.h>
+
+#include <utility>
+
+namespace bramble {
+
+ScreenshotWriter::~ScreenshotWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+bool ScreenshotWriter::writePng(const std::string& path, glm::ivec2 size, const unsigned char* rgba,
+                                std::string& error) {
+    if (size.x <= 0 || size.y <= 0) {
+        error = "screenshot: the window has no pixels";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), size.x, size.y, 4, rgba, size.x * 4)) {
+        error = "screenshot: could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+void ScreenshotWriter::write(std::string path, glm::ivec2 size, std::vector<unsigned char> rgba) {
+#ifdef __EMSCRIPTEN__
+    // No worker threads in the browser build.
+    std::string error;
+    if (!writePng(path, size, rgba.data(), error)) errors_.push_back(error);
+#else
+    std::unique_lock lock(mutex_);
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    progress_.wait(lock, [&] { return jobs_.size() < kMaxWaiting; });
+    jobs_.push_back({std::move(path), size, std::move(rgba)});
+    lock.unlock();
+    wake_.notify_one();
+#endif
+}
+
+void ScreenshotWriter::finish() {
+    std::unique_lock lock(mutex_);
+    progress_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+}
+
+std::vector<std::string> ScreenshotWriter::takeErrors() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(errors_, {});
+}
+
+void ScreenshotWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return; // stopping, and nothing left to write
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        progress_.notify_all();
+        std::string error;
+        bool ok = writePng(job.path, job.size, job.rgba.data(), error);
+        lock.lock();
+        if (!ok) errors_.push_back(error);
+        busy_ = false;
+        progress_.notify_all();
+    }
+}
+
+} // namespace bramble
