@@ -54,7 +54,8 @@ class MeshRenderer : public Component {
         uint64_t meshVersion = 0;
         const void* material = nullptr;
         uint64_t materialVersion = 0;
-        int materialFlags = 0; // transparent, two-sided: plain fields, not counted in the version
+        int materialFlags = 0;           // transparent, two-sided: plain fields, not counted in the version
+        glm::vec4 color{1}, emission{0}; // the material's, as of materialVersion
         bool receives = true;
         void* batch = nullptr;
         void* shadowBatch = nullptr;

@@ -237,6 +237,8 @@ void Renderer::collect(const glm::mat4& viewProj) {
             d.material = mat.get();
             d.materialVersion = mat->version();
             d.materialFlags = flags;
+            d.color = colorProperty(*mat, "_Color", glm::vec4(1));
+            d.emission = colorProperty(*mat, "_EmissionColor", glm::vec4(0));
             d.receives = r->receiveShadows;
             d.batch = batchFor(mesh, mat, lookOf(*mat), r->receiveShadows, false);
             d.shadowBatch = batchFor(mesh, nullptr, 0, false, true);
@@ -248,8 +250,7 @@ void Renderer::collect(const glm::mat4& viewProj) {
             d.meshVersion = mesh->version;
             d.sphere = worldSphere(*mesh, model);
         }
-        Instance copy{model, colorProperty(*mat, "_Color", glm::vec4(1)),
-                      colorProperty(*mat, "_EmissionColor", glm::vec4(0))};
+        Instance copy{model, d.color, d.emission};
         if (r->castShadows && !mat->transparent)
             append(*static_cast<Batch*>(d.shadowBatch), shadowDrawn_, r, moved, copy);
         // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
