@@ -579,7 +579,7 @@ void TweenSystem::update(float gameDelta, float realDelta) {
                 continue;
             }
             advance(c, e, dt);
-            choosePass(c);
+            if (c.state == TweenCore::State::Live) choosePass(c); // most one-frame tweens have ended
         } else {
             Sequence& s = *sequences_[e & ~kSequenceBit];
             if (s.state_ != Sequence::State::Live) continue;
