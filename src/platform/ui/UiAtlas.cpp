@@ -13,8 +13,9 @@ namespace bramble {
 namespace {
 
 // Pictures: RGBA pages, each picture 32-aligned in its cell with a 32-texel gutter, so that down to
-// mip level 5 it starts on a whole texel with at least one texel of gutter around it.
-constexpr glm::ivec2 kPicturePage{2048, 2048};
+// mip level 5 it starts on a whole texel with at least one texel of gutter around it. A level's
+// pictures fit one page of this size; a larger first page costs the start its allocation.
+constexpr glm::ivec2 kPicturePage{1024, 1024};
 constexpr int kPictureAlign = 32, kPictureGutter = 32;
 // Font atlases: one-channel pages, linear filtering only; a texel of gutter is all bilinear reads.
 constexpr glm::ivec2 kGlyphPage{2048, 2048};
