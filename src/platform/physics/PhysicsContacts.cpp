@@ -34,6 +34,8 @@ void PhysicsSystem::Impl::noteSweptBodies() {
 
 void PhysicsSystem::Impl::deliverContacts(World& world) {
     struct Found {
+        Collider* first = nullptr;
+        Collider* second = nullptr;
         std::vector<ContactPoint> pointsOnFirst; // as the first collider of the pair sees them
     };
     std::map<Pair, Found> now;
@@ -43,17 +45,20 @@ void PhysicsSystem::Impl::deliverContacts(World& world) {
         for (int k = 0; k < pm->getNumContacts(); ++k) {
             const btManifoldPoint& pt = pm->getContactPoint(k);
             if (pt.getDistance() > kTouchDistance) continue;
-            const Collider* a = resolve(pm->getBody0(), pt.m_index0);
-            const Collider* b = resolve(pm->getBody1(), pt.m_index1);
+            const ColliderEntry* a = resolveEntry(pm->getBody0(), pt.m_index0);
+            const ColliderEntry* b = resolveEntry(pm->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
             // Bullet's normal points out of body 1 toward body 0.
             glm::vec3 n = toGlm(pt.m_normalWorldOnB);
             glm::vec3 p = (toGlm(pt.getPositionWorldOnA()) + toGlm(pt.getPositionWorldOnB())) * 0.5f;
-            if (b < a) {
+            if (b->serial < a->serial) {
                 std::swap(a, b);
                 n = -n;
             }
-            now[{a, b}].pointsOnFirst.push_back({p, n, pt.getDistance()});
+            Found& f = now[{a->serial, b->serial}];
+            f.first = a->collider;
+            f.second = b->collider;
+            f.pointsOnFirst.push_back({p, n, pt.getDistance()});
         }
     }
     struct Pending {
@@ -66,8 +71,8 @@ void PhysicsSystem::Impl::deliverContacts(World& world) {
     for (auto& [pair, found] : now) {
         next.insert(pair);
         if (touching.count(pair)) continue;
-        auto* a = const_cast<Collider*>(pair.first);
-        auto* b = const_cast<Collider*>(pair.second);
+        Collider* a = found.first;
+        Collider* b = found.second;
         fresh.push_back({a->handle<Collider>(), b->handle<Collider>(), found.pointsOnFirst, velocityOf(a),
                          velocityOf(b)});
     }

@@ -83,6 +83,7 @@ void PhysicsSystem::addCollider(Collider& c) {
     if (impl_->colliders.count(&c)) return;
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
+    e->serial = impl_->nextSerial++;
     c.system_ = this;
     impl_->order.push_back(e.get());
     impl_->colliders[&c] = std::move(e);
@@ -95,7 +96,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
     ColliderEntry& e = *it->second;
     impl_->dropStandalone(e);
     impl_->detach(e);
-    std::erase_if(impl_->touching, [&](auto& p) { return p.first == &c || p.second == &c; });
+    std::erase_if(impl_->touching, [&](auto& p) { return p.first == e.serial || p.second == e.serial; });
     std::erase(impl_->order, &e);
     c.system_ = nullptr;
     impl_->colliders.erase(it);

@@ -65,6 +65,7 @@ inline float dampingOf(float drag) {
 
 struct ColliderEntry {
     Collider* collider = nullptr;
+    uint64_t serial = 0;         // order of joining: orders contact pairs, as addresses vary by run
     PhysicsBody* body = nullptr; // the body whose compound holds it; null when standalone
     int child = -1;
     std::unique_ptr<btCollisionShape> shape;
@@ -120,21 +121,30 @@ struct PhysicsSystem::Impl {
     std::vector<PhysicsBody*> bodyOrder;
     std::vector<Joint*> joints;
     bool membershipDirty = false;
+    uint64_t nextSerial = 1;
 
-    using Pair = std::pair<const Collider*, const Collider*>;
+    // Two touching colliders by serial, the older first. Ordered by serial, never by address, so
+    // that contact hooks run in the same order in every run of a seed.
+    struct Pair {
+        uint64_t first, second;
+        auto operator<=>(const Pair&) const = default;
+    };
     std::set<Pair> touching;
 
-    Collider* resolve(const btCollisionObject* o, int child) const {
+    ColliderEntry* resolveEntry(const btCollisionObject* o, int child) const {
         if (!o) return nullptr;
-        if (o->getUserIndex() == StandaloneOwner)
-            return static_cast<ColliderEntry*>(o->getUserPointer())->collider;
+        if (o->getUserIndex() == StandaloneOwner) return static_cast<ColliderEntry*>(o->getUserPointer());
         if (o->getUserIndex() == BodyOwner) {
             auto* b = static_cast<BodyEntry*>(o->getUserPointer());
             if (b->parts.empty()) return nullptr;
             if (child < 0 || child >= int(b->parts.size())) child = 0;
-            return b->parts[size_t(child)]->collider;
+            return b->parts[size_t(child)];
         }
         return nullptr;
+    }
+    Collider* resolve(const btCollisionObject* o, int child) const {
+        ColliderEntry* e = resolveEntry(o, child);
+        return e ? e->collider : nullptr;
     }
     uint32_t layersOf(const btCollisionObject* o) const {
         if (o->getUserIndex() == StandaloneOwner)

@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include <string>
+
 namespace bramble::testing {
 
 // A seed at full speed strikes a 0.1-thick limb or wall once, with a point and a normal, and both
@@ -154,6 +156,36 @@ TEST_F(PhysicsTest, AHookMayDestroyWhatItTouches) {
     EXPECT_EQ(hw->findObject("a"), nullptr);
     EXPECT_EQ(hw->findObject("floor"), nullptr);
     EXPECT_EQ(physics().bodyCount(), 0);
+}
+
+// Contacts that start on the same step reach their hooks in the order the colliders were added,
+// whatever their addresses, so that a seed repeats a run. The crates reuse freed colliders' memory,
+// which hands out addresses in the reverse of the order they are taken.
+TEST_F(PhysicsTest, ContactsOfOneStepComeInTheOrderCollidersWereAdded) {
+    class Order : public Component {
+      public:
+        std::vector<std::string>* heard = nullptr;
+
+      protected:
+        void onContact(const Contact&) override { heard->push_back(object().name); }
+    };
+    box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    std::vector<SceneObject*> spare;
+    for (int i = 0; i < 5; ++i)
+        spare.push_back(box("spare", {float(i), 5, 0}, {0.5f, 0.5f, 0.5f}));
+    for (SceneObject* o : spare)
+        o->destroy();
+    hw.frames(1);
+
+    std::vector<std::string> heard, added;
+    for (int i = 0; i < 5; ++i) {
+        added.push_back("crate " + std::to_string(i));
+        SceneObject* crate = box(added.back().c_str(), {float(i) * 2 - 4, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+        body(crate);
+        crate->addComponent<Order>()->heard = &heard;
+    }
+    hw.run(1.0); // all land on the same step
+    EXPECT_EQ(heard, added);
 }
 
 } // namespace bramble::testing
