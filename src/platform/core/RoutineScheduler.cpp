@@ -32,7 +32,7 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
 
 [[gnu::always_inline]] inline void RoutineScheduler::WaitList::add(const RoutineRecord& r) {
     if (!incoming.empty() && r.seq < incoming.back().seq) incomingSorted = false;
-    incoming.push_back({r.seq, r.slot});
+    incoming.push_back({r.seq, r.slot, r.leaf});
 }
 
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
@@ -156,11 +156,25 @@ void RoutineScheduler::beginWait(RoutineRecord& r, WaitKind kind) {
     }
 }
 
-[[gnu::always_inline]] inline void RoutineScheduler::resume(RoutineRecord& r) {
+RoutineScheduler::WaitList* RoutineScheduler::listFor(WaitKind kind) {
+    switch (kind) {
+    case WaitKind::EndOfFrame:
+        return &endOfFrameWaits_;
+    case WaitKind::PhysicsStep:
+        return &physicsWaits_;
+    case WaitKind::None:
+    case WaitKind::External:
+        return nullptr;
+    default:
+        return &frameWaits_;
+    }
+}
+
+[[gnu::always_inline]] inline void RoutineScheduler::resume(RoutineRecord& r, Routine::Handle leaf) {
     if (r.wait == WaitKind::Condition) r.condition = nullptr; // only a condition wait holds one
     r.wait = WaitKind::None;
     r.running = true;
-    r.leaf.resume();
+    leaf.resume();
     r.running = false;
     if (r.done || r.stopped) release(r);
 }
@@ -168,12 +182,16 @@ void RoutineScheduler::beginWait(RoutineRecord& r, WaitKind kind) {
 void RoutineScheduler::release(RoutineRecord& r) {
     if (r.running) return; // stopped from inside itself: freed when it next suspends
     r.stopped = true;
+    // A wait begun last (start, then stop at once) takes its entry with it; any other entry names
+    // the old seq and is dropped by the next pass.
+    if (WaitList* list = listFor(r.wait);
+        list && !list->incoming.empty() && list->incoming.back().seq == r.seq)
+        list->incoming.pop_back();
     r.wait = WaitKind::None;
     if (r.condition) r.condition = nullptr;
     unlinkFromRunner(r);
     r.tie.reset();
     r.tied = false;
-    // Entries in the wait lists name the old seq and are dropped by the next pass.
     r.seq = 0;
     ++r.generation;
     --live_;
@@ -242,13 +260,14 @@ template <class Due> void RoutineScheduler::pass(WaitList& list, Due&& due) {
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = w[i];
         RoutineRecord& r = at(e.slot);
-        if (r.seq != e.seq || r.stopped || r.running) continue; // ended, or resumed some other way
+        if (r.seq != e.seq || r.stopped || r.running || r.leaf != e.leaf)
+            continue; // ended, or resumed some other way
         if (tieGone(r)) {
             release(r);
             continue;
         }
         if (due(r))
-            resume(r);
+            resume(r, e.leaf);
         else
             w[kept++] = e;
     }

@@ -88,6 +88,7 @@ class RoutineScheduler {
     struct Entry {
         uint64_t seq;
         uint32_t slot;
+        Routine::Handle leaf; // what to resume, read with the entry rather than after the record
     };
     struct WaitList {
         std::vector<Entry> waiting, incoming, scratch;
@@ -103,7 +104,9 @@ class RoutineScheduler {
     bool dueInFrame(const RoutineRecord& r) const;
     void beginWait(RoutineRecord& r, WaitKind kind);
     template <class Due> void pass(WaitList& list, Due&& due);
-    void resume(RoutineRecord& r);
+    WaitList* listFor(WaitKind kind); // the list a wait of this kind joins, if any
+    void resume(RoutineRecord& r) { resume(r, r.leaf); }
+    void resume(RoutineRecord& r, Routine::Handle leaf);
     void release(RoutineRecord& r);
     void linkToRunner(RoutineRecord& r);
     void unlinkFromRunner(RoutineRecord& r);
