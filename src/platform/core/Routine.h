@@ -25,9 +25,16 @@ class [[nodiscard]] Routine {
         void await_resume() const noexcept {}
     };
 
+    // record, scheduler, seq and tied are copied from the record (and from parent to nested child) so
+    // that a next-frame wait reaches its list without reading the record.
     struct promise_type {
         RoutineRecord* record = nullptr;
         std::coroutine_handle<promise_type> parent;
+        RoutineScheduler* scheduler = nullptr;
+        uint64_t seq = 0;
+        bool tied = false;
+        uint8_t frameList = 0; // where its next-frame wait sits (RoutineScheduler::frameLists_)
+        uint32_t frameEntry = 0;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -106,8 +113,15 @@ inline WaitAwaiter waitSeconds(double s) {
 inline WaitAwaiter waitRealSeconds(double s) {
     return {WaitKind::RealTime, s, {}};
 }
-inline WaitAwaiter nextFrame() {
-    return {WaitKind::NextFrame, 0, {}};
+// The most common wait, its own type so that a routine's frame keeps nothing for it.
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+    operator WaitAwaiter() const { return {WaitKind::NextFrame, 0, {}}; }
+};
+inline NextFrameAwaiter nextFrame() {
+    return {};
 }
 inline WaitAwaiter endOfFrame() {
     return {WaitKind::EndOfFrame, 0, {}};

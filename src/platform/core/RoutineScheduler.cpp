@@ -18,13 +18,24 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
         if (p.record) p.record->leaf = p.parent;
         return p.parent;
     }
-    if (p.record) p.record->done = true;
+    if (RoutineRecord* r = p.record) {
+        r->done = true;
+        r->wait = WaitKind::None;
+        if (!r->pending) {
+            r->pending = true;
+            ++r->scheduler->pendingCount_;
+        }
+    }
     return std::noop_coroutine();
 }
 
 std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
     auto& cp = child.promise();
-    cp.record = parent.promise().record;
+    auto& pp = parent.promise();
+    cp.record = pp.record;
+    cp.scheduler = pp.scheduler;
+    cp.seq = pp.seq;
+    cp.tied = pp.tied;
     cp.parent = parent;
     if (cp.record) cp.record->leaf = child;
     return child;
@@ -35,21 +46,35 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     incoming.push_back({r.seq, r.slot, r.leaf});
 }
 
+[[gnu::always_inline]] inline void RoutineScheduler::addFrameWait(Routine::promise_type& p,
+                                                                  Routine::Handle h) {
+    auto& list = frameLists_[frameIn_];
+    if (!list.empty() && p.seq < list.back().seq) frameSorted_ = false;
+    p.frameEntry = uint32_t(list.size());
+    p.frameList = frameIn_;
+    list.emplace_back(p.seq, h, uint32_t(time_.frameCount()), uint32_t(p.tied));
+}
+
+void NextFrameAwaiter::await_suspend(Routine::Handle h) noexcept {
+    auto& p = h.promise();
+    if (p.scheduler) p.scheduler->addFrameWait(p, h); // else not a started routine: it waits for good
+}
+
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
-    RoutineRecord* r = h.promise().record;
+    auto& p = h.promise();
+    RoutineRecord* r = p.record;
     if (!r) {
         condition = nullptr; // not a started routine: it waits for good, holding nothing
         return;
     }
-    RoutineScheduler& s = *r->scheduler;
+    if (kind == WaitKind::NextFrame) { // as NextFrameAwaiter
+        p.scheduler->addFrameWait(p, h);
+        return;
+    }
+    RoutineScheduler& s = *p.scheduler;
     const Time& t = s.time();
     r->leaf = h;
     r->sinceFrame = t.frameCount();
-    if (kind == WaitKind::NextFrame) { // the most common wait, straight to its list
-        r->wait = kind;
-        s.frameWaits_.add(*r);
-        return;
-    }
     r->sinceStep = s.physicsSteps();
     if (kind == WaitKind::Condition) r->condition = std::move(condition);
     if (kind == WaitKind::GameTime) r->until = t.time() + seconds;
@@ -108,8 +133,12 @@ RoutineHandle RoutineScheduler::start(Component& runner, Routine routine, Handle
     r.runner = &runner;
     r.top = routine.release();
     r.leaf = r.top;
-    r.top.promise().record = &r;
-    r.stopped = r.done = false;
+    auto& p = r.top.promise();
+    p.record = &r;
+    p.scheduler = this;
+    p.seq = r.seq;
+    p.tied = bool(tie);
+    r.stopped = r.done = r.pending = false;
     r.tied = bool(tie);
     r.tie = std::move(tie);
     ++live_;
@@ -164,24 +193,58 @@ RoutineScheduler::WaitList* RoutineScheduler::listFor(WaitKind kind) {
         return &physicsWaits_;
     case WaitKind::None:
     case WaitKind::External:
+    case WaitKind::NextFrame:
         return nullptr;
     default:
         return &frameWaits_;
     }
 }
 
+[[gnu::always_inline]] inline void RoutineScheduler::resumeLeaf(RoutineRecord* r, Routine::Handle leaf) {
+    Running run{r, running_};
+    running_ = &run;
+    leaf.resume();
+    running_ = run.outer;
+    if (pendingCount_ != 0 && r->pending) {
+        r->pending = false;
+        --pendingCount_;
+        release(*r);
+    }
+}
+
 [[gnu::always_inline]] inline void RoutineScheduler::resume(RoutineRecord& r, Routine::Handle leaf) {
     if (r.wait == WaitKind::Condition) r.condition = nullptr; // only a condition wait holds one
     r.wait = WaitKind::None;
-    r.running = true;
-    leaf.resume();
-    r.running = false;
-    if (r.done || r.stopped) release(r);
+    resumeLeaf(&r, leaf);
+}
+
+bool RoutineScheduler::onStack(const RoutineRecord& r) const {
+    for (const Running* run = running_; run; run = run->outer)
+        if (run->record == &r) return true;
+    return false;
 }
 
 void RoutineScheduler::release(RoutineRecord& r) {
-    if (r.running) return; // stopped from inside itself: freed when it next suspends
+    if (onStack(r)) { // stopped from inside itself: freed when it next suspends
+        if (!r.pending) {
+            r.pending = true;
+            ++pendingCount_;
+        }
+        return;
+    }
     r.stopped = true;
+    // A next-frame wait leaves `wait` None; its entry, if still there, is emptied (dropped if last).
+    if (r.wait == WaitKind::None && r.leaf) {
+        const auto& lp = r.leaf.promise();
+        auto& list = frameLists_[lp.frameList];
+        if (lp.frameEntry < list.size() && list[lp.frameEntry].seq == r.seq &&
+            list[lp.frameEntry].leaf == r.leaf) {
+            if (lp.frameList == frameIn_ && lp.frameEntry + 1 == list.size())
+                list.pop_back();
+            else
+                list[lp.frameEntry].leaf = {};
+        }
+    }
     // A wait begun last (start, then stop at once) takes its entry with it; any other entry names
     // the old seq and is dropped by the next pass.
     if (WaitList* list = listFor(r.wait);
@@ -253,29 +316,75 @@ size_t RoutineScheduler::liveCount() const {
 
 // One pass over a phase's list: due routines resume in start order, the rest stay in place. A routine
 // whose tie went ends instead of being checked or resumed.
+template <class Due> bool RoutineScheduler::passEntry(const Entry& e, Due& due) {
+    RoutineRecord& r = at(e.slot);
+    if (r.seq != e.seq || r.stopped || onStack(r) || r.leaf != e.leaf)
+        return false; // ended, or resumed some other way
+    if (tieGone(r)) {
+        release(r);
+        return false;
+    }
+    if (!due(r)) return true;
+    resume(r, e.leaf);
+    return false;
+}
+
 template <class Due> void RoutineScheduler::pass(WaitList& list, Due&& due) {
     list.absorb();
     auto& w = list.waiting;
     size_t n = w.size(), kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Entry& e = w[i];
-        RoutineRecord& r = at(e.slot);
-        if (r.seq != e.seq || r.stopped || r.running || r.leaf != e.leaf)
-            continue; // ended, or resumed some other way
-        if (tieGone(r)) {
-            release(r);
-            continue;
-        }
-        if (due(r))
-            resume(r, e.leaf);
-        else
-            w[kept++] = e;
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (passEntry(w[i], due)) w[kept++] = w[i];
     w.resize(kept);
 }
 
+// Start order again after waits joined out of it; each wait learns its entry's new place.
+void RoutineScheduler::sortFrameWaits() {
+    auto& list = frameLists_[frameIn_];
+    frameSorted_ = true;
+    std::erase_if(list, [](const FrameEntry& e) { return !e.leaf; });
+    std::sort(list.begin(), list.end(),
+              [](const FrameEntry& a, const FrameEntry& b) { return a.seq < b.seq; });
+    for (uint32_t i = 0; i < list.size(); ++i)
+        list[i].leaf.promise().frameEntry = i;
+}
+
+// A next-frame wait: a tied one whose tie went ends; one begun in this frame (before the pass) waits on.
+[[gnu::always_inline]] inline void RoutineScheduler::frameEntry(const FrameEntry& e, uint32_t now) {
+    if (!e.leaf) return; // stopped
+    RoutineRecord* r = e.leaf.promise().record;
+    if (e.tied && tieGone(*r))
+        release(*r);
+    else if (e.frame == now) [[unlikely]]
+        addFrameWait(e.leaf.promise(), e.leaf);
+    else
+        resumeLeaf(r, e.leaf);
+}
+
+// Next-frame waits and the others, merged in start order.
 void RoutineScheduler::resumeDue() {
-    pass(frameWaits_, [this](const RoutineRecord& r) { return dueInFrame(r); });
+    if (!frameSorted_) sortFrameWaits();
+    auto& now = frameLists_[frameIn_];
+    frameIn_ ^= 1;
+    const auto frame = uint32_t(time_.frameCount());
+    frameWaits_.absorb();
+    auto due = [this](const RoutineRecord& r) { return dueInFrame(r); };
+    auto& w = frameWaits_.waiting;
+    size_t n = w.size(), kept = 0, j = 0, m = now.size();
+    if (n == 0) {
+        for (; j < m; ++j)
+            frameEntry(now[j], frame);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            for (; j < m && now[j].seq < w[i].seq; ++j)
+                frameEntry(now[j], frame);
+            if (passEntry(w[i], due)) w[kept++] = w[i];
+        }
+        for (; j < m; ++j)
+            frameEntry(now[j], frame);
+        w.resize(kept);
+    }
+    now.clear();
 }
 
 void RoutineScheduler::resumeAtEndOfFrame() {
@@ -304,7 +413,7 @@ void RoutineWaker::wake(int value) const {
 
 void RoutineScheduler::wake(RoutineHandle h, int value) {
     RoutineRecord* r = find(h);
-    if (!r || r->stopped || r->running || r->wait != WaitKind::External) return;
+    if (!r || r->stopped || onStack(*r) || r->wait != WaitKind::External) return;
     if (tieGone(*r)) {
         release(*r);
         return;

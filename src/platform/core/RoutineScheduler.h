@@ -19,7 +19,7 @@ struct alignas(64) RoutineRecord {
     Routine::Handle leaf; // the innermost running nested routine
     RoutineScheduler* scheduler = nullptr;
     WaitKind wait = WaitKind::None;
-    bool running = false;
+    bool pending = false; // done or stopped while running: freed when its resume returns
     bool stopped = false;
     bool done = false;
     bool tied = false;
@@ -80,6 +80,8 @@ class RoutineScheduler {
 
   private:
     friend struct WaitAwaiter;
+    friend struct NextFrameAwaiter;
+    friend struct Routine::FinalAwaiter;
     static constexpr uint32_t kChunk = 256;
     static constexpr uint32_t kNone = UINT32_MAX;
 
@@ -89,6 +91,23 @@ class RoutineScheduler {
         uint64_t seq;
         uint32_t slot;
         Routine::Handle leaf; // what to resume, read with the entry rather than after the record
+    };
+    // A next-frame wait: due on any later frame, so neither the wait nor the pass touch the record
+    // (whose `wait` stays None); a stop empties `leaf` instead (the leaf's promise names the entry).
+    struct FrameEntry {
+        uint64_t seq;
+        Routine::Handle leaf;
+        uint32_t frame; // low bits of the frame count the wait began in
+        uint32_t tied;
+        // Built in place: a temporary copied in whole stalls on reading back its separate stores.
+        FrameEntry(uint64_t s, Routine::Handle l, uint32_t f, uint32_t t)
+            : seq(s), leaf(l), frame(f), tied(t) {}
+    };
+    // The routines resuming now, innermost first, on the C++ stack: a release of one of them waits
+    // until its resume returns.
+    struct Running {
+        RoutineRecord* record;
+        Running* outer;
     };
     struct WaitList {
         std::vector<Entry> waiting, incoming, scratch;
@@ -104,9 +123,15 @@ class RoutineScheduler {
     bool dueInFrame(const RoutineRecord& r) const;
     void beginWait(RoutineRecord& r, WaitKind kind);
     template <class Due> void pass(WaitList& list, Due&& due);
+    template <class Due> bool passEntry(const Entry& e, Due& due); // true: keep it waiting
+    void addFrameWait(Routine::promise_type& p, Routine::Handle h);
+    void frameEntry(const FrameEntry& e, uint32_t now);
+    void sortFrameWaits();
+    bool onStack(const RoutineRecord& r) const;
     WaitList* listFor(WaitKind kind); // the list a wait of this kind joins, if any
     void resume(RoutineRecord& r) { resume(r, r.leaf); }
     void resume(RoutineRecord& r, Routine::Handle leaf);
+    void resumeLeaf(RoutineRecord* r, Routine::Handle leaf);
     void release(RoutineRecord& r);
     void linkToRunner(RoutineRecord& r);
     void unlinkFromRunner(RoutineRecord& r);
@@ -114,7 +139,13 @@ class RoutineScheduler {
     const Time& time_;
     mutable std::vector<std::unique_ptr<RoutineRecord[]>> chunks_;
     std::vector<uint32_t> free_;
-    WaitList frameWaits_, endOfFrameWaits_, physicsWaits_;
+    WaitList frameWaits_, endOfFrameWaits_, physicsWaits_; // frameWaits_: all but next-frame waits
+    std::vector<FrameEntry>
+        frameLists_[2]; // [frameIn_]: waits begun since the last pass; the other: this pass's
+    uint8_t frameIn_ = 0;
+    bool frameSorted_ = true;
+    Running* running_ = nullptr;
+    uint32_t pendingCount_ = 0;
     uint64_t nextSeq_ = 1;
     uint64_t physicsSteps_ = 0;
     size_t live_ = 0;

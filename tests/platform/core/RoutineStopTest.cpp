@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace bramble::testing {
 namespace {
@@ -195,6 +196,43 @@ TEST(RoutineStops, StartingFromInsideARoutineIsSafe) {
     // (3 + 2 + 1 times by frame 4); one resumed in the pass that started it would add more.
     EXPECT_EQ(ticks, 3 + 6);
     EXPECT_EQ(w->routines().liveCount(), 4u);
+}
+
+// Waits that join out of start order (one begun at the end of the frame) are put back in order before
+// the next pass; a stop during that pass still finds the routine it names, and the slot it frees
+// serves a start at once without that routine resuming in the same pass.
+Routine late(Runner* r, RoutineHandle* victim, std::vector<std::string>* log, int* ticks, bool* freed) {
+    co_await endOfFrame();
+    for (;;) {
+        co_await nextFrame();
+        log->push_back("late");
+        if (*victim) {
+            r->stopRoutine(std::exchange(*victim, {}));
+            r->startRoutine(ticker(ticks, freed));
+        }
+    }
+}
+Routine logsEachFrame(std::vector<std::string>* log, std::string name) {
+    for (;;) {
+        co_await nextFrame();
+        log->push_back(name);
+    }
+}
+
+TEST(RoutineStops, AStopFindsAWaitThatWasPutBackInStartOrder) {
+    HeadlessWorld w;
+    auto* r = w.object("R")->addComponent<Runner>();
+    std::vector<std::string> log;
+    RoutineHandle victim;
+    int ticks = 0;
+    bool freed = false;
+    r->startRoutine(late(r, &victim, &log, &ticks, &freed));
+    victim = r->startRoutine(logsEachFrame(&log, "victim"));
+    r->startRoutine(logsEachFrame(&log, "after"));
+    w.frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"victim", "after", "late", "after", "late", "after"}));
+    EXPECT_EQ(ticks, 2); // its first segment in frame 2, then frame 3
+    EXPECT_EQ(w->routines().liveCount(), 3u);
 }
 
 } // namespace
