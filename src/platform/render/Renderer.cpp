@@ -243,14 +243,18 @@ void Renderer::collect(const glm::mat4& viewProj) {
             d.batch = batchFor(mesh, mat, lookOf(*mat), r->receiveShadows, false);
             d.shadowBatch = batchFor(mesh, nullptr, 0, false, true);
         }
-        const glm::mat4& model = r->object().localToWorld();
-        bool moved = reshape || model != d.model;
+        // The matrix is read only when the object's placement may have changed: most don't move.
+        uint64_t version = r->object().transformVersion();
+        bool moved = reshape || version != d.transformVersion;
         if (moved) {
+            const glm::mat4& model = r->object().localToWorld();
+            moved = reshape || model != d.model;
+            d.transformVersion = version;
             d.model = model;
             d.meshVersion = mesh->version;
             d.sphere = worldSphere(*mesh, model);
         }
-        Instance copy{model, d.color, d.emission};
+        Instance copy{d.model, d.color, d.emission};
         if (r->castShadows && !mat->transparent)
             append(*static_cast<Batch*>(d.shadowBatch), shadowDrawn_, r, moved, copy);
         // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
