@@ -18,6 +18,7 @@
 #include "platform/services/SocialStandIn.h"
 #include "platform/services/SqliteStore.h"
 #include "platform/services/TestAdNetwork.h"
+#include "platform/tween/TweenSystem.h"
 
 #include <chrono>
 #include <cstdio>
@@ -253,6 +254,8 @@ int GameRunner::runHeadless() {
                  game, wall, wall > 0 ? game / wall : 0.0);
     std::fprintf(stderr, "slowest frame in the first 3 s of a level: %.1f ms (%s, frame %d)\n", slowestStart,
                  slowestLevel.c_str(), slowestFrame);
+    if (const TweenSystem* tweens = TweenSystem::of(*world_))
+        std::fprintf(stderr, "tween pools grew %zu times during play\n", tweens->growths());
     return bot.engineFailed() ? 1 : 0;
 }
 

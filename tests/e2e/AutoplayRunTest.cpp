@@ -237,7 +237,8 @@ TEST(AutoplayRun, StatsArePrintedPerStageAndChangeNothingInTheRun) {
                 EXPECT_GT(std::stoi(m[2]), std::stoi(m[3])) << line << ": the scene draws too";
                 EXPECT_GT(std::stoi(m[3]), 0) << line;
             }
-        } else if (line.find("s of real time") == std::string::npos && !line.starts_with("slowest frame"))
+        } else if (line.find("s of real time") == std::string::npos && !line.starts_with("slowest frame") &&
+                   !line.starts_with("tween pools grew"))
             report += line + "\n";
     }
     EXPECT_EQ(report, plain.out);

@@ -122,7 +122,8 @@ void SceneObject::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 }
 
 uint64_t SceneObject::transformVersion() const {
-    return localVersion_ + (parent_ ? parent_->transformVersion() : 0);
+    // A parent's move marks every child, so the own count already covers the parents' moves.
+    return localVersion_;
 }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {

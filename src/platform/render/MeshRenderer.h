@@ -59,6 +59,7 @@ class MeshRenderer : public Component {
         bool receives = true;
         void* batch = nullptr;
         void* shadowBatch = nullptr;
+        uint64_t transformVersion = 0; // the object's, as of model
         glm::mat4 model{0};
         glm::vec4 sphere{0}; // world bounds: centre, radius
     } drawn_;

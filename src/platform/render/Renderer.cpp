@@ -60,6 +60,16 @@ uint64_t nextEpoch() {
 }
 
 constexpr int kBatchIdleFrames = 600;
+
+// How far ahead the gathering loop fetches renderers, and their objects (read through the
+// renderer, so nearer: the renderer must have arrived).
+constexpr size_t kAheadRenderers = 12, kAheadObjects = 6;
+
+void prefetch(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(c + at);
+}
 // Look descriptions kept before the table starts afresh (tweened offsets make a new one a frame).
 constexpr size_t kMaxLooks = 4096;
 
@@ -217,7 +227,13 @@ void Renderer::collect(const glm::mat4& viewProj) {
     shadowDrawn_.clear();
     planes_ = frustumPlanes(viewProj);
     auto* rw = world_.system<RenderWorld>();
-    for (MeshRenderer* r : rw->meshRenderers()) {
+    // Renderers and their objects lie all over the heap and most are only looked at: fetching
+    // them a few renderers ahead hides the memory's latency, which is most of this loop's time.
+    const auto& renderers = rw->meshRenderers();
+    for (size_t i = 0, n = renderers.size(); i < n; ++i) {
+        if (i + kAheadRenderers < n) prefetch(renderers[i + kAheadRenderers], sizeof(MeshRenderer));
+        if (i + kAheadObjects < n) prefetch(&renderers[i + kAheadObjects]->object(), sizeof(SceneObject));
+        MeshRenderer* r = renderers[i];
         if (!r->visible) continue;
         const MeshRef& mesh = r->mesh();
         if (!mesh || mesh->indices.empty()) continue;
@@ -243,14 +259,18 @@ void Renderer::collect(const glm::mat4& viewProj) {
             d.batch = batchFor(mesh, mat, lookOf(*mat), r->receiveShadows, false);
             d.shadowBatch = batchFor(mesh, nullptr, 0, false, true);
         }
-        const glm::mat4& model = r->object().localToWorld();
-        bool moved = reshape || model != d.model;
+        // The matrix is read only when the object's placement may have changed: most don't move.
+        uint64_t version = r->object().transformVersion();
+        bool moved = reshape || version != d.transformVersion;
         if (moved) {
+            const glm::mat4& model = r->object().localToWorld();
+            moved = reshape || model != d.model;
+            d.transformVersion = version;
             d.model = model;
             d.meshVersion = mesh->version;
             d.sphere = worldSphere(*mesh, model);
         }
-        Instance copy{model, d.color, d.emission};
+        Instance copy{d.model, d.color, d.emission};
         if (r->castShadows && !mat->transparent)
             append(*static_cast<Batch*>(d.shadowBatch), shadowDrawn_, r, moved, copy);
         // Off-screen copies are skipped in the main pass (they may still cast shadows into view).

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace bramble {
 namespace {
 
@@ -49,6 +51,23 @@ struct RenderFixture : ::testing::Test {
         cam->lookAt({0, 0, 10});
         cam->addComponent<Camera>();
         w.object("Sun")->addComponent<DirectionalLight>()->object().lookAt({1, -2, 1});
+    }
+    // The colour at a world point's place in the last picture: 'b' blue, 'r' red, '-' neither.
+    char seen(glm::vec3 at) {
+        glm::ivec2 size;
+        auto px = g->context()->readPixels(size);
+        glm::vec3 s = Camera::main(w.world())->worldToScreenPoint(at);
+        int x = int(s.x), y = size.y - 1 - int(s.y);
+        const unsigned char* p = &px[size_t((y * size.x + x) * 4)];
+        int r = p[0], gr = p[1], bl = p[2]; // fog may pale them a little
+        return bl > r + 80 && bl > gr + 40 ? 'b' : r > bl + 80 && r > gr + 40 ? 'r' : '-';
+    }
+    MeshRenderer* box(SceneObject* o, const MaterialRef& look) {
+        o->setLocalScale(glm::vec3(3));
+        auto* r = o->addComponent<MeshRenderer>();
+        r->setMesh("Box");
+        r->setSharedMaterial(look);
+        return r;
     }
 };
 
@@ -114,25 +133,11 @@ TEST_F(RenderFixture, DrawnCopiesFollowTheirRenderersFromFrameToFrame) {
     auto box = [&](const char* name, glm::vec3 at) {
         SceneObject* o = w.object(name);
         o->setPosition(at);
-        o->setLocalScale(glm::vec3(3));
-        auto* r = o->addComponent<MeshRenderer>();
-        r->setMesh("Box");
-        r->setSharedMaterial(blue);
-        return r;
+        return RenderFixture::box(o, blue);
     };
     const glm::vec3 left{-7, 0, 10}, middle{0, 0, 10}, right{7, 0, 10};
     MeshRenderer* a = box("A", left);
     MeshRenderer* b = box("B", right);
-    // The colour at a world point's place in the picture: 'b' blue, 'r' red, '-' neither.
-    auto seen = [&](glm::vec3 at) {
-        glm::ivec2 size;
-        auto px = g->context()->readPixels(size);
-        glm::vec3 s = cam->worldToScreenPoint(at);
-        int x = int(s.x), y = size.y - 1 - int(s.y);
-        const unsigned char* p = &px[size_t((y * size.x + x) * 4)];
-        int r = p[0], gr = p[1], bl = p[2]; // fog may pale them a little
-        return bl > r + 80 && bl > gr + 40 ? 'b' : r > bl + 80 && r > gr + 40 ? 'r' : '-';
-    };
     auto picture = [&] {
         w.frames(1);
         return std::string{seen(left), seen(middle), seen(right)};
@@ -191,6 +196,67 @@ TEST_F(RenderFixture, LitBoxShowsItsColourWithShadowAndAmbient) {
             glm::ivec3 p = at(x, y);
             ASSERT_GT(p.r + p.g + p.b, 60) << "black pixel at " << x << "," << y;
         }
+}
+
+} // namespace
+} // namespace bramble
+
+namespace bramble {
+namespace {
+
+// Copies are rewritten only for objects whose placement changed: a parent's move, a reparenting
+// and a destroyed parent must reach a grandchild's copy, though the grandchild itself never moved.
+TEST_F(RenderFixture, AGrandchildsCopyFollowsItsParentsMoves) {
+    auto blue = std::make_shared<Material>("Unlit", "Blue");
+    blue->setColor(Color(0, 0, 1));
+    const glm::vec3 left{-7, 0, 10}, middle{0, 0, 10}, right{7, 0, 10};
+    SceneObject* top = w.object("Top");
+    SceneObject* mid = w.object("Mid");
+    SceneObject* other = w.object("Other");
+    SceneObject* leaf = w.object("Leaf");
+    mid->setParent(top);
+    leaf->setParent(mid);
+    other->setPosition(right);
+    top->setPosition(left);
+    box(leaf, blue);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* picture; // left, middle, right
+    };
+    const Step steps[] = {
+        {"at first", [] {}, "b--"},
+        {"the top moved", [&] { top->setPosition(middle); }, "-b-"},
+        {"the top turned, its child away from it",
+         [&] {
+             mid->setLocalPosition({0, 0, 7});
+             top->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+         },
+         "--b"},
+        {"the middle one moved", [&] { mid->setPosition(left); }, "b--"},
+        {"hidden with its parent", [&] { mid->setActive(false); }, "---"},
+        {"the top moved while hidden", [&] { top->setPosition(right); }, "---"},
+        {"shown again", [&] { mid->setActive(true); }, "-b-"},
+        {"moved to another parent, keeping its place", [&] { leaf->setParent(other); }, "-b-"},
+        {"the new parent moved", [&] { other->setPosition(middle); }, "b--"},
+        {"on its parent",
+         [&] {
+             leaf->setLocalPosition({0, 0, 0});
+         },
+         "-b-"},
+        {"to another parent, keeping its local placement", [&] { leaf->setParent(top, false); }, "--b"},
+        {"its parent destroyed (at the end of a frame)",
+         [&] {
+             top->destroy();
+             w.frames(1);
+         },
+         "---"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        w.frames(1);
+        EXPECT_EQ((std::string{seen(left), seen(middle), seen(right)}), s.picture) << s.what;
+    }
 }
 
 } // namespace
