@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Handle.h"
-#include "platform/tween/InlineFunction.h"
+#include "platform/core/InlineFunction.h"
 
 #include <cstdint>
 #include <vector>

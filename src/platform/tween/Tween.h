@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Handle.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/tween/Ease.h"
-#include "platform/tween/InlineFunction.h"
 #include "platform/tween/TweenValue.h"
 
 #include <cstdint>

@@ -6,11 +6,14 @@
 
 namespace bramble {
 
-// A move-only callable stored inside the object when it fits (Capacity bytes), so that a warm tween
-// pool costs no heap allocation per tween. Larger callables still work: they go to the heap.
-template <class Signature, size_t Capacity = 64> class InlineFunction;
+// A move-only callable stored inside the object when it fits (Capacity bytes, aligned to Align), so
+// that a warm tween pool or routine wait costs no heap allocation. Larger callables still work: they
+// go to the heap.
+template <class Signature, size_t Capacity = 64, size_t Align = alignof(std::max_align_t)>
+class InlineFunction;
 
-template <class R, class... Args, size_t Capacity> class InlineFunction<R(Args...), Capacity> {
+template <class R, class... Args, size_t Capacity, size_t Align>
+class InlineFunction<R(Args...), Capacity, Align> {
   public:
     InlineFunction() = default;
     InlineFunction(std::nullptr_t) {}
@@ -64,9 +67,8 @@ template <class R, class... Args, size_t Capacity> class InlineFunction<R(Args..
     };
 
     template <class F>
-    static constexpr bool
-        fitsInline = sizeof(F) <= Capacity &&
-                     alignof(F) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<F>;
+    static constexpr bool fitsInline = sizeof(F) <= Capacity &&
+                                       alignof(F) <= Align&& std::is_nothrow_move_constructible_v<F>;
 
     template <class F> static const Ops* inlineOps() {
         static const Ops ops{
@@ -108,7 +110,7 @@ template <class R, class... Args, size_t Capacity> class InlineFunction<R(Args..
         o.ops_ = nullptr;
     }
 
-    alignas(std::max_align_t) unsigned char buf_[Capacity];
+    alignas(Align) unsigned char buf_[Capacity];
     const Ops* ops_ = nullptr;
 };
 
