@@ -25,16 +25,23 @@ class [[nodiscard]] Routine {
         void await_resume() const noexcept {}
     };
 
-    // record, scheduler, seq and tied are copied from the record (and from parent to nested child) so
+    // While the scheduler's frame pass runs, a next-frame wait is one store here: `at` is where the
+    // next handle goes. Closed (at == end) at any other time, so the wait takes the slower way then.
+    struct FrameCursor {
+        Handle* at = nullptr;
+        Handle* end = nullptr;
+        static FrameCursor closed; // what a routine that was never started points at
+    };
+
+    // record, frames, seq and tied are copied from the record (and from parent to nested child) so
     // that a next-frame wait reaches its list without reading the record.
     struct promise_type {
         RoutineRecord* record = nullptr;
         std::coroutine_handle<promise_type> parent;
-        RoutineScheduler* scheduler = nullptr;
+        FrameCursor* frames = &FrameCursor::closed;
+        Handle* frameSlot = nullptr; // where its next-frame wait sits, for a stop to empty it
         uint64_t seq = 0;
         bool tied = false;
-        uint8_t frameList = 0; // where its next-frame wait sits (RoutineScheduler::frameLists_)
-        uint32_t frameEntry = 0;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -76,6 +83,8 @@ class [[nodiscard]] Routine {
     Handle h_;
 };
 
+inline Routine::FrameCursor Routine::FrameCursor::closed;
+
 // Identifies a started routine (its record's slot and generation); stays valid, and harmless, after
 // it ends.
 struct RoutineHandle {
@@ -113,12 +122,23 @@ inline WaitAwaiter waitSeconds(double s) {
 inline WaitAwaiter waitRealSeconds(double s) {
     return {WaitKind::RealTime, s, {}};
 }
-// The most common wait, its own type so that a routine's frame keeps nothing for it.
+// The most common wait, its own type so that a routine's frame keeps nothing for it. Inside the
+// frame pass it is an append to the pass's list; elsewhere it waits like the others.
 struct NextFrameAwaiter {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept;
+    void await_suspend(Routine::Handle h) noexcept {
+        auto& p = h.promise();
+        Routine::FrameCursor& c = *p.frames;
+        if (c.at != c.end) [[likely]] {
+            p.frameSlot = c.at;
+            *c.at++ = h;
+        } else {
+            waitOutsidePass(h);
+        }
+    }
     void await_resume() const noexcept {}
     operator WaitAwaiter() const { return {WaitKind::NextFrame, 0, {}}; }
+    static void waitOutsidePass(Routine::Handle h) noexcept;
 };
 inline NextFrameAwaiter nextFrame() {
     return {};

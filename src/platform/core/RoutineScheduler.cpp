@@ -33,7 +33,7 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     auto& cp = child.promise();
     auto& pp = parent.promise();
     cp.record = pp.record;
-    cp.scheduler = pp.scheduler;
+    cp.frames = pp.frames;
     cp.seq = pp.seq;
     cp.tied = pp.tied;
     cp.parent = parent;
@@ -46,18 +46,13 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     incoming.push_back({r.seq, r.slot, r.leaf});
 }
 
-[[gnu::always_inline]] inline void RoutineScheduler::addFrameWait(Routine::promise_type& p,
-                                                                  Routine::Handle h) {
-    auto& list = frameLists_[frameIn_];
-    if (!list.empty() && p.seq < list.back().seq) frameSorted_ = false;
-    p.frameEntry = uint32_t(list.size());
-    p.frameList = frameIn_;
-    list.emplace_back(p.seq, h, uint32_t(time_.frameCount()), uint32_t(p.tied));
-}
-
-void NextFrameAwaiter::await_suspend(Routine::Handle h) noexcept {
-    auto& p = h.promise();
-    if (p.scheduler) p.scheduler->addFrameWait(p, h); // else not a started routine: it waits for good
+void NextFrameAwaiter::waitOutsidePass(Routine::Handle h) noexcept {
+    RoutineRecord* r = h.promise().record;
+    if (!r) return; // not a started routine: it waits for good
+    RoutineScheduler& s = *r->scheduler;
+    r->leaf = h;
+    r->sinceFrame = s.time().frameCount();
+    s.beginWait(*r, WaitKind::NextFrame);
 }
 
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
@@ -67,11 +62,11 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
         condition = nullptr; // not a started routine: it waits for good, holding nothing
         return;
     }
-    if (kind == WaitKind::NextFrame) { // as NextFrameAwaiter
-        p.scheduler->addFrameWait(p, h);
+    if (kind == WaitKind::NextFrame) {
+        NextFrameAwaiter{}.await_suspend(h);
         return;
     }
-    RoutineScheduler& s = *p.scheduler;
+    RoutineScheduler& s = *r->scheduler;
     const Time& t = s.time();
     r->leaf = h;
     r->sinceFrame = t.frameCount();
@@ -135,7 +130,7 @@ RoutineHandle RoutineScheduler::start(Component& runner, Routine routine, Handle
     r.leaf = r.top;
     auto& p = r.top.promise();
     p.record = &r;
-    p.scheduler = this;
+    p.frames = &frames_;
     p.seq = r.seq;
     p.tied = bool(tie);
     r.stopped = r.done = r.pending = false;
@@ -144,7 +139,7 @@ RoutineHandle RoutineScheduler::start(Component& runner, Routine routine, Handle
     ++live_;
     linkToRunner(r);
     RoutineHandle h = r.handle();
-    resume(r);
+    resumeAside(r);
     return h;
 }
 
@@ -193,7 +188,6 @@ RoutineScheduler::WaitList* RoutineScheduler::listFor(WaitKind kind) {
         return &physicsWaits_;
     case WaitKind::None:
     case WaitKind::External:
-    case WaitKind::NextFrame:
         return nullptr;
     default:
         return &frameWaits_;
@@ -218,6 +212,12 @@ RoutineScheduler::WaitList* RoutineScheduler::listFor(WaitKind kind) {
     resumeLeaf(&r, leaf);
 }
 
+void RoutineScheduler::resumeAside(RoutineRecord& r) {
+    Routine::Handle* end = std::exchange(frames_.end, frames_.at);
+    resume(r);
+    frames_.end = end;
+}
+
 bool RoutineScheduler::onStack(const RoutineRecord& r) const {
     for (const Running* run = running_; run; run = run->outer)
         if (run->record == &r) return true;
@@ -233,17 +233,10 @@ void RoutineScheduler::release(RoutineRecord& r) {
         return;
     }
     r.stopped = true;
-    // A next-frame wait leaves `wait` None; its entry, if still there, is emptied (dropped if last).
+    // A next-frame wait begun in the pass leaves `wait` None; its entry, if still there, is emptied.
     if (r.wait == WaitKind::None && r.leaf) {
-        const auto& lp = r.leaf.promise();
-        auto& list = frameLists_[lp.frameList];
-        if (lp.frameEntry < list.size() && list[lp.frameEntry].seq == r.seq &&
-            list[lp.frameEntry].leaf == r.leaf) {
-            if (lp.frameList == frameIn_ && lp.frameEntry + 1 == list.size())
-                list.pop_back();
-            else
-                list[lp.frameEntry].leaf = {};
-        }
+        Routine::Handle* slot = r.leaf.promise().frameSlot;
+        if (inFrameList(slot) && *slot == r.leaf) *slot = {};
     }
     // A wait begun last (start, then stop at once) takes its entry with it; any other entry names
     // the old seq and is dropped by the next pass.
@@ -314,77 +307,115 @@ size_t RoutineScheduler::liveCount() const {
     }
 }
 
-// One pass over a phase's list: due routines resume in start order, the rest stay in place. A routine
-// whose tie went ends instead of being checked or resumed.
-template <class Due> bool RoutineScheduler::passEntry(const Entry& e, Due& due) {
-    RoutineRecord& r = at(e.slot);
-    if (r.seq != e.seq || r.stopped || onStack(r) || r.leaf != e.leaf)
-        return false; // ended, or resumed some other way
-    if (tieGone(r)) {
-        release(r);
-        return false;
-    }
-    if (!due(r)) return true;
-    resume(r, e.leaf);
-    return false;
+bool RoutineScheduler::inFrameList(const Routine::Handle* slot) const {
+    auto in = [slot](const Routine::Handle* b, const Routine::Handle* e) {
+        return std::less_equal<>()(b, slot) && std::less<>()(slot, e);
+    };
+    return slot && (in(frameBufs_[frameOut_].data(), frames_.at) || in(passBegin_, passEnd_));
 }
 
+// An entry of a phase's list: a routine whose tie went ends instead of being checked or resumed.
+template <class Due> RoutineScheduler::Check RoutineScheduler::check(const Entry& e, Due& due) {
+    RoutineRecord& r = at(e.slot);
+    if (r.seq != e.seq || r.stopped || onStack(r) || r.leaf != e.leaf)
+        return Check::Drop; // ended, or resumed some other way
+    if (tieGone(r)) {
+        release(r);
+        return Check::Drop;
+    }
+    return due(r) ? Check::Resume : Check::Keep;
+}
+
+// One pass over a phase's list: due routines resume in start order, the rest stay in place.
 template <class Due> void RoutineScheduler::pass(WaitList& list, Due&& due) {
     list.absorb();
     auto& w = list.waiting;
     size_t n = w.size(), kept = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (passEntry(w[i], due)) w[kept++] = w[i];
+    for (size_t i = 0; i < n; ++i) {
+        Check c = check(w[i], due);
+        if (c == Check::Keep) w[kept++] = w[i];
+        if (c == Check::Resume) resume(at(w[i].slot), w[i].leaf);
+    }
     w.resize(kept);
 }
 
-// Start order again after waits joined out of it; each wait learns its entry's new place.
-void RoutineScheduler::sortFrameWaits() {
-    auto& list = frameLists_[frameIn_];
-    frameSorted_ = true;
-    std::erase_if(list, [](const FrameEntry& e) { return !e.leaf; });
-    std::sort(list.begin(), list.end(),
-              [](const FrameEntry& a, const FrameEntry& b) { return a.seq < b.seq; });
-    for (uint32_t i = 0; i < list.size(); ++i)
-        list[i].leaf.promise().frameEntry = i;
-}
-
-// A next-frame wait: a tied one whose tie went ends; one begun in this frame (before the pass) waits on.
-[[gnu::always_inline]] inline void RoutineScheduler::frameEntry(const FrameEntry& e, uint32_t now) {
-    if (!e.leaf) return; // stopped
-    RoutineRecord* r = e.leaf.promise().record;
-    if (e.tied && tieGone(*r))
+// The frame pass marks what runs in its one Running, rather than linking one per resume.
+[[gnu::always_inline]] inline void RoutineScheduler::resumeInPass(Running& run, RoutineRecord* r,
+                                                                  Routine::Handle leaf) {
+    run.record = r;
+    leaf.resume();
+    run.record = nullptr;
+    if (pendingCount_ != 0 && r->pending) {
+        r->pending = false;
+        --pendingCount_;
         release(*r);
-    else if (e.frame == now) [[unlikely]]
-        addFrameWait(e.leaf.promise(), e.leaf);
-    else
-        resumeLeaf(r, e.leaf);
+    }
 }
 
-// Next-frame waits and the others, merged in start order.
+// A next-frame wait of the last pass: empty once stopped; a tied one whose tie went ends.
+[[gnu::always_inline]] inline void RoutineScheduler::passFrameEntry(Running& run, Routine::Handle h) {
+    if (!h) return;
+    auto& p = h.promise();
+    if (p.tied && tieGone(*p.record)) [[unlikely]]
+        release(*p.record);
+    else
+        resumeInPass(run, p.record, h);
+}
+
+// Called twice in one frame: the last pass's next-frame waits are not due yet, so they wait the slow way.
+void RoutineScheduler::requeueFrameWaits(Routine::Handle* begin, Routine::Handle* end) {
+    for (Routine::Handle* it = begin; it != end; ++it)
+        if (*it) NextFrameAwaiter::waitOutsidePass(*it);
+}
+
+// Next-frame waits of the last pass and the others, merged in start order. The waits this pass
+// begins go to the other buffer, sized first for one per routine it can resume, so it never grows
+// in the pass (a wait that finds it full would still go the slow way).
 void RoutineScheduler::resumeDue() {
-    if (!frameSorted_) sortFrameWaits();
-    auto& now = frameLists_[frameIn_];
-    frameIn_ ^= 1;
-    const auto frame = uint32_t(time_.frameCount());
-    frameWaits_.absorb();
-    auto due = [this](const RoutineRecord& r) { return dueInFrame(r); };
-    auto& w = frameWaits_.waiting;
-    size_t n = w.size(), kept = 0, j = 0, m = now.size();
-    if (n == 0) {
-        for (; j < m; ++j)
-            frameEntry(now[j], frame);
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            for (; j < m && now[j].seq < w[i].seq; ++j)
-                frameEntry(now[j], frame);
-            if (passEntry(w[i], due)) w[kept++] = w[i];
-        }
-        for (; j < m; ++j)
-            frameEntry(now[j], frame);
-        w.resize(kept);
+    const uint64_t frame = time_.frameCount();
+    Routine::Handle* begin = frameBufs_[frameOut_].data();
+    Routine::Handle* end = frames_.at;
+    if (frame == passFrame_) {
+        requeueFrameWaits(begin, end);
+        end = begin;
     }
-    now.clear();
+    frameWaits_.absorb();
+    auto& w = frameWaits_.waiting;
+    const size_t n = w.size(), m = size_t(end - begin);
+    frameOut_ ^= 1;
+    auto& out = frameBufs_[frameOut_];
+    if (out.size() < m + n) out.resize(std::max(m + n, 2 * out.size()));
+    frames_.at = out.data();
+    frames_.end = out.data() + out.size();
+    passBegin_ = begin;
+    passEnd_ = end;
+    passFrame_ = frame;
+
+    Running run{nullptr, running_};
+    running_ = &run;
+    auto due = [this](const RoutineRecord& r) { return dueInFrame(r); };
+    Routine::Handle* it = begin;
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t seq = w[i].seq;
+        for (; it != end && (!*it || it->promise().seq < seq); ++it)
+            passFrameEntry(run, *it);
+        Check c = check(w[i], due);
+        if (c == Check::Keep) w[kept++] = w[i];
+        if (c == Check::Resume) {
+            RoutineRecord& r = at(w[i].slot);
+            if (r.wait == WaitKind::Condition) r.condition = nullptr;
+            r.wait = WaitKind::None;
+            resumeInPass(run, &r, w[i].leaf);
+        }
+    }
+    w.resize(kept);
+    for (; it != end; ++it)
+        passFrameEntry(run, *it);
+    running_ = run.outer;
+
+    frames_.end = frames_.at; // closed: later waits go the slow way
+    passBegin_ = passEnd_ = nullptr;
 }
 
 void RoutineScheduler::resumeAtEndOfFrame() {
@@ -419,7 +450,7 @@ void RoutineScheduler::wake(RoutineHandle h, int value) {
         return;
     }
     r->wakeValue = value;
-    resume(*r);
+    resumeAside(*r);
 }
 
 int RoutineScheduler::wokenWith(Routine::Handle h) {

@@ -92,17 +92,6 @@ class RoutineScheduler {
         uint32_t slot;
         Routine::Handle leaf; // what to resume, read with the entry rather than after the record
     };
-    // A next-frame wait: due on any later frame, so neither the wait nor the pass touch the record
-    // (whose `wait` stays None); a stop empties `leaf` instead (the leaf's promise names the entry).
-    struct FrameEntry {
-        uint64_t seq;
-        Routine::Handle leaf;
-        uint32_t frame; // low bits of the frame count the wait began in
-        uint32_t tied;
-        // Built in place: a temporary copied in whole stalls on reading back its separate stores.
-        FrameEntry(uint64_t s, Routine::Handle l, uint32_t f, uint32_t t)
-            : seq(s), leaf(l), frame(f), tied(t) {}
-    };
     // The routines resuming now, innermost first, on the C++ stack: a release of one of them waits
     // until its resume returns.
     struct Running {
@@ -123,14 +112,17 @@ class RoutineScheduler {
     bool dueInFrame(const RoutineRecord& r) const;
     void beginWait(RoutineRecord& r, WaitKind kind);
     template <class Due> void pass(WaitList& list, Due&& due);
-    template <class Due> bool passEntry(const Entry& e, Due& due); // true: keep it waiting
-    void addFrameWait(Routine::promise_type& p, Routine::Handle h);
-    void frameEntry(const FrameEntry& e, uint32_t now);
-    void sortFrameWaits();
+    enum class Check { Drop, Keep, Resume };
+    template <class Due> Check check(const Entry& e, Due& due);
+    void resumeInPass(Running& run, RoutineRecord* r, Routine::Handle leaf);
+    void passFrameEntry(Running& run, Routine::Handle h);
+    void requeueFrameWaits(Routine::Handle* begin, Routine::Handle* end);
+    bool inFrameList(const Routine::Handle* slot) const;
     bool onStack(const RoutineRecord& r) const;
     WaitList* listFor(WaitKind kind); // the list a wait of this kind joins, if any
     void resume(RoutineRecord& r) { resume(r, r.leaf); }
     void resume(RoutineRecord& r, Routine::Handle leaf);
+    void resumeAside(RoutineRecord& r); // not the frame pass's own: its next-frame wait goes the slow way
     void resumeLeaf(RoutineRecord* r, Routine::Handle leaf);
     void release(RoutineRecord& r);
     void linkToRunner(RoutineRecord& r);
@@ -139,11 +131,18 @@ class RoutineScheduler {
     const Time& time_;
     mutable std::vector<std::unique_ptr<RoutineRecord[]>> chunks_;
     std::vector<uint32_t> free_;
-    WaitList frameWaits_, endOfFrameWaits_, physicsWaits_; // frameWaits_: all but next-frame waits
-    std::vector<FrameEntry>
-        frameLists_[2]; // [frameIn_]: waits begun since the last pass; the other: this pass's
-    uint8_t frameIn_ = 0;
-    bool frameSorted_ = true;
+    // frameWaits_: every wait of phase 6 but the next-frame waits begun inside the pass itself.
+    WaitList frameWaits_, endOfFrameWaits_, physicsWaits_;
+    // Next-frame waits begun in the pass, in start order (the pass resumes in start order, and a
+    // routine resumed from inside another's resume waits the slow way). frames_ writes into
+    // frameBufs_[frameOut_] (each sized to its capacity), filled up to frames_.at; the pass resumes
+    // the range [passBegin_, passEnd_) of the other.
+    Routine::FrameCursor frames_;
+    std::vector<Routine::Handle> frameBufs_[2];
+    uint8_t frameOut_ = 0;
+    Routine::Handle* passBegin_ = nullptr;
+    Routine::Handle* passEnd_ = nullptr;
+    uint64_t passFrame_ = UINT64_MAX; // the frame of the last pass
     Running* running_ = nullptr;
     uint32_t pendingCount_ = 0;
     uint64_t nextSeq_ = 1;

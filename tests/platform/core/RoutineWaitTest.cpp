@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bramble::testing {
 namespace {
@@ -179,6 +180,51 @@ TEST(RoutineWaits, ConditionsOfAnySizeAreCheckedAndFreed) {
             EXPECT_EQ(frame, stopMidWait ? -1 : 4);
             EXPECT_EQ(held.use_count(), 1);
         }
+}
+
+// Waits for a RoutineWaker, as another system's awaitable would.
+struct WaitForWaker {
+    RoutineWaker* waker;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept { *waker = RoutineScheduler::suspendUntilWoken(h); }
+    void await_resume() const noexcept {}
+};
+Routine logsEachFrame(std::vector<std::string>* log, std::string name) {
+    for (;;) {
+        log->push_back(name);
+        co_await nextFrame();
+    }
+}
+Routine wokenThenEachFrame(RoutineWaker* waker, std::vector<std::string>* log) {
+    co_await WaitForWaker{waker};
+    co_await logsEachFrame(log, "woken");
+}
+Routine startsAndWakes(Runner* r, RoutineWaker* waker, std::vector<std::string>* log) {
+    co_await nextFrame();
+    r->startRoutine(logsEachFrame(log, "started"));
+    waker->wake(0);
+    co_await logsEachFrame(log, "first");
+}
+
+// Routines that run inside another's resume (started, or woken) and then wait for the next frame
+// still resume in start order after it, not in the order their waits began.
+TEST(RoutineWaits, RoutinesRunFromInsideAResumeKeepStartOrder) {
+    HeadlessWorld w;
+    auto* r = w.object("R")->addComponent<Runner>();
+    std::vector<std::string> log;
+    RoutineWaker waker;
+    r->startRoutine(startsAndWakes(r, &waker, &log));
+    r->startRoutine(wokenThenEachFrame(&waker, &log));
+    r->startRoutine(logsEachFrame(&log, "last"));
+    log.clear();
+    w.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"started", "woken", "first", "last"}));
+    log.clear();
+    w.frames(2);
+    const std::vector<std::string> inOrder{"first", "woken", "last", "started"};
+    std::vector<std::string> twice = inOrder;
+    twice.insert(twice.end(), inOrder.begin(), inOrder.end());
+    EXPECT_EQ(log, twice);
 }
 
 } // namespace
