@@ -272,8 +272,9 @@ double GameRunner::step() {
 
 void GameRunner::shutDown() {
     if (!world_) return;
-    // The level manager saves on quit.
+    // The level manager saves on quit; a save still being written is waited for, and its verdict logged.
     world_->sendApplicationQuit();
+    store_->finishSaves();
     world_.reset();
     Log::setFile("");
 }

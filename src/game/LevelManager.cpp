@@ -160,6 +160,10 @@ void LevelManager::SaveWonLevel() {
 }
 
 void LevelManager::SaveGame() {
+    storeProgress(false);
+}
+
+void LevelManager::storeProgress(bool leaving) {
     auto* store = world().service<KeyValueStore>();
     if (!store) return;
     // A level that failed to load was never played: keep the stored progress as it is.
@@ -187,7 +191,13 @@ void LevelManager::SaveGame() {
         store->setInt("HPScaleMult", m.hpScaleMult);
     }
     // A refused save is logged by the store; the next save tries again with everything.
-    if (store->save()) Log::info("Game data saved!");
+    if (leaving) {
+        if (store->save()) Log::info("Game data saved!");
+        return;
+    }
+    store->saveInBackground([](bool saved) {
+        if (saved) Log::info("Game data saved!");
+    });
 }
 
 bool LevelManager::LoadData() {
@@ -208,13 +218,14 @@ void LevelManager::ResetData() {
 void LevelManager::onApplicationPause(bool paused) {
     // Nothing changes while the app is away, so coming back has nothing new to save.
     if (!paused || !onPauseAllowed || !Instance.refersTo(this)) return;
-    SaveGame();
+    // A phone may end an app that went away without telling it.
+    storeProgress(true);
     Log::info("ONPAUSE");
 }
 
 void LevelManager::onApplicationQuit() {
     if (!Instance.refersTo(this)) return;
-    SaveGame();
+    storeProgress(true);
     Log::info("ONQUIT");
 }
 

@@ -42,8 +42,8 @@ class LevelManager : public Component {
     Routine DelayedBonusOffer();
     Routine PreloadNextScene();
 
-    // Saved progress. Nothing is written while no level has gone live (a level that failed to load
-    // leaves the stored progress as it was).
+    // Saved progress, written in the background during play. Nothing is written while no level has
+    // gone live (a level that failed to load leaves the stored progress as it was).
     void SaveGame();
     // Set at creation when the level list names a scene the registry lacks; no level is loaded then.
     std::string startError;
@@ -66,6 +66,8 @@ class LevelManager : public Component {
     Routine OnPauseDelay();
     Routine SlowdownWhenTimeManagerRegisters();
     void ResetData();
+    // `leaving`: the app is going away, so the write is done before this returns.
+    void storeProgress(bool leaving);
 
     bool onPauseAllowed = false;
     bool moveOnPending_ = false;

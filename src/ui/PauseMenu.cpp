@@ -64,7 +64,7 @@ void PauseMenu::ToggleSound() {
     bool on = !soundOn(world());
     if (auto* store = world().service<KeyValueStore>()) {
         store->setInt(kSoundKey, on ? 1 : 0);
-        store->save();
+        store->saveInBackground();
     }
     if (auto* audio = world().service<AudioService>()) audio->setMuted(!on);
     showSound(on);

@@ -3,6 +3,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/services/AdEventPump.h"
+#include "platform/services/StoreSavePump.h"
 
 namespace bramble {
 
@@ -11,9 +12,11 @@ void registerServiceTypes(TypeRegistry&) {}
 // The store, analytics and social services touch the player's profile folder, so the app opens them
 // (SqliteStore::open, JsonLinesAnalytics::open) and attaches them with world.setService<...>(); tests
 // attach in-memory ones (tests/support/HeadlessWorld). The ad network is attached the same way; the
-// pump that hands its events to the game at the start of each frame is always there.
+// pumps that hand its events and the store's finished background saves to the game at the start of
+// each frame are always there.
 void installServices(World& w, const PlatformOptions&) {
     w.addSystem<AdEventPump>(w);
+    w.addSystem<StoreSavePump>(w);
 }
 
 } // namespace bramble

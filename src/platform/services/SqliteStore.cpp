@@ -112,6 +112,7 @@ std::unique_ptr<SqliteStore> SqliteStore::openImage(std::string_view bytes, cons
 }
 
 std::string SqliteStore::image() const {
+    if (writer_) writer_->waitIdle(); // the connection is the writer's while it writes
     sqlite3_int64 size = 0;
     unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
     std::string out(reinterpret_cast<const char*>(bytes), bytes ? size_t(size) : 0);
@@ -133,6 +134,8 @@ std::unique_ptr<SqliteStore> SqliteStore::adopt(sqlite3* db, const std::string& 
 }
 
 SqliteStore::~SqliteStore() {
+    finishSaves();
+    writer_.reset();
     sqlite3_close(db_);
 }
 
@@ -223,22 +226,74 @@ bool SqliteStore::load(std::string& error) {
 }
 
 bool SqliteStore::save() {
+    // A snapshot still waiting is older than the values: this write covers its callers too.
+    std::vector<SaveDone> covered;
+    if (writer_) covered = writer_->takeWaiting();
+    deliverSaveResults(); // the earlier writes' verdicts come first
     std::string error;
-    if (write(error)) {
+    bool saved = write(values_, error);
+    report(saved, error);
+    for (auto& done : covered)
+        done(saved);
+    return saved;
+}
+
+namespace {
+
+// The browser build has no threads; nor does a SQLite built without them.
+bool canWriteInBackground() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return sqlite3_threadsafe() != 0;
+#endif
+}
+
+} // namespace
+
+void SqliteStore::saveInBackground(SaveDone done) {
+    if (!canWriteInBackground()) {
+        bool saved = save();
+        if (done) done(saved);
+        return;
+    }
+    if (!writer_)
+        writer_ = std::make_unique<StoreWriter>(
+            [this](const Values& values, std::string& error) { return write(values, error); });
+    writer_->hand(values_, std::move(done));
+}
+
+void SqliteStore::deliverSaveResults() {
+    if (!writer_ || !writer_->hasResults()) return;
+    for (auto& r : writer_->takeResults()) {
+        report(r.saved, r.error);
+        for (auto& done : r.done)
+            done(r.saved);
+    }
+}
+
+void SqliteStore::finishSaves() {
+    if (!writer_) return;
+    writer_->waitIdle();
+    deliverSaveResults();
+}
+
+void SqliteStore::report(bool saved, const std::string& error) {
+    if (saved) {
         flushFilesToDevice();
         if (lastSaveFailed_) Log::info("the store " + path_ + " saved again");
         lastSaveFailed_ = false;
-        return true;
+        return;
     }
     ++failedSaves_;
     // One line per run of failures: a store that stays locked or full doesn't flood the log.
     if (!lastSaveFailed_)
         Log::error("the store " + path_ + " could not be saved (the earlier progress is kept): " + error);
     lastSaveFailed_ = true;
-    return false;
 }
 
-bool SqliteStore::write(std::string& error) {
+// Runs on the writer thread for background saves: it touches the connection and `values` only.
+bool SqliteStore::write(const Values& values, std::string& error) {
     auto fail = [&] {
         std::string ignored;
         exec("ROLLBACK", ignored);
@@ -250,7 +305,7 @@ bool SqliteStore::write(std::string& error) {
     Statement ins;
     if (!prepare(db_, "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3)", ins, error))
         return fail();
-    for (auto& [key, value] : values_) {
+    for (auto& [key, value] : values) {
         auto* f = std::get_if<float>(&value);
         if (f && !std::isfinite(*f)) continue; // it would read back as corrupt: stored as missing
         sqlite3_bind_text(ins.s, 1, key.data(), int(key.size()), SQLITE_STATIC);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/services/StoreWriter.h"
 #include "platform/services/ValueMapStore.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ bool prepareProfileDir(const std::string& dir, const char* what, std::string& er
 // The device store: a SQLite file in the profile folder (schema in docs/store.md). Opening reads every
 // value into memory; setters change memory only; save() replaces the file's contents in one
 // transaction, so a crash at any moment leaves either the previous or the new state whole.
+// saveInBackground() hands a copy of the values to the store's writer thread, which writes it the same
+// way; the connection is only ever used by one thread at a time.
 // A stored value the game could not have written (an int outside 32 bits, a float that is not finite,
 // text that isn't UTF-8) is logged once and read as missing; the next save drops it. A failed save
 // is logged once until a save succeeds again, and counted.
@@ -38,13 +41,17 @@ class SqliteStore final : public ValueMapStore {
     // no file (for the fuzzer, which feeds millions of files). `name` stands for the path in messages.
     static std::unique_ptr<SqliteStore> openImage(std::string_view bytes, const std::string& name,
                                                   std::string& error);
-    // The store file's bytes as the last save left them.
+    // The store file's bytes as the last save left them (after any background save).
     std::string image() const;
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     bool save() override;
+    void saveInBackground(SaveDone done = {}) override;
+    void deliverSaveResults() override;
+    // Waits for the background saves and reports them (quitting).
+    void finishSaves();
 
     const std::string& path() const { return path_; }
     size_t size() const { return values_.size(); }
@@ -59,13 +66,16 @@ class SqliteStore final : public ValueMapStore {
     static std::unique_ptr<SqliteStore> adopt(sqlite3* db, const std::string& path, std::string& error);
     bool load(std::string& error);
     bool exec(const char* sql, std::string& error);
-    bool write(std::string& error);
+    bool write(const Values& values, std::string& error);
+    // Logs and counts a finished save, on the thread that owns the store.
+    void report(bool saved, const std::string& error);
 
     sqlite3* db_;
     std::string path_;
     std::vector<CorruptEntry> corrupt_;
     int failedSaves_ = 0;
     bool lastSaveFailed_ = false;
+    std::unique_ptr<StoreWriter> writer_; // started by the first background save
 };
 
 } // namespace bramble
