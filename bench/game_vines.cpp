@@ -9,6 +9,9 @@
 //   bench_game_vines                          the benchmarks; each also prints one line on stderr
 //                                             "ceiling <name> p50_ms=… p99_ms=… max_ms=… frames=…
 //                                             points=… vines=… walking=… [draw_calls=… ui_draw_calls=…]"
+//   bench_game_vines --frame-log=FILE         also writes one line per frame to FILE: the run, the
+//                                             frame, its place in the cycle, the update's and the
+//                                             renderer's CPU ms, copies uploaded, vine points
 //   bench_game_vines --screenshots=DIR        writes vine-corner.png, vine-enemy.png, vine-styles.png,
 //                                             tomb-tree.png and crystal-tree.png into DIR instead
 #include "enemies/EnemyController.h"
@@ -166,6 +169,9 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+// Where --frame-log writes each frame's figures (empty: nowhere).
+std::string frameLogPath;
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -186,6 +192,13 @@ void runVineFrames(benchmark::State& state, bool render) {
     double prepareMs = 0;
     size_t points = 0, leaves = 0, tweens = 0, sequences = 0;
     std::vector<double> times;
+    // The benchmarks run write to the one file, one after the other.
+    static bool frameLogStarted = false;
+    FILE* frameLog =
+        frameLogPath.empty() ? nullptr : std::fopen(frameLogPath.c_str(), frameLogStarted ? "a" : "w");
+    if (frameLog && !frameLogStarted)
+        std::fprintf(frameLog, "run frame cycle_frame update_ms renderer_ms uploaded points\n");
+    frameLogStarted = frameLogStarted || frameLog;
     auto* ui = g.world.system<InterfaceSystem>();
     for (auto _ : state) {
         if (frame % kCycleFrames == 0)
@@ -195,17 +208,23 @@ void runVineFrames(benchmark::State& state, bool render) {
         g.world.step();
         double ms = threadCpuMs() - start;
         state.PauseTiming();
+        double rendererMs = 0;
         if (render) {
             // A software rasteriser shades vertices inside the draw calls: that is the GPU's work
             // on a phone. The renderer's own CPU work is the gathering and uploading.
             glFinish();
             const RenderStats& st = g.graphics->stats();
-            ms += st.prepareMs - st.renderMs;
+            ms -= st.renderMs;
+            rendererMs = st.prepareMs;
         }
-        times.push_back(ms);
+        times.push_back(ms + rendererMs);
         size_t p = 0;
         for (SceneObject* c : g.shooter->vineHolder->children())
             p += c->name.starts_with("VinePoint");
+        if (frameLog)
+            std::fprintf(frameLog, "%s %d %d %.4f %.4f %d %zu\n", render ? "rendered" : "update", frame,
+                         frame % kCycleFrames, ms, rendererMs,
+                         render ? g.graphics->stats().uploadedInstances : 0, p);
         points = std::max(points, p);
         leaves = std::max(leaves, g.shooter->vineHolder->children().size() - p);
         tweens = std::max(tweens, TweenSystem::of(g.world)->liveTweens());
@@ -227,6 +246,7 @@ void runVineFrames(benchmark::State& state, bool render) {
         ++frame;
         state.ResumeTiming();
     }
+    if (frameLog) std::fclose(frameLog);
     double p50 = percentile(times, 0.5), p99 = percentile(times, 0.99),
            worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
     state.counters["p50Ms"] = p50;
@@ -374,6 +394,15 @@ int writePictures(const std::string& dir) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--screenshots=", 14) == 0) return writePictures(argv[i] + 14);
+    // Ours, not the benchmark library's: take it out before the library reads the rest.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--frame-log=", 12) == 0) {
+            frameLogPath = argv[i] + 12;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

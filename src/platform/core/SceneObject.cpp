@@ -74,13 +74,28 @@ void SceneObject::setLocalScale(const glm::vec3& s) {
     markTransformDirty();
 }
 
-glm::mat4 SceneObject::localToWorld() const {
-    if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1), localScale_);
-        worldMatrix_ = parent_ ? parent_->localToWorld() * local : local;
-        worldDirty_ = false;
+const glm::mat4& SceneObject::localToWorld() const {
+    if (!worldDirty_) return worldMatrix_;
+    // translate × rotate × scale and the parent's multiply, written out for affine matrices: the
+    // terms left out are exact zeros, so every bit matches the full products (a signed zero aside),
+    // and a run repeats whichever way its matrices were built.
+    glm::mat3 r = glm::mat3_cast(localRotation_);
+    glm::vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
+    glm::vec3 t = localPosition_ + 0.0f; // the full product adds zeros to it: -0 comes out +0
+    if (parent_) {
+        const glm::mat4& p = parent_->localToWorld();
+        glm::vec3 p0(p[0]), p1(p[1]), p2(p[2]), p3(p[3]);
+        worldMatrix_[0] = glm::vec4(p0 * c0.x + p1 * c0.y + p2 * c0.z, 0);
+        worldMatrix_[1] = glm::vec4(p0 * c1.x + p1 * c1.y + p2 * c1.z, 0);
+        worldMatrix_[2] = glm::vec4(p0 * c2.x + p1 * c2.y + p2 * c2.z, 0);
+        worldMatrix_[3] = glm::vec4(p0 * t.x + p1 * t.y + p2 * t.z + p3, 1);
+    } else {
+        worldMatrix_[0] = glm::vec4(c0, 0);
+        worldMatrix_[1] = glm::vec4(c1, 0);
+        worldMatrix_[2] = glm::vec4(c2, 0);
+        worldMatrix_[3] = glm::vec4(t, 1);
     }
+    worldDirty_ = false;
     return worldMatrix_;
 }
 

@@ -49,7 +49,7 @@ class SceneObject : public Lifetime {
     glm::vec3 lossyScale() const;
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& r);
-    glm::mat4 localToWorld() const;
+    const glm::mat4& localToWorld() const; // valid until the next move of this object or a parent
     glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
