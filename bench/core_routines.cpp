@@ -1,6 +1,7 @@
 // Cost of resuming timed sequences against plain callbacks doing the same work, of starting and
 // stopping one, and of stopping all of a runner's. The goal figures are counters:
-//   BM_RoutineToCallbackRatio: ratio (resume / callback call, same run), routine_ns_per_resume
+//   BM_RoutineToCallbackRatio: ratio (resume / callback call, same run), routine_ns_per_resume, and
+//     bare_ns_per_resume: the same body as a bare coroutine with no scheduler, the floor of a resume
 //   BM_StartWaitStopByHandle: ns_per_cycle (start, one wait, stop by handle) with 10k others running
 //   BM_StopAll/N: ns_per_routine, flat across N when stopAll is linear
 #include "platform/core/World.h"
@@ -8,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <coroutine>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -51,6 +54,47 @@ struct CallbackList {
     }
 };
 
+// The same body as a coroutine that nothing schedules, resumed from a plain list.
+struct BareCoroutine {
+    struct promise_type {
+        BareCoroutine get_return_object() {
+            return {std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+BareCoroutine bareEveryFrame(int* slot) {
+    for (;;) {
+        ++*slot;
+        co_await std::suspend_always{};
+    }
+}
+
+struct BareList {
+    std::vector<int> slots = std::vector<int>(kCount);
+    std::vector<std::coroutine_handle<>> handles;
+    BareList() {
+        for (int i = 0; i < kCount; ++i)
+            handles.push_back(bareEveryFrame(&slots[size_t(i)]).handle);
+        run();
+    }
+    ~BareList() {
+        for (auto h : handles)
+            h.destroy();
+    }
+    BareList(const BareList&) = delete;
+    BareList& operator=(const BareList&) = delete;
+    void run() {
+        for (auto h : handles)
+            h.resume();
+    }
+};
+
 // One frame resumes every routine once.
 void BM_RoutineFrame(benchmark::State& state) {
     RoutineWorld rw;
@@ -79,22 +123,28 @@ BENCHMARK(BM_CallbackVector)->Unit(benchmark::kMicrosecond);
 void BM_RoutineToCallbackRatio(benchmark::State& state) {
     RoutineWorld rw;
     CallbackList cl;
+    BareList bl;
     using clock = std::chrono::steady_clock;
-    double routineSeconds = 0, callbackSeconds = 0;
+    double routineSeconds = 0, callbackSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
         auto t0 = clock::now();
         rw.world.step();
         auto t1 = clock::now();
         cl.run();
         auto t2 = clock::now();
+        bl.run();
+        auto t3 = clock::now();
         benchmark::DoNotOptimize(rw.slots.data());
         benchmark::DoNotOptimize(cl.slots.data());
+        benchmark::DoNotOptimize(bl.slots.data());
         routineSeconds += std::chrono::duration<double>(t1 - t0).count();
         callbackSeconds += std::chrono::duration<double>(t2 - t1).count();
+        bareSeconds += std::chrono::duration<double>(t3 - t2).count();
     }
     double n = double(state.iterations()) * kCount;
     state.counters["routine_ns_per_resume"] = routineSeconds * 1e9 / n;
     state.counters["callback_ns_per_call"] = callbackSeconds * 1e9 / n;
+    state.counters["bare_ns_per_resume"] = bareSeconds * 1e9 / n;
     state.counters["ratio"] = callbackSeconds > 0 ? routineSeconds / callbackSeconds : 0;
 }
 BENCHMARK(BM_RoutineToCallbackRatio)->Unit(benchmark::kMicrosecond);
