@@ -8,10 +8,12 @@
 //
 //   bench_game_vines                          the benchmarks; each also prints one line on stderr
 //                                             "ceiling <name> p50_ms=… p99_ms=… max_ms=… frames=…
-//                                             points=… vines=… walking=… [draw_calls=… ui_draw_calls=…]"
+//                                             points=… vines=… walking=… pool_growths=…
+//                                             [draw_calls=… ui_draw_calls=…]"
 //   bench_game_vines --frame-log=FILE         also writes one line per frame to FILE: the run, the
 //                                             frame, its place in the cycle, the update's and the
-//                                             renderer's CPU ms, copies uploaded, vine points
+//                                             renderer's CPU ms, copies uploaded, vine points, tween
+//                                             pool growths since the first measured frame
 //   bench_game_vines --screenshots=DIR        writes vine-corner.png, vine-enemy.png, vine-styles.png,
 //                                             tomb-tree.png and crystal-tree.png into DIR instead
 #include "enemies/EnemyController.h"
@@ -185,6 +187,13 @@ void runVineFrames(benchmark::State& state, bool render) {
         return;
     }
     buildStage(g);
+    // A level sizes the tween pools at its load for the most vines its gun can have alive, so that
+    // play never stops to grow them; here every seed's vine is alive at once, so the same rule is
+    // applied to that many vines.
+    size_t vineCount = std::size(kSeedTargets);
+    size_t vinePoints = vineCount * size_t(g.shooter->numberOfBranches * g.shooter->numberOfObjects + 1);
+    size_t vineLeaves = size_t(float(vinePoints) * g.shooter->leaveSpawnChance / 100) + 1;
+    TweenSystem::of(g.world)->reserve(2 * vinePoints + vineLeaves + 512, vinePoints + vineLeaves + 64);
     // The level's interface (cash counter, level tab, start screen) over the scene, as in play.
     g.world.instantiate(g.assets->templateByName("LevelUI"));
     g.world.steps(30); // starts, navigation, enemies on their way
@@ -192,12 +201,13 @@ void runVineFrames(benchmark::State& state, bool render) {
     double prepareMs = 0;
     size_t points = 0, leaves = 0, tweens = 0, sequences = 0;
     std::vector<double> times;
+    size_t growthsBefore = TweenSystem::of(g.world)->growths();
     // The benchmarks run write to the one file, one after the other.
     static bool frameLogStarted = false;
     FILE* frameLog =
         frameLogPath.empty() ? nullptr : std::fopen(frameLogPath.c_str(), frameLogStarted ? "a" : "w");
     if (frameLog && !frameLogStarted)
-        std::fprintf(frameLog, "run frame cycle_frame update_ms renderer_ms uploaded points\n");
+        std::fprintf(frameLog, "run frame cycle_frame update_ms renderer_ms uploaded points pool_growths\n");
     frameLogStarted = frameLogStarted || frameLog;
     auto* ui = g.world.system<InterfaceSystem>();
     for (auto _ : state) {
@@ -222,9 +232,10 @@ void runVineFrames(benchmark::State& state, bool render) {
         for (SceneObject* c : g.shooter->vineHolder->children())
             p += c->name.starts_with("VinePoint");
         if (frameLog)
-            std::fprintf(frameLog, "%s %d %d %.4f %.4f %d %zu\n", render ? "rendered" : "update", frame,
+            std::fprintf(frameLog, "%s %d %d %.4f %.4f %d %zu %zu\n", render ? "rendered" : "update", frame,
                          frame % kCycleFrames, ms, rendererMs,
-                         render ? g.graphics->stats().uploadedInstances : 0, p);
+                         render ? g.graphics->stats().uploadedInstances : 0, p,
+                         TweenSystem::of(g.world)->growths() - growthsBefore);
         points = std::max(points, p);
         leaves = std::max(leaves, g.shooter->vineHolder->children().size() - p);
         tweens = std::max(tweens, TweenSystem::of(g.world)->liveTweens());
@@ -257,6 +268,8 @@ void runVineFrames(benchmark::State& state, bool render) {
     state.counters["peakTweens"] = double(tweens);
     state.counters["peakSequences"] = double(sequences);
     state.counters["walking"] = walking;
+    size_t poolGrowths = TweenSystem::of(g.world)->growths() - growthsBefore;
+    state.counters["poolGrowths"] = double(poolGrowths);
     if (render) {
         state.counters["drawCalls"] = drawCalls;
         state.counters["uiDrawCalls"] = uiDrawCalls;
@@ -265,9 +278,11 @@ void runVineFrames(benchmark::State& state, bool render) {
         state.counters["uploaded"] = uploaded;
     }
     // One line a script can read (key=value), on stderr so that --benchmark_format=json stays JSON.
-    std::fprintf(
-        stderr, "ceiling %s p50_ms=%.3f p99_ms=%.3f max_ms=%.3f frames=%zu points=%zu vines=%d walking=%d",
-        render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles, walking);
+    std::fprintf(stderr,
+                 "ceiling %s p50_ms=%.3f p99_ms=%.3f max_ms=%.3f frames=%zu points=%zu vines=%d walking=%d "
+                 "pool_growths=%zu",
+                 render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles,
+                 walking, poolGrowths);
     if (render)
         std::fprintf(stderr, " draw_calls=%d ui_draw_calls=%d peak_prepare_ms=%.3f peak_uploaded=%d",
                      drawCalls, uiDrawCalls, prepareMs, uploaded);
