@@ -190,10 +190,7 @@ void runVineFrames(benchmark::State& state, bool render) {
     // A level sizes the tween pools at its load for the most vines its gun can have alive, so that
     // play never stops to grow them; here every seed's vine is alive at once, so the same rule is
     // applied to that many vines.
-    size_t vineCount = std::size(kSeedTargets);
-    size_t vinePoints = vineCount * size_t(g.shooter->numberOfBranches * g.shooter->numberOfObjects + 1);
-    size_t vineLeaves = size_t(float(vinePoints) * g.shooter->leaveSpawnChance / 100) + 1;
-    TweenSystem::of(g.world)->reserve(2 * vinePoints + vineLeaves + 512, vinePoints + vineLeaves + 64);
+    g.shooter->reserveTweensFor(std::size(kSeedTargets));
     // The level's interface (cash counter, level tab, start screen) over the scene, as in play.
     g.world.instantiate(g.assets->templateByName("LevelUI"));
     g.world.steps(30); // starts, navigation, enemies on their way

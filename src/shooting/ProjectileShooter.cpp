@@ -39,12 +39,15 @@ void ProjectileShooter::onCreate() {
     // The tween pools are sized with the level, for the most vines this gun can have alive at once,
     // so that no frame of play stops to grow them. A point lives its grow, hold and shrink after it
     // appears; a vine's points appear over its spread; a leaf lives less than its point.
+    constexpr float kPointLife = vine::kGrowSeconds + vine::kHoldSeconds + vine::kShrinkSeconds;
+    float spread = float(numberOfObjects) * spreadInterval;
+    reserveTweensFor(size_t((kPointLife + spread) / std::max(shootingCooldown, 0.1f)) + 1);
+}
+
+void ProjectileShooter::reserveTweensFor(size_t vines) const {
     TweenSystem* tweens = TweenSystem::of(world());
     if (!tweens) return;
-    constexpr float kPointLife = vine::kGrowSeconds + vine::kHoldSeconds + vine::kShrinkSeconds;
     constexpr size_t kOtherTweens = 512, kOtherSequences = 64; // interface, enemies, animators
-    float spread = float(numberOfObjects) * spreadInterval;
-    size_t vines = size_t((kPointLife + spread) / std::max(shootingCooldown, 0.1f)) + 1;
     size_t points = vines * size_t(numberOfBranches * numberOfObjects + 1);
     size_t leaves = size_t(float(points) * std::clamp(leaveSpawnChance, 0.0f, 100.0f) / 100.0f) + 1;
     tweens->reserve(2 * points + leaves + kOtherTweens, points + leaves + kOtherSequences);

@@ -71,6 +71,9 @@ class ProjectileShooter : public Component, public VineGrowth {
 
     // Where the recoil starts from and returns to: the gun's rest, which the gun's look may move.
     void setPistolRest(glm::vec3 p) { pistolRest = p; }
+    // Sizes the tween pools for `vines` of this gun's vines alive at once, with room for the rest
+    // of a level (a level load asks for the most its fire rate allows).
+    void reserveTweensFor(size_t vines) const;
 
   protected:
     void onCreate() override;
