@@ -2,6 +2,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Navigation.h"
 #include "support/HeadlessWorld.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ namespace bramble {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path =
-        fs::temp_directory_path() / ("bramble-nav-" + std::to_string(::getpid()) + "-" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 // A flat square floor of side `size` at y = 0, as two triangles.
 void floorGeometry(float size, std::vector<float>& verts, std::vector<int>& tris) {

@@ -4,12 +4,12 @@
 #include "platform/services/SqliteStore.h"
 
 #include "support/HeadlessWorld.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,21 +19,9 @@
 namespace bramble {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "bramble-bgsave-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-    std::string file() const { return (path / SqliteStore::kFileName).string(); }
-};
+std::string storeFile(const TempDir& dir) {
+    return (dir.path / SqliteStore::kFileName).string();
+}
 
 std::unique_ptr<SqliteStore> openOrFail(const std::string& dir) {
     std::string error;
@@ -89,7 +77,7 @@ TEST(SqliteStoreBackground, QuickSavesAreWrittenWholeInOrderAndTheLastWins) {
             verdicts.push_back(gen);
         });
         if (gen % 8 == 0) {
-            auto seen = generationsInFile(dir.file());
+            auto seen = generationsInFile(storeFile(dir));
             ASSERT_LE(seen.size(), 1u) << "rows of more than one generation: " << *seen.begin() << ", ...";
             if (seen.empty()) continue;
             int found = std::stoi(seen.begin()->substr(11));
@@ -103,7 +91,7 @@ TEST(SqliteStoreBackground, QuickSavesAreWrittenWholeInOrderAndTheLastWins) {
     for (int gen = 1; gen <= kSaves; ++gen)
         all.push_back(gen);
     EXPECT_EQ(verdicts, all);
-    EXPECT_EQ(generationsInFile(dir.file()), std::set<std::string>{"generation 40"});
+    EXPECT_EQ(generationsInFile(storeFile(dir)), std::set<std::string>{"generation 40"});
     EXPECT_EQ(s->failedSaves(), 0);
     s.reset();
     EXPECT_EQ(openOrFail(dir.str())->getInt("generation"), kSaves);
@@ -125,7 +113,7 @@ TEST(SqliteStoreBackground, ASaveAfterBackgroundSavesWritesTheNewestAndReportsTh
     ASSERT_TRUE(s->save());
     order.push_back("save");
     EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3", "save"}));
-    EXPECT_EQ(generationsInFile(dir.file()), std::set<std::string>{"generation 4"});
+    EXPECT_EQ(generationsInFile(storeFile(dir)), std::set<std::string>{"generation 4"});
 }
 
 // Another process holds the store locked: background saves fail, are counted and logged once when
@@ -137,7 +125,7 @@ TEST(SqliteStoreBackground, AFailedBackgroundSaveIsReportedOnceAndTheNextOneRetr
     writeGeneration(*s, 1);
     ASSERT_TRUE(s->save());
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(dir.file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(storeFile(dir).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     LogCapture log;
@@ -165,7 +153,7 @@ TEST(SqliteStoreBackground, AFailedBackgroundSaveIsReportedOnceAndTheNextOneRetr
     EXPECT_TRUE(saved);
     EXPECT_FALSE(s->lastSaveFailed());
     EXPECT_TRUE(log.containsSubstring("saved again"));
-    EXPECT_EQ(generationsInFile(dir.file()), std::set<std::string>{"generation 4"});
+    EXPECT_EQ(generationsInFile(storeFile(dir)), std::set<std::string>{"generation 4"});
 }
 
 // The store goes (the game quits) right after a save is handed over: the write is finished first, and

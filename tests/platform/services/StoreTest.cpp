@@ -2,6 +2,8 @@
 #include "platform/services/MemoryStore.h"
 #include "platform/services/SqliteStore.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -25,20 +27,6 @@ namespace bramble {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder per test, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "bramble-store-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-};
 
 std::unique_ptr<SqliteStore> openOrFail(const std::string& dir) {
     std::string error;
