@@ -9,7 +9,9 @@ namespace bramble {
 
 SceneObject::SceneObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    if (movedSlot_ >= 0) world_->forgetMoved(*this);
+}
 
 void SceneObject::setLayer(int layer) {
     assert(layer >= 0 && layer < 32);
@@ -57,6 +59,7 @@ void SceneObject::markTransformDirty() {
         // Children may still be clean if they were read after us; walk them anyway.
     }
     worldDirty_ = true;
+    if (placementWatched_ && movedSlot_ < 0) world_->reportMoved(*this);
     for (auto* ch : children_)
         ch->markTransformDirty();
 }

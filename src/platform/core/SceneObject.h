@@ -60,6 +60,9 @@ class SceneObject : public Lifetime {
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
     // Bumped whenever this object's world placement may have changed (own or a parent's move).
     uint64_t transformVersion() const;
+    // From now on a move of this object or a parent puts it once on the world's list of moved
+    // objects (World::takeMovedObjects), for whoever keeps copies of placements.
+    void watchPlacement() { placementWatched_ = true; }
 
     // Hierarchy. setParent(nullptr) makes it a root of its scene.
     SceneObject* parent() const { return parent_; }
@@ -113,6 +116,8 @@ class SceneObject : public Lifetime {
     mutable glm::mat4 worldMatrix_{1};
     mutable bool worldDirty_ = true;
     uint64_t localVersion_ = 0;
+    bool placementWatched_ = false;
+    int32_t movedSlot_ = -1; // place on the world's list of moved objects
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

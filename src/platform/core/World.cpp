@@ -29,6 +29,26 @@ World::~World() {
     objects_.clear();
 }
 
+void World::reportMoved(SceneObject& obj) {
+    obj.movedSlot_ = int32_t(moved_.size());
+    moved_.push_back(&obj);
+}
+
+void World::forgetMoved(SceneObject& obj) {
+    moved_[size_t(obj.movedSlot_)] = nullptr;
+    obj.movedSlot_ = -1;
+}
+
+void World::takeMovedObjects(std::vector<SceneObject*>& out) {
+    out.clear();
+    for (SceneObject* o : moved_)
+        if (o) {
+            o->movedSlot_ = -1;
+            out.push_back(o);
+        }
+    moved_.clear();
+}
+
 std::vector<Scene*> World::scenes() const {
     std::vector<Scene*> out;
     for (auto& s : scenes_)

@@ -63,6 +63,9 @@ class World {
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
     SceneObject* findObject(std::string_view name) const; // an active object by name
     size_t objectCount() const { return objects_.size(); }
+    // Watched objects (SceneObject::watchPlacement) that moved since the last call, each once;
+    // destroyed ones are left out.
+    void takeMovedObjects(std::vector<SceneObject*>& out);
 
     // Scenes.
     Scene* activeScene() const { return active_; }
@@ -121,6 +124,8 @@ class World {
     void adopt(std::unique_ptr<SceneObject> obj);
     void componentAttached(Component& c);
     void componentDetached(Component& c);
+    void reportMoved(SceneObject& obj);
+    void forgetMoved(SceneObject& obj);
     bool staging() const { return staging_ > 0; } // objects being built stay unlive until placed
     // The frame phases a component's class may leave to the base. Every component is on each phase's
     // list until its class is seen not to override the hook; from then on no component of that class is.
@@ -157,6 +162,7 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
+    std::vector<SceneObject*> moved_; // before the objects: they leave it as they go
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;    // created components in creation order; null once gone
     std::vector<Component*> fixedSteppers_; // those whose class may override onFixedStep, same order

@@ -20,6 +20,36 @@ const MeshRef& MeshRenderer::mesh() {
 void MeshRenderer::setMesh(std::string_view name) {
     meshName = std::string(name);
     mesh_.reset();
+    changed();
+}
+
+void MeshRenderer::setMesh(MeshRef m) {
+    mesh_ = std::move(m);
+    changed();
+}
+
+void MeshRenderer::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    changed();
+}
+
+void MeshRenderer::setCastShadows(bool v) {
+    if (v == castShadows_) return;
+    castShadows_ = v;
+    changed();
+}
+
+void MeshRenderer::setReceiveShadows(bool v) {
+    if (v == receiveShadows_) return;
+    receiveShadows_ = v;
+    changed();
+}
+
+void MeshRenderer::changed() {
+    // Off the list, the renderer looks at it anew when it joins again.
+    if (renderIndex_ >= 0)
+        if (auto* rw = world().system<RenderWorld>()) rw->changed(this);
 }
 
 MaterialRef MeshRenderer::material() {
@@ -27,6 +57,7 @@ MaterialRef MeshRenderer::material() {
         shared_ = shared_ ? shared_->clone() : std::make_shared<Material>("Lit", "Default");
         shared_->name += " (Instance)";
         own_ = true;
+        changed();
     }
     return shared_;
 }
@@ -34,6 +65,7 @@ MaterialRef MeshRenderer::material() {
 void MeshRenderer::setSharedMaterial(MaterialRef m) {
     shared_ = std::move(m);
     own_ = false;
+    changed();
 }
 
 void MeshRenderer::onEnable() {

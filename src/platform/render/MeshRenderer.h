@@ -14,20 +14,25 @@ class MeshRenderer : public Component {
     BRAMBLE_COMPONENT(MeshRenderer)
   public:
     std::string meshName; // a built-in mesh ("Box", "Leaf", ...) when no mesh is set from code
-    bool visible = true;
-    bool castShadows = true;
-    bool receiveShadows = true;
 
     static void declareSettings(Settings<MeshRenderer>& s) {
         s.add("mesh", &MeshRenderer::meshName)
             .add("material", &MeshRenderer::shared_)
-            .add("visible", &MeshRenderer::visible)
-            .add("castShadows", &MeshRenderer::castShadows)
-            .add("receiveShadows", &MeshRenderer::receiveShadows);
+            .add("visible", &MeshRenderer::visible_)
+            .add("castShadows", &MeshRenderer::castShadows_)
+            .add("receiveShadows", &MeshRenderer::receiveShadows_);
     }
 
+    // The renderer keeps this renderer's copies until told of a change: these setters tell it.
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool castShadows() const { return castShadows_; }
+    void setCastShadows(bool v);
+    bool receiveShadows() const { return receiveShadows_; }
+    void setReceiveShadows(bool v);
+
     const MeshRef& mesh(); // resolves meshName on first use
-    void setMesh(MeshRef m) { mesh_ = std::move(m); }
+    void setMesh(MeshRef m);
     void setMesh(std::string_view builtInName);
 
     // This renderer's own material, copied from the shared one the first time it is asked for.
@@ -46,26 +51,27 @@ class MeshRenderer : public Component {
   private:
     friend class RenderWorld;
     friend class Renderer;
+    void changed();
     int renderIndex_ = -1; // place in RenderWorld's list
-    // What the renderer drew last time, so that an unchanged renderer costs it a few compares.
+    int changedSlot_ = -1; // place in RenderWorld's list of changed renderers
+    // Where the renderer keeps this renderer's copies (valid while epoch is the renderer's).
     struct Drawn {
-        uint64_t epoch = 0; // 0: never drawn
-        const void* mesh = nullptr;
-        uint64_t meshVersion = 0;
+        uint64_t epoch = 0; // 0: not drawn
+        uint64_t queuedFrame = 0;
+        bool regroup = false;        // more than its placement changed
+        void* batch = nullptr;       // main pass
+        void* shadowBatch = nullptr; // null: casts no shadow
+        uint32_t slot = 0, shadowSlot = 0;
         const void* material = nullptr;
-        uint64_t materialVersion = 0;
-        int materialFlags = 0;           // transparent, two-sided: plain fields, not counted in the version
-        glm::vec4 color{1}, emission{0}; // the material's, as of materialVersion
-        bool receives = true;
-        void* batch = nullptr;
-        void* shadowBatch = nullptr;
-        uint64_t transformVersion = 0; // the object's, as of model
-        glm::mat4 model{0};
-        glm::vec4 sphere{0}; // world bounds: centre, radius
+        void* use = nullptr; // the renderer's record of the material
+        uint32_t useSlot = 0;
     } drawn_;
     MeshRef mesh_;
     MaterialRef shared_;
     bool own_ = false;
+    bool visible_ = true;
+    bool castShadows_ = true;
+    bool receiveShadows_ = true;
 };
 
 } // namespace bramble

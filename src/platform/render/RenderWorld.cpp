@@ -20,10 +20,31 @@ Camera* RenderWorld::mainCamera() const {
     return cameras_.empty() ? nullptr : cameras_.front();
 }
 
+RenderWorld::~RenderWorld() {
+    if (keeper_) keeper_->renderWorldGone();
+}
+
 void RenderWorld::add(MeshRenderer* r) {
     if (r->renderIndex_ >= 0) return;
     r->renderIndex_ = int(meshes_.size());
     meshes_.push_back(r);
+    changed(r);
+}
+
+void RenderWorld::changed(MeshRenderer* r) {
+    if (r->changedSlot_ >= 0) return;
+    r->changedSlot_ = int(changed_.size());
+    changed_.push_back(r);
+}
+
+void RenderWorld::takeChanged(std::vector<MeshRenderer*>& out) {
+    out.clear();
+    for (MeshRenderer* r : changed_)
+        if (r) {
+            r->changedSlot_ = -1;
+            out.push_back(r);
+        }
+    changed_.clear();
 }
 
 void RenderWorld::remove(MeshRenderer* r) {
@@ -33,6 +54,11 @@ void RenderWorld::remove(MeshRenderer* r) {
     meshes_[size_t(i)]->renderIndex_ = i;
     meshes_.pop_back();
     r->renderIndex_ = -1;
+    if (r->changedSlot_ >= 0) {
+        changed_[size_t(r->changedSlot_)] = nullptr;
+        r->changedSlot_ = -1;
+    }
+    if (keeper_) keeper_->released(*r);
 }
 
 } // namespace bramble

@@ -21,6 +21,16 @@ class InstancedMesh;
 // Installed in every world, with or without a window.
 class RenderWorld final : public WorldSystem {
   public:
+    // Who keeps copies of the mesh renderers (the renderer): told synchronously when one leaves,
+    // before it can be destroyed.
+    struct Keeper {
+        virtual void released(MeshRenderer& r) = 0;
+        virtual void renderWorldGone() = 0;
+
+      protected:
+        ~Keeper() = default;
+    };
+    ~RenderWorld() override;
     void lateUpdate() override;
 
     Camera* mainCamera() const;
@@ -39,6 +49,10 @@ class RenderWorld final : public WorldSystem {
     void remove(Environment* e) { erase(environments_, e); }
     void add(MeshRenderer* r);
     void remove(MeshRenderer* r);
+    // Renderers whose own settings changed (or that joined) since the last call, each once.
+    void changed(MeshRenderer* r);
+    void takeChanged(std::vector<MeshRenderer*>& out);
+    void setKeeper(Keeper* k) { keeper_ = k; }
     void add(InstancedMesh* m) { instanced_.push_back(m); }
     void remove(InstancedMesh* m) { erase(instanced_, m); }
     void add(LineRenderer* l) { lines_.push_back(l); }
@@ -53,7 +67,9 @@ class RenderWorld final : public WorldSystem {
     std::vector<Camera*> cameras_;
     std::vector<DirectionalLight*> lights_;
     std::vector<Environment*> environments_;
-    std::vector<MeshRenderer*> meshes_; // each knows its index, so that thousands leave cheaply
+    std::vector<MeshRenderer*> meshes_;  // each knows its index, so that thousands leave cheaply
+    std::vector<MeshRenderer*> changed_; // null where one left
+    Keeper* keeper_ = nullptr;
     std::vector<InstancedMesh*> instanced_;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleSystem*> particles_;

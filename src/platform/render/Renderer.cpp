@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <typeinfo>
 
 namespace bramble {
 
@@ -52,8 +53,8 @@ glm::vec4 worldSphere(const Mesh& mesh, const glm::mat4& model) {
     return {c, mesh.boundsRadius() * scale};
 }
 
-// Drops of batches change it; every renderer starts apart from all others, so that a renderer's
-// remembered batch never points into another renderer's.
+// Every renderer starts apart from all others, so that a mesh renderer's remembered batch never
+// points into another renderer's.
 uint64_t nextEpoch() {
     static uint64_t epoch = 0;
     return ++epoch;
@@ -61,15 +62,15 @@ uint64_t nextEpoch() {
 
 constexpr int kBatchIdleFrames = 600;
 
-// How far ahead the gathering loop fetches renderers, and their objects (read through the
-// renderer, so nearer: the renderer must have arrived).
-constexpr size_t kAheadRenderers = 12, kAheadObjects = 6;
+// How far ahead the loops over changed renderers and moved objects fetch them.
+constexpr size_t kAhead = 16;
 
 void prefetch(const void* p, size_t bytes) {
     const char* c = static_cast<const char*>(p);
     for (size_t at = 0; at < bytes; at += 64)
         __builtin_prefetch(c + at);
 }
+
 // Look descriptions kept before the table starts afresh (tweened offsets make a new one a frame).
 constexpr size_t kMaxLooks = 4096;
 
@@ -111,7 +112,8 @@ struct Renderer::Frame {
 };
 
 Renderer::Renderer(World& world, const std::string& assetDir)
-    : world_(world), gpu_(assetDir), epoch_(nextEpoch()) {
+    : world_(world), gpu_(assetDir), renderWorld_(world.system<RenderWorld>()), epoch_(nextEpoch()) {
+    if (renderWorld_) renderWorld_->setKeeper(this);
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glBindVertexArray(dynamicVao_);
@@ -126,6 +128,7 @@ Renderer::Renderer(World& world, const std::string& assetDir)
 }
 
 Renderer::~Renderer() {
+    if (renderWorld_) renderWorld_->setKeeper(nullptr);
     for (auto& [key, b] : batches_)
         glDeleteBuffers(1, &b->vbo);
     glDeleteBuffers(1, &dynamicVbo_);
@@ -201,86 +204,66 @@ void Renderer::render(glm::ivec2 size) {
 }
 
 void Renderer::collect(const glm::mat4& viewProj) {
-    // Batches left empty last frame forget their copies (a renderer coming back is written anew)
-    // and go after a while, taking their material and mesh with them.
-    bool dropped = false;
-    for (auto it = batches_.begin(); it != batches_.end();) {
-        Batch& b = *it->second;
-        if (b.count > 0) {
-            b.idleFrames = 0;
-            b.count = 0;
-        } else {
-            b.members.clear();
-            b.instances.clear();
-            if (++b.idleFrames >= kBatchIdleFrames) {
-                glDeleteBuffers(1, &b.vbo);
-                it = batches_.erase(it);
-                dropped = true;
-                continue;
-            }
-        }
-        ++it;
-    }
-    if (dropped) epoch_ = nextEpoch();
     frameLooks_.clear();
     drawn_.clear();
     shadowDrawn_.clear();
     planes_ = frustumPlanes(viewProj);
-    auto* rw = world_.system<RenderWorld>();
-    // Renderers and their objects lie all over the heap and most are only looked at: fetching
-    // them a few renderers ahead hides the memory's latency, which is most of this loop's time.
-    const auto& renderers = rw->meshRenderers();
-    for (size_t i = 0, n = renderers.size(); i < n; ++i) {
-        if (i + kAheadRenderers < n) prefetch(renderers[i + kAheadRenderers], sizeof(MeshRenderer));
-        if (i + kAheadObjects < n) prefetch(&renderers[i + kAheadObjects]->object(), sizeof(SceneObject));
-        MeshRenderer* r = renderers[i];
-        if (!r->visible) continue;
-        const MeshRef& mesh = r->mesh();
-        if (!mesh || mesh->indices.empty()) continue;
-        const MaterialRef& mat = r->sharedMaterial() ? r->sharedMaterial() : defaultMaterial_;
-        MeshRenderer::Drawn& d = r->drawn_;
-        // Colours go with each copy: a write to the material (its version) rewrites the copy, and
-        // regroups it in case more than a colour changed.
-        int flags = int(mat->transparent) | int(mat->twoSided) << 1;
-        bool recolor =
-            d.material != mat.get() || d.materialVersion != mat->version() || d.materialFlags != flags;
-        bool regroup =
-            d.epoch != epoch_ || d.mesh != mesh.get() || recolor || d.receives != r->receiveShadows;
-        bool reshape = regroup || d.meshVersion != mesh->version;
-        if (regroup) {
-            d.epoch = epoch_;
-            d.mesh = mesh.get();
-            d.material = mat.get();
-            d.materialVersion = mat->version();
-            d.materialFlags = flags;
-            d.color = colorProperty(*mat, "_Color", glm::vec4(1));
-            d.emission = colorProperty(*mat, "_EmissionColor", glm::vec4(0));
-            d.receives = r->receiveShadows;
-            d.batch = batchFor(mesh, mat, lookOf(*mat), r->receiveShadows, false);
-            d.shadowBatch = batchFor(mesh, nullptr, 0, false, true);
-        }
-        // The matrix is read only when the object's placement may have changed: most don't move.
-        uint64_t version = r->object().transformVersion();
-        bool moved = reshape || version != d.transformVersion;
-        if (moved) {
-            const glm::mat4& model = r->object().localToWorld();
-            moved = reshape || model != d.model;
-            d.transformVersion = version;
-            d.model = model;
-            d.meshVersion = mesh->version;
-            d.sphere = worldSphere(*mesh, model);
-        }
-        Instance copy{d.model, d.color, d.emission};
-        if (r->castShadows && !mat->transparent)
-            append(*static_cast<Batch*>(d.shadowBatch), shadowDrawn_, r, moved, copy);
-        // Off-screen copies are skipped in the main pass (they may still cast shadows into view).
-        if (inView(d.sphere)) {
-            auto& b = *static_cast<Batch*>(d.batch);
-            if (b.count == 0 && b.material != mat) b.material = mat;
-            append(b, drawn_, r, moved, copy);
-        }
+    RenderWorld* rw = renderWorld_;
+    if (!rw) return;
+
+    // What changed since the last frame: renderers told of, moved objects, written materials,
+    // rebuilt meshes. Everything else keeps its copies as they are.
+    queued_.clear();
+    if (relook_) {
+        relook_ = false;
+        for (auto& [key, u] : uses_)
+            u.version = ~u.material->version(); // looked at again below
+        for (MeshRenderer* r : rw->meshRenderers())
+            queue(*r, true);
     }
+    rw->takeChanged(changed_);
+    for (MeshRenderer* r : changed_)
+        queue(*r, true);
+    // Moved objects lie all over the heap: fetching a few ahead hides the memory's latency.
+    world_.takeMovedObjects(moved_);
+    for (size_t i = 0, n = moved_.size(); i < n; ++i) {
+        if (i + kAhead < n) prefetch(moved_[i + kAhead], sizeof(SceneObject));
+        if (i + kAhead / 2 < n) prefetch(moved_[i + kAhead / 2]->components().data(), 4 * sizeof(void*));
+        for (const auto& c : moved_[i]->components())
+            if (typeid(*c) == typeid(MeshRenderer)) {
+                auto* r = static_cast<MeshRenderer*>(c.get());
+                if (r->renderIndex_ >= 0) queue(*r, false);
+            }
+    }
+    for (auto& [key, u] : uses_) {
+        int flags = int(u.material->transparent) | int(u.material->twoSided) << 1;
+        if (u.version == u.material->version() && u.flags == flags) continue;
+        refresh(u);
+        for (MeshRenderer* r : u.users)
+            queue(*r, true);
+    }
+    for (Batch* b : batchOrder_)
+        if (!b->shadow && b->meshVersion != b->mesh->version) {
+            b->meshVersion = b->mesh->version;
+            for (MeshRenderer* r : b->members)
+                queue(*r, true);
+        }
+    for (size_t i = 0, n = queued_.size(); i < n; ++i) {
+        if (i + kAhead < n) prefetch(queued_[i + kAhead], sizeof(MeshRenderer));
+        if (i + kAhead / 2 < n) {
+            MeshRenderer& next = *queued_[i + kAhead / 2];
+            prefetch(&next.object(), sizeof(SceneObject));
+            if (auto* b = static_cast<Batch*>(next.drawn_.batch)) {
+                prefetch(&b->instances[next.drawn_.slot], sizeof(Instance));
+                __builtin_prefetch(&b->spheres[next.drawn_.slot]);
+            }
+        }
+        place(*queued_[i]);
+    }
+
     // Placements are plain matrices with nobody to tell of a change: written every frame.
+    for (Batch* b : batchOrder_)
+        b->extra.clear();
     for (InstancedMesh* im : rw->instancedMeshes()) {
         if (!im->visible) continue;
         const MeshRef& mesh = im->mesh();
@@ -294,13 +277,217 @@ void Renderer::collect(const glm::mat4& viewProj) {
                       colorProperty(*mat, "_EmissionColor", glm::vec4(0))};
         for (const glm::mat4& p : im->placements) {
             copy.model = frame * p;
-            if (shadow) append(*shadow, shadowDrawn_, nullptr, true, copy);
+            if (shadow) shadow->extra.push_back(copy);
             if (inView(worldSphere(*mesh, copy.model))) {
-                if (main->count == 0 && main->material != mat) main->material = mat;
-                append(*main, drawn_, nullptr, true, copy);
+                if (main->extra.empty()) main->material = mat;
+                main->extra.push_back(copy);
             }
         }
     }
+
+    // Culling, and this frame's batches. Batches empty for a while go, taking their material and
+    // mesh with them (nobody's copies are in them).
+    for (size_t i = 0; i < batchOrder_.size();) {
+        Batch& b = *batchOrder_[i];
+        if (b.members.empty() && b.extra.empty()) {
+            if (++b.idleFrames >= kBatchIdleFrames) {
+                glDeleteBuffers(1, &b.vbo);
+                batchOrder_.erase(batchOrder_.begin() + ptrdiff_t(i));
+                batches_.erase({b.mesh.get(), b.look, b.receiveShadows});
+                continue;
+            }
+        } else
+            b.idleFrames = 0;
+        cull(b);
+        b.count = b.shown + uint32_t(b.extra.size());
+        if (b.count > 0) {
+            if (!b.shadow && b.shown > 0) {
+                MeshRenderer& r = *b.members[0];
+                b.material = r.sharedMaterial() ? r.sharedMaterial() : defaultMaterial_;
+            }
+            (b.shadow ? shadowDrawn_ : drawn_).push_back(&b);
+        }
+        ++i;
+    }
+}
+
+void Renderer::queue(MeshRenderer& r, bool regroup) {
+    MeshRenderer::Drawn& d = r.drawn_;
+    d.regroup |= regroup;
+    if (d.queuedFrame == frame_) return;
+    d.queuedFrame = frame_;
+    queued_.push_back(&r);
+}
+
+void Renderer::place(MeshRenderer& r) {
+    MeshRenderer::Drawn& d = r.drawn_;
+    bool regroup = d.regroup;
+    d.regroup = false;
+    if (!regroup && d.epoch == epoch_ && d.batch) {
+        // Only its placement changed: the copies stay where they are.
+        const glm::mat4& model = r.object().localToWorld();
+        auto& b = *static_cast<Batch*>(d.batch);
+        Instance& copy = b.instances[d.slot];
+        if (copy.model == model) return;
+        copy.model = model;
+        b.spheres[d.slot] = worldSphere(*b.mesh, model);
+        markDirty(b, d.slot, d.slot + 1);
+        if (auto* s = static_cast<Batch*>(d.shadowBatch)) {
+            s->instances[d.shadowSlot].model = model;
+            s->spheres[d.shadowSlot] = b.spheres[d.slot];
+            markDirty(*s, d.shadowSlot, d.shadowSlot + 1);
+        }
+        return;
+    }
+    if (d.epoch != epoch_) {
+        d = {};
+        d.epoch = epoch_;
+        d.queuedFrame = frame_;
+    }
+    const MeshRef& mesh = r.mesh();
+    if (!r.visible() || !mesh || mesh->indices.empty()) {
+        release(r);
+        return;
+    }
+    const MaterialRef& mat = r.sharedMaterial() ? r.sharedMaterial() : defaultMaterial_;
+    MaterialUse& u = use(r, mat);
+    Batch* main = batchFor(mesh, mat, u.look, r.receiveShadows(), false);
+    Batch* shadow = r.castShadows() && !mat->transparent ? batchFor(mesh, nullptr, 0, false, true) : nullptr;
+    // Watched from its first drawing on: its moves reach the renderer through the world's list.
+    r.object().watchPlacement();
+    const glm::mat4& model = r.object().localToWorld();
+    Instance copy{model, u.color, u.emission};
+    glm::vec4 sphere = worldSphere(*mesh, model);
+    auto* at = static_cast<Batch*>(d.batch);
+    keep(at, d.slot, main, r, copy, sphere);
+    d.batch = at;
+    at = static_cast<Batch*>(d.shadowBatch);
+    keep(at, d.shadowSlot, shadow, r, copy, sphere);
+    d.shadowBatch = at;
+}
+
+void Renderer::released(MeshRenderer& r) {
+    if (r.drawn_.epoch == epoch_) release(r);
+}
+
+void Renderer::release(MeshRenderer& r) {
+    MeshRenderer::Drawn& d = r.drawn_;
+    if (d.batch) removeCopy(*static_cast<Batch*>(d.batch), d.slot);
+    if (d.shadowBatch) removeCopy(*static_cast<Batch*>(d.shadowBatch), d.shadowSlot);
+    unuse(r);
+    uint64_t queued = d.queuedFrame;
+    d = {};
+    d.epoch = epoch_;
+    d.queuedFrame = queued;
+}
+
+Renderer::MaterialUse& Renderer::use(MeshRenderer& r, const MaterialRef& mat) {
+    MeshRenderer::Drawn& d = r.drawn_;
+    if (d.material == mat.get()) return *static_cast<MaterialUse*>(d.use);
+    unuse(r);
+    auto [it, added] = uses_.try_emplace(mat.get());
+    MaterialUse& u = it->second;
+    if (added) {
+        u.material = mat;
+        refresh(u);
+    }
+    d.material = mat.get();
+    d.use = &u; // the map's nodes stay put
+    d.useSlot = uint32_t(u.users.size());
+    u.users.push_back(&r);
+    return u;
+}
+
+void Renderer::unuse(MeshRenderer& r) {
+    MeshRenderer::Drawn& d = r.drawn_;
+    if (!d.use) return;
+    auto& u = *static_cast<MaterialUse*>(d.use);
+    MeshRenderer* last = u.users.back();
+    u.users[d.useSlot] = last;
+    last->drawn_.useSlot = d.useSlot;
+    u.users.pop_back();
+    if (u.users.empty()) uses_.erase(static_cast<const Material*>(d.material));
+    d.use = nullptr;
+    d.material = nullptr;
+}
+
+void Renderer::refresh(MaterialUse& u) {
+    const Material& m = *u.material;
+    u.version = m.version();
+    u.flags = int(m.transparent) | int(m.twoSided) << 1;
+    u.look = lookOf(m);
+    u.color = colorProperty(m, "_Color", glm::vec4(1));
+    u.emission = colorProperty(m, "_EmissionColor", glm::vec4(0));
+}
+
+void Renderer::keep(Batch*& at, uint32_t& slot, Batch* to, MeshRenderer& r, const Instance& copy,
+                    const glm::vec4& sphere) {
+    if (at && at == to) {
+        to->spheres[slot] = sphere;
+        if (to->instances[slot] == copy) return;
+        to->instances[slot] = copy;
+        markDirty(*to, slot, slot + 1);
+        return;
+    }
+    if (at) removeCopy(*at, slot);
+    at = to;
+    if (!to) return;
+    // New copies go last: out of view until the culling pass says otherwise.
+    slot = uint32_t(to->members.size());
+    to->members.push_back(&r);
+    to->instances.push_back(copy);
+    to->spheres.push_back(sphere);
+    markDirty(*to, slot, slot + 1);
+}
+
+void Renderer::removeCopy(Batch& b, uint32_t slot) {
+    uint32_t last = uint32_t(b.members.size() - 1);
+    if (slot != last) swapCopies(b, slot, last);
+    b.members.pop_back();
+    b.instances.pop_back();
+    b.spheres.pop_back();
+    b.shown = std::min(b.shown, uint32_t(b.members.size()));
+}
+
+void Renderer::swapCopies(Batch& b, uint32_t x, uint32_t y) {
+    std::swap(b.members[x], b.members[y]);
+    std::swap(b.instances[x], b.instances[y]);
+    std::swap(b.spheres[x], b.spheres[y]);
+    auto& dx = b.members[x]->drawn_;
+    auto& dy = b.members[y]->drawn_;
+    (b.shadow ? dx.shadowSlot : dx.slot) = x;
+    (b.shadow ? dy.shadowSlot : dy.slot) = y;
+    markDirty(b, x, x + 1);
+    markDirty(b, y, y + 1);
+}
+
+void Renderer::cull(Batch& b) {
+    uint32_t before = b.shown;
+    uint32_t n = uint32_t(b.members.size());
+    if (b.shadow) {
+        b.shown = n; // shadows are cast into view from outside it too
+    } else {
+        // In-view copies first: only copies whose state flipped swap across the boundary.
+        uint32_t i = 0, j = n;
+        for (;;) {
+            while (i < j && inView(b.spheres[i]))
+                ++i;
+            while (i < j && !inView(b.spheres[j - 1]))
+                --j;
+            if (i >= j) break;
+            swapCopies(b, i, j - 1);
+            ++i;
+            --j;
+        }
+        b.shown = i;
+    }
+    // What the buffer held past the boundary (instanced copies) is stale for copies now within it.
+    if (b.shown > before) markDirty(b, before, b.shown);
+}
+
+void Renderer::markDirty(Batch& b, size_t from, size_t to) {
+    b.dirtyFrom = std::min(b.dirtyFrom, from);
+    b.dirtyTo = std::max(b.dirtyTo, to);
 }
 
 uint64_t Renderer::lookOf(const Material& m) {
@@ -329,9 +516,9 @@ uint64_t Renderer::lookOf(const Material& m) {
         t.append(reinterpret_cast<const char*>(&tex), sizeof tex);
     }
     if (looks_.size() >= kMaxLooks) {
-        // Starting afresh gives a known look a new number: every renderer regroups.
+        // Starting afresh gives a known look a new number: every renderer regroups next frame.
         looks_.clear();
-        epoch_ = nextEpoch();
+        relook_ = true;
     }
     auto [it, added] = looks_.try_emplace(t, nextLook_);
     if (added) ++nextLook_;
@@ -345,9 +532,13 @@ Renderer::Batch* Renderer::batchFor(const MeshRef& mesh, const MaterialRef& mat,
     if (!b) {
         b = std::make_unique<Batch>();
         b->mesh = mesh;
+        b->meshVersion = mesh->version;
         b->material = mat;
+        b->look = shadow ? 0 : look;
         b->receiveShadows = receives && !shadow;
+        b->shadow = shadow;
         glGenBuffers(1, &b->vbo);
+        batchOrder_.push_back(b.get());
     }
     return b.get();
 }
@@ -358,41 +549,29 @@ bool Renderer::inView(const glm::vec4& sphere) const {
     return true;
 }
 
-void Renderer::append(Batch& b, std::vector<Batch*>& used, const void* member, bool moved,
-                      const Instance& copy) {
-    if (b.count == 0) used.push_back(&b);
-    size_t k = b.count++;
-    if (k < b.members.size()) {
-        if (b.members[k] == member && !moved) return;
-        b.members[k] = member;
-        b.instances[k] = copy;
-    } else {
-        b.members.push_back(member);
-        b.instances.push_back(copy);
-    }
-    b.dirtyFrom = std::min(b.dirtyFrom, k);
-    b.dirtyTo = std::max(b.dirtyTo, k + 1);
-}
-
 void Renderer::uploadInstances() {
     for (auto* list : {&drawn_, &shadowDrawn_})
         for (Batch* b : *list) {
-            // What lay past this frame's copies is stale: a renderer coming back there is written anew.
-            b->members.resize(b->count);
-            b->instances.resize(b->count);
             glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
             if (b->count > b->capacity) {
                 b->capacity = std::max<size_t>(b->count, b->capacity * 2);
                 glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->capacity * sizeof(Instance)), nullptr,
                              GL_DYNAMIC_DRAW);
                 b->dirtyFrom = 0;
-                b->dirtyTo = b->count;
+                b->dirtyTo = b->shown;
             }
-            if (b->dirtyFrom < b->dirtyTo) {
+            // Copies past the boundary are not on the GPU: they are written when they come in.
+            size_t to = std::min<size_t>(b->dirtyTo, b->shown);
+            if (b->dirtyFrom < to) {
                 glBufferSubData(GL_ARRAY_BUFFER, GLintptr(b->dirtyFrom * sizeof(Instance)),
-                                GLsizeiptr((b->dirtyTo - b->dirtyFrom) * sizeof(Instance)),
+                                GLsizeiptr((to - b->dirtyFrom) * sizeof(Instance)),
                                 b->instances.data() + b->dirtyFrom);
-                stats_.uploadedInstances += int(b->dirtyTo - b->dirtyFrom);
+                stats_.uploadedInstances += int(to - b->dirtyFrom);
+            }
+            if (!b->extra.empty()) {
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(b->shown * sizeof(Instance)),
+                                GLsizeiptr(b->extra.size() * sizeof(Instance)), b->extra.data());
+                stats_.uploadedInstances += int(b->extra.size());
             }
             b->dirtyFrom = SIZE_MAX;
             b->dirtyTo = 0;
@@ -580,9 +759,7 @@ void Renderer::drawBatches(Frame& f, bool transparent) {
     for (Batch* b : drawn_)
         if (b->material->transparent == transparent) order_.push_back(b);
     if (transparent) {
-        auto dist = [&](const Batch* b) {
-            return glm::length(glm::vec3(b->instances[0].model[3]) - f.cameraPos);
-        };
+        auto dist = [&](const Batch* b) { return glm::length(glm::vec3(b->first().model[3]) - f.cameraPos); };
         std::stable_sort(order_.begin(), order_.end(),
                          [&](const Batch* a, const Batch* b) { return dist(a) > dist(b); });
     }
@@ -612,7 +789,8 @@ void Renderer::drawBatches(Frame& f, bool transparent) {
 }
 
 void Renderer::drawDynamic(Frame& f, const Camera& cam) {
-    auto* rw = world_.system<RenderWorld>();
+    auto* rw = renderWorld_;
+    if (!rw) return;
     std::vector<ColorVertex> verts;
     glm::vec3 camPos = f.cameraPos;
     std::vector<LineRenderer::Vertex> ribbon;

@@ -2,6 +2,7 @@
 #include "platform/render/GpuCache.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/RenderWorld.h"
 
 #include <glm/glm.hpp>
 
@@ -17,7 +18,8 @@ namespace bramble {
 
 class World;
 class Camera;
-class RenderWorld;
+class MeshRenderer;
+class SceneObject;
 struct PlatformOptions;
 
 // Draws a world's scene with OpenGL 3.3 core, seen from the main camera: sky gradient, sun shadow
@@ -25,7 +27,7 @@ struct PlatformOptions;
 // per mesh and look: materials alike but for their colour and emission draw together, those going
 // with each copy), then lines and particles, then transparent batches. Needs a current context for
 // its whole life.
-class Renderer {
+class Renderer final : RenderWorld::Keeper {
   public:
     Renderer(World& world, const std::string& assetDir);
     ~Renderer();
@@ -39,28 +41,40 @@ class Renderer {
     int shadowMapSize = 2048;
 
   private:
-    // A batch keeps its copies from frame to frame, in its own instance buffer: a copy is written
-    // (and uploaded) only when another renderer took its place or its renderer moved, so a still
-    // scene uploads nothing. Batches that stay empty for a while are dropped.
+    // A renderer's copies keep their slots in their batches from frame to frame; a copy is
+    // rewritten only when the renderer is told of a change: its object moved (the world's list of
+    // moved objects), its settings changed (RenderWorld's list), its material was written or its
+    // mesh rebuilt (checked once a frame per material and batch). Main batches keep the copies in
+    // view first, so a frame's work is the changes plus one pass over the bounding spheres.
     // What the instance buffer holds for a copy.
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;    // the material's _Color
         glm::vec4 emission; // and _EmissionColor
+        bool operator==(const Instance&) const = default;
     };
     struct Batch {
         MeshRef mesh;
-        // The material of this frame's first copy (null for the shadow batches, by mesh only): all
-        // copies' materials have its look, so its uniforms serve them all.
+        uint64_t meshVersion = 0;
+        // A material with the look of every copy (null for the shadow batches, by mesh only), so
+        // its uniforms serve them all.
         MaterialRef material;
+        uint64_t look = 0; // its key's
         bool receiveShadows = true;
-        uint32_t count = 0;               // this frame's copies, the first `count` of instances
-        std::vector<const void*> members; // who each copy is, to tell what changed
-        std::vector<Instance> instances;  // what the instance buffer holds
+        bool shadow = false;
+        // The renderers' copies; in main batches the first `shown` are in view. The GPU buffer
+        // holds the first `shown`, then this frame's instanced-mesh copies (`extra`).
+        std::vector<MeshRenderer*> members;
+        std::vector<Instance> instances;
+        std::vector<glm::vec4> spheres; // world bounds: centre, radius
+        uint32_t shown = 0;
+        std::vector<Instance> extra;
+        uint32_t count = 0; // drawn this frame: shown + extra
         size_t dirtyFrom = SIZE_MAX, dirtyTo = 0;
         unsigned vbo = 0;
         size_t capacity = 0; // copies the buffer holds
         int idleFrames = 0;
+        const Instance& first() const { return shown > 0 ? instances[0] : extra[0]; }
     };
     struct BatchKey {
         const void* mesh;
@@ -71,15 +85,37 @@ class Renderer {
     struct BatchKeyHash {
         size_t operator()(const BatchKey& k) const;
     };
+    // A material in use by renderers: what their copies took from it, to see writes once a frame.
+    struct MaterialUse {
+        MaterialRef material;
+        uint64_t version = 0;
+        int flags = 0; // transparent, two-sided: plain fields, not counted in the version
+        uint64_t look = 0;
+        glm::vec4 color{1}, emission{0};
+        std::vector<MeshRenderer*> users;
+    };
     struct Frame; // per-frame uniforms
 
+    void released(MeshRenderer& r) override;
+    void renderWorldGone() override { renderWorld_ = nullptr; }
     void collect(const glm::mat4& viewProj);
+    void queue(MeshRenderer& r, bool regroup); // regroup: more than its placement may have changed
+    void place(MeshRenderer& r);
+    void release(MeshRenderer& r);
+    MaterialUse& use(MeshRenderer& r, const MaterialRef& mat);
+    void unuse(MeshRenderer& r);
+    void refresh(MaterialUse& u);
+    // Moves a copy to batch `to` (null: none) or rewrites it in place.
+    void keep(Batch*& at, uint32_t& slot, Batch* to, MeshRenderer& r, const Instance& copy,
+              const glm::vec4& sphere);
+    void removeCopy(Batch& b, uint32_t slot);
+    void swapCopies(Batch& b, uint32_t x, uint32_t y);
+    void cull(Batch& b);
     // A number for what a material draws like apart from its colour and emission (those too for
     // transparent materials, whose batches are sorted as wholes, and for shaders that don't take
     // them per copy): equal numbers batch together.
     uint64_t lookOf(const Material& m);
     Batch* batchFor(const MeshRef& mesh, const MaterialRef& mat, uint64_t look, bool receives, bool shadow);
-    void append(Batch& b, std::vector<Batch*>& used, const void* member, bool moved, const Instance& copy);
     bool inView(const glm::vec4& sphere) const;
     void renderShadows(Frame& f);
     void drawSky(Frame& f);
@@ -89,6 +125,7 @@ class Renderer {
     void applyMaterial(ShaderProgram& p, const Material& m);
     void bindInstances(const Batch& b);
     void uploadInstances();
+    static void markDirty(Batch& b, size_t from, size_t to);
 
     World& world_;
     GpuCache gpu_;
@@ -96,16 +133,22 @@ class Renderer {
     uint64_t frame_ = 0;
     MaterialRef defaultMaterial_ = std::make_shared<Material>("Lit", "Default");
 
+    RenderWorld* renderWorld_ = nullptr; // null once it is gone
     std::unordered_map<BatchKey, std::unique_ptr<Batch>, BatchKeyHash> batches_;
+    std::vector<Batch*> batchOrder_; // in the order they were made: the order they draw in
+    std::unordered_map<const Material*, MaterialUse> uses_;
     std::unordered_map<std::string, uint64_t> looks_;     // look descriptions to their numbers
     uint64_t nextLook_ = 1;                               // never reused, so old batches never alias
+    bool relook_ = true;                                  // every renderer looks again (start, looks reset)
     std::unordered_map<std::string, bool> colorsPerCopy_; // by shader name
     std::string lookText_;                                // scratch
-    // This frame's looks by material (renderers sharing a tweened material ask once a frame).
+    // This frame's looks by material (instanced meshes sharing a tweened material ask once a frame).
     std::unordered_map<const Material*, std::pair<uint64_t, uint64_t>> frameLooks_; // version, look
-    // Renderers remember their batches under this number; it changes when a batch is dropped.
+    // Renderers' copies belong to this renderer while their epoch is this.
     uint64_t epoch_ = 0;
-    // This frame's non-empty batches in the order their first copy came (main pass, shadow pass).
+    std::vector<MeshRenderer*> queued_, changed_; // scratch
+    std::vector<SceneObject*> moved_;             // scratch
+    // This frame's non-empty batches (main pass, shadow pass).
     std::vector<Batch*> drawn_, shadowDrawn_;
     std::vector<Batch*> order_;
     std::array<glm::vec4, 6> planes_{}; // the view frustum, inwards

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/Environment.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/render/InstancedMesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -91,7 +92,7 @@ TEST_F(RenderFixture, ThousandsOfCopiesOfOneMeshAndMaterialAreOneDrawCall) {
     // An own copy of another colour stays in the batch (colours go with each copy); one that draws
     // otherwise leaves it; a hidden renderer and an off-screen one are not drawn.
     renderers[0]->material()->setColor(Color(1, 0, 0));
-    renderers[1]->visible = false;
+    renderers[1]->setVisible(false);
     renderers[2]->object().setPosition({0, 0, -500});
     w.frames(1);
     EXPECT_EQ(g->stats().meshDrawCalls, 1);
@@ -145,9 +146,9 @@ TEST_F(RenderFixture, DrawnCopiesFollowTheirRenderersFromFrameToFrame) {
     EXPECT_EQ(picture(), "b-b");
     b->object().setPosition(middle);
     EXPECT_EQ(picture(), "bb-") << "moved";
-    a->visible = false;
+    a->setVisible(false);
     EXPECT_EQ(picture(), "-b-") << "hidden";
-    a->visible = true;
+    a->setVisible(true);
     a->object().setPosition(right);
     EXPECT_EQ(picture(), "-bb") << "shown again somewhere else";
     // Looking away, A moves; looking back, A has not moved since the last frame but is elsewhere.
@@ -257,6 +258,175 @@ TEST_F(RenderFixture, AGrandchildsCopyFollowsItsParentsMoves) {
         w.frames(1);
         EXPECT_EQ((std::string{seen(left), seen(middle), seen(right)}), s.picture) << s.what;
     }
+}
+
+} // namespace
+} // namespace bramble
+
+namespace bramble {
+namespace {
+
+// Moves its object while it is being destroyed: the move comes after the frame's drawing.
+struct MovesAsItGoes : Component {
+    void onDisable() override { object().setPosition({-7, 0, 10}); }
+};
+
+// Copies stay in their batches until the renderer is told of a change, so every way a copy can
+// change must reach it: each step changes one thing and the picture, the copies drawn in the main
+// pass and in the shadow pass, the batches and (where it is sure) the copies uploaded must follow.
+TEST_F(RenderFixture, EveryKindOfChangeReachesTheKeptCopies) {
+    auto blue = std::make_shared<Material>("Unlit", "Blue");
+    blue->setColor(Color(0, 0, 1));
+    auto tinted = std::make_shared<Material>("Unlit", "Tinted");
+    tinted->setColor(Color(0, 0, 1));
+    const glm::vec3 left{-7, 0, 10}, middle{0, 0, 10}, right{7, 0, 10};
+    auto make = [&](const char* name, glm::vec3 at, const MaterialRef& m) {
+        SceneObject* o = w.object(name);
+        o->setPosition(at);
+        return box(o, m);
+    };
+    MeshRenderer* a = make("A", left, blue);
+    MeshRenderer* b = make("B", middle, blue);
+    MeshRenderer* c = make("C", right, tinted);
+    // A mesh of its own, built far away (culled) and rebuilt where it is seen.
+    auto far = std::make_shared<Mesh>(*Meshes::box());
+    auto shift = [&](float z) {
+        for (auto& v : far->vertices)
+            v.position.z += z;
+        far->recalculateBounds();
+        ++far->version;
+    };
+    shift(-500);
+    make("D", middle, blue)->setMesh(far);
+
+    const int boxTriangles = Meshes::box()->triangleCount();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* picture; // left, middle, right
+        int instances, meshCalls, shadowCopies;
+        int uploaded; // -1: not checked
+    };
+    const Step steps[] = {
+        {"at first", [] {}, "bbb", 3, 1, 4, -1},
+        {"nothing changed", [] {}, "bbb", 3, 1, 4, 0},
+        {"moved", [&] { b->object().setPosition(left + glm::vec3(0, 0, 0.5f)); }, "b-b", 3, 1, 4, 2},
+        {"moved back", [&] { b->object().setPosition(middle); }, "bbb", 3, 1, 4, 2},
+        {"hidden", [&] { b->setVisible(false); }, "b-b", 2, 1, 3, -1},
+        {"shown", [&] { b->setVisible(true); }, "bbb", 3, 1, 4, -1},
+        {"casts no shadow", [&] { b->setCastShadows(false); }, "bbb", 3, 1, 3, -1},
+        {"casts again", [&] { b->setCastShadows(true); }, "bbb", 3, 1, 4, -1},
+        {"receives none", [&] { b->setReceiveShadows(false); }, "bbb", 3, 2, 4, -1},
+        {"receives again", [&] { b->setReceiveShadows(true); }, "bbb", 3, 1, 4, -1},
+        {"its material's colour written", [&] { tinted->setColor(Color(1, 0, 0)); }, "bbr", 3, 1, 4, 2},
+        {"an own material made and written", [&] { a->material()->setColor(Color(1, 0, 0)); }, "rbr", 3, 1, 4,
+         -1},
+        {"an own material that draws otherwise", [&] { a->material()->twoSided = true; }, "rbr", 3, 2, 4, -1},
+        {"back to the shared one", [&] { a->setSharedMaterial(blue); }, "bbr", 3, 1, 4, -1},
+        {"another mesh", [&] { b->setMesh("Sphere"); }, "bbr", 3, 2, -1, -1},
+        {"the box again", [&] { b->setMesh("Box"); }, "bbr", 3, 1, 4, -1},
+        {"its mesh rebuilt into view", [&] { shift(500); }, "bbr", 4, 2, 4, -1},
+        {"its mesh rebuilt out of view", [&] { shift(-500); }, "bbr", 3, 1, 4, -1},
+        {"disabled", [&] { a->setEnabled(false); }, "-br", 2, 1, 3, -1},
+        {"enabled", [&] { a->setEnabled(true); }, "bbr", 3, 1, 4, -1},
+        // The first copy leaves its batch; another copy fills its slot and must draw at its own place.
+        {"destroyed first of its batch",
+         [&] {
+             a->destroy();
+             w.frames(1); // gone at the end of it
+         },
+         "-br", 2, 1, 3, -1},
+        {"moved as its object is destroyed, after the frame's drawing",
+         [&] {
+             b->object().addComponent<MovesAsItGoes>();
+             b->object().destroy();
+             w.frames(1);
+         },
+         "--r", 1, 1, 2, -1},
+        {"a mesh renderer destroyed after its object moved",
+         [&] {
+             c->object().setPosition(middle);
+             c->destroy();
+             w.frames(1);
+         },
+         "---", 0, 0, 1, -1},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        w.frames(1);
+        const RenderStats& st = g->stats();
+        int64_t shadowTriangles = st.triangles - 1 - int64_t(st.instances) * boxTriangles;
+        EXPECT_EQ((std::string{seen(left), seen(middle), seen(right)}), s.picture) << s.what;
+        EXPECT_EQ(st.instances, s.instances) << s.what;
+        EXPECT_EQ(st.meshDrawCalls, s.meshCalls) << s.what;
+        if (s.shadowCopies >= 0) {
+            EXPECT_EQ(shadowTriangles, int64_t(s.shadowCopies) * boxTriangles) << s.what;
+        }
+        if (s.uploaded >= 0) {
+            EXPECT_EQ(st.uploadedInstances, s.uploaded) << s.what;
+        }
+    }
+}
+
+// A batch of many copies, most of them moving in and out of view: every drawn copy must be its
+// own renderer's, wherever the swaps across the in-view boundary and the holes left put it.
+TEST_F(RenderFixture, CopiesSwappedAcrossTheViewsEdgeDrawAtTheirOwnPlaces) {
+    auto blue = std::make_shared<Material>("Unlit", "Blue");
+    blue->setColor(Color(0, 0, 1));
+    auto red = std::make_shared<Material>("Unlit", "Red");
+    red->setColor(Color(1, 0, 0));
+    const glm::vec3 spots[] = {{-7, 0, 10}, {0, 0, 10}, {7, 0, 10}};
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* o = w.object("Box");
+        o->setPosition({float(i) * 40, 0, -400}); // out of view
+        rs.push_back(box(o, i % 2 ? red : blue));
+    }
+    auto picture = [&] {
+        w.frames(1);
+        return std::string{seen(spots[0]), seen(spots[1]), seen(spots[2])};
+    };
+    EXPECT_EQ(picture(), "---");
+    EXPECT_EQ(g->stats().instances, 0);
+    rs[29]->object().setPosition(spots[0]); // red, last of the batch
+    rs[4]->object().setPosition(spots[2]);  // blue
+    EXPECT_EQ(picture(), "r-b");
+    rs[0]->object().destroy(); // a hole before them
+    rs[4]->object().setPosition({0, 0, -400});
+    rs[7]->object().setPosition(spots[1]); // red
+    EXPECT_EQ(picture(), "rr-");
+    EXPECT_EQ(g->stats().instances, 2);
+    rs[29]->setEnabled(false);
+    rs[4]->object().setPosition(spots[0]);
+    EXPECT_EQ(picture(), "br-");
+    EXPECT_EQ(g->stats().meshDrawCalls, 1);
+}
+
+// A copy that moved while out of view is not sent to the GPU then; when the view turns to it, it
+// comes in without moving again and without a swap (it is next in line) and must be written then.
+TEST_F(RenderFixture, ACopyMovedOutOfViewIsWrittenWhenTheViewComesToIt) {
+    auto blue = std::make_shared<Material>("Unlit", "Blue");
+    blue->setColor(Color(0, 0, 1));
+    auto red = std::make_shared<Material>("Unlit", "Red");
+    red->setColor(Color(1, 0, 0));
+    const glm::vec3 near{0, 0, 10}, was{8, 0, 10}, aside{30, 0, 10};
+    w.object("Sky")->addComponent<Environment>()->fogDensity = 0; // seen from afar below
+    SceneObject* a = w.object("A");
+    a->setPosition(near);
+    box(a, blue);
+    SceneObject* b = w.object("B");
+    b->setPosition(was);
+    box(b, red);
+    w.frames(1);
+    b->setPosition(aside);
+    w.frames(1);
+    EXPECT_EQ(g->stats().instances, 1);
+    SceneObject* cam = &Camera::main(w.world())->object();
+    cam->setPosition({15, 30, -60});
+    cam->lookAt({15, 0, 10});
+    w.frames(1);
+    EXPECT_EQ(g->stats().instances, 2);
+    EXPECT_EQ((std::string{seen(near), seen(was), seen(aside)}), "b-r");
 }
 
 } // namespace

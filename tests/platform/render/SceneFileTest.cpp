@@ -37,7 +37,7 @@ TEST(RenderSceneFile, CameraOnADollyAndAMeshWithANamedMaterial) {
     auto* floor = w->findObject("Floor")->getComponent<MeshRenderer>();
     EXPECT_EQ(floor->mesh(), Meshes::plane());
     EXPECT_EQ(floor->sharedMaterial(), w->service<MaterialLibrary>()->byName("Sand"));
-    EXPECT_FALSE(floor->castShadows);
+    EXPECT_FALSE(floor->castShadows());
 
     Scene s2(w.world(), "Bad", -1);
     EXPECT_FALSE(db->loadSceneText(s2, R"({"version": 1, "objects": [{"name": "X", "components": [
