@@ -81,13 +81,12 @@ bool GameRunner::setUp(std::string& error) {
     options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
     options.assetDir = cmd_.assetDir;
     installPlatform(*world_, options);
-    if (options.graphics) {
-        auto* gfx = world_->system<GraphicsSystem>();
-        if (!gfx || !gfx->context()) {
-            std::string why = gfx ? gfx->error() : std::string("no renderer");
-            error = why == GraphicsContext::kNoDisplay ? why : "no picture can be drawn: " + why;
-            return false;
-        }
+    if (cmd_.headless && cmd_.timeStart) {
+        // The frames before the level draw nothing (no one sees them), so the GL context is made
+        // while the boot scene and the level load; its check waits for the level (runHeadless).
+        if (auto* gfx = world_->system<GraphicsSystem>()) gfx->setDrawing(false);
+    } else if (options.graphics && !pictureCanBeDrawn(error)) {
+        return false;
     }
     if (world_->sceneRegistry().count() == 0) {
         error = "no scenes are registered (is the asset folder right? see --assets)";
@@ -107,6 +106,14 @@ bool GameRunner::setUp(std::string& error) {
         return false;
     }
     return true;
+}
+
+bool GameRunner::pictureCanBeDrawn(std::string& error) {
+    auto* gfx = world_->system<GraphicsSystem>();
+    if (gfx && gfx->context()) return true;
+    std::string why = gfx ? gfx->error() : std::string("no renderer");
+    error = why == GraphicsContext::kNoDisplay ? why : "no picture can be drawn: " + why;
+    return false;
 }
 
 int GameRunner::run() {
@@ -194,11 +201,15 @@ int GameRunner::runHeadless() {
         };
         for (int i = 0; i < 600 && !inLevel(); ++i)
             world_->step();
-        world_->step();
-        if (auto* gfx = world_->system<GraphicsSystem>(); gfx && gfx->context()) {
-            gfx->present();
-            gfx->context()->finish();
+        if (std::string error; !pictureCanBeDrawn(error)) {
+            std::fprintf(stderr, "bramble: %s\n", error.c_str());
+            return 1;
         }
+        auto* gfx = world_->system<GraphicsSystem>();
+        gfx->setDrawing(true);
+        world_->step();
+        gfx->present();
+        gfx->context()->finish();
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
         std::fprintf(stderr, "first frame drawn %.1f ms after start\n", ms);
