@@ -12,6 +12,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/GraphicsContextStart.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/render/MainLoop.h"
 #include "platform/services/JsonLinesAnalytics.h"
@@ -31,6 +32,13 @@ GameRunner::GameRunner(CommandLine cmd) : cmd_(std::move(cmd)) {}
 GameRunner::~GameRunner() = default;
 
 bool GameRunner::setUp(std::string& error) {
+    PlatformOptions options;
+    options.headless = cmd_.headless;
+    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
+    options.assetDir = cmd_.assetDir;
+    // Headless, loading the GL driver goes to a worker thread at once, to overlap all that follows.
+    if (options.graphics && options.headless && !cmd_.dumpProgress && !cmd_.resetProgress)
+        options.contextStart = std::make_shared<GraphicsContextStart>(options);
     profile_ = std::make_unique<Profile>();
     if (!profile_->choose(cmd_.profileDir, cmd_.fresh, error, cmd_.dumpProgress)) return false;
     std::string storeError;
@@ -76,11 +84,8 @@ bool GameRunner::setUp(std::string& error) {
     }
 
     registerGameTypes(TypeRegistry::global());
-    PlatformOptions options;
-    options.headless = cmd_.headless;
-    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
-    options.assetDir = cmd_.assetDir;
     installPlatform(*world_, options);
+    options.contextStart.reset(); // the graphics system has it now
     if (cmd_.headless && cmd_.timeStart) {
         // The frames before the level draw nothing (no one sees them), so the GL context is made
         // while the boot scene and the level load; its check waits for the level (runHeadless).

@@ -16,8 +16,10 @@ GraphicsContextStart::GraphicsContextStart(const PlatformOptions& options) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && std::strcmp(driver, "offscreen") == 0) {
             videoHeld_ = true;
-            worker_ = std::thread([this, options] {
-                context_ = GraphicsContext::make(options, error_);
+            PlatformOptions o = options;
+            o.contextStart.reset(); // the worker mustn't hold its own start
+            worker_ = std::thread([this, o] {
+                context_ = GraphicsContext::make(o, error_);
                 if (context_) context_->release();
             });
             return;

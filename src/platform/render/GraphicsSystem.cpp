@@ -14,7 +14,7 @@ namespace bramble {
 GraphicsSystem::GraphicsSystem(World& world, const PlatformOptions& options) : world_(world) {
     auto* materials = world.service<MaterialLibrary>();
     assetDir_ = materials ? materials->assetDir() : renderAssetDir(options);
-    starting_ = std::make_unique<GraphicsContextStart>(options);
+    starting_ = options.contextStart ? options.contextStart : std::make_shared<GraphicsContextStart>(options);
     if (!options.headless) {
         ready();
         return;

@@ -58,7 +58,7 @@ class GraphicsSystem final : public WorldSystem {
 
     World& world_;
     std::string assetDir_;
-    std::unique_ptr<GraphicsContextStart> starting_; // until the context is taken
+    std::shared_ptr<GraphicsContextStart> starting_; // until the context is taken
     std::unique_ptr<GraphicsContext> context_;
     std::unique_ptr<Renderer> renderer_;
     EventPump events_;
