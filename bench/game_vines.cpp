@@ -4,7 +4,10 @@
 // time (of the game's thread) of every frame (p50, p99, max): the world update alone, and the update with the
 // renderer's CPU work (gathering, batching and uploading the copies, and the interface's meshes; what the
 // software rasteriser does inside the draw calls is a phone GPU's work and is left out), and the
-// draw calls of the rendered frame, the interface's included.
+// draw calls of the rendered frame, the interface's included. A third run times the update alone at a
+// game's pace: each frame starts 1/60 s after the one before, as under vsync, so the update finds the
+// caches as a running game does (other programs and the GPU driver run meanwhile) and not warm from the
+// frame just before.
 //
 //   bench_game_vines                          the benchmarks; each also prints one line on stderr
 //                                             "ceiling <name> p50_ms=… p99_ms=… max_ms=… frames=…
@@ -40,11 +43,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -180,7 +185,13 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-void runVineFrames(benchmark::State& state, bool render) {
+enum class Run { Update, Rendered, Paced };
+const char* runName(Run run) {
+    return run == Run::Rendered ? "rendered" : run == Run::Paced ? "paced" : "update";
+}
+
+void runVineFrames(benchmark::State& state, Run run) {
+    bool render = run == Run::Rendered;
     GameWorld g(render, {0, 1.6f, 0}, {0, 0.6f, 8});
     if (render && (!g.graphics || !g.graphics->context())) {
         state.SkipWithError("no graphics context");
@@ -207,7 +218,9 @@ void runVineFrames(benchmark::State& state, bool render) {
         std::fprintf(frameLog, "run frame cycle_frame update_ms renderer_ms uploaded points pool_growths\n");
     frameLogStarted = frameLogStarted || frameLog;
     auto* ui = g.world.system<InterfaceSystem>();
+    auto frameStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        frameStart = std::chrono::steady_clock::now();
         if (frame % kCycleFrames == 0)
             for (const glm::vec3& t : kSeedTargets)
                 vines += g.vineAt(t);
@@ -229,7 +242,7 @@ void runVineFrames(benchmark::State& state, bool render) {
         for (SceneObject* c : g.shooter->vineHolder->children())
             p += c->name.starts_with("VinePoint");
         if (frameLog)
-            std::fprintf(frameLog, "%s %d %d %.4f %.4f %d %zu %zu\n", render ? "rendered" : "update", frame,
+            std::fprintf(frameLog, "%s %d %d %.4f %.4f %d %zu %zu\n", runName(run), frame,
                          frame % kCycleFrames, ms, rendererMs,
                          render ? g.graphics->stats().uploadedInstances : 0, p,
                          TweenSystem::of(g.world)->growths() - growthsBefore);
@@ -252,6 +265,8 @@ void runVineFrames(benchmark::State& state, bool render) {
             uploaded = std::max(uploaded, st.uploadedInstances);
         }
         ++frame;
+        if (run == Run::Paced)
+            std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1'000'000 / 60));
         state.ResumeTiming();
     }
     if (frameLog) std::fclose(frameLog);
@@ -278,8 +293,7 @@ void runVineFrames(benchmark::State& state, bool render) {
     std::fprintf(stderr,
                  "ceiling %s p50_ms=%.3f p99_ms=%.3f max_ms=%.3f frames=%zu points=%zu vines=%d walking=%d "
                  "pool_growths=%zu",
-                 render ? "rendered" : "update", p50, p99, worst, times.size(), points, vines / kCycles,
-                 walking, poolGrowths);
+                 runName(run), p50, p99, worst, times.size(), points, vines / kCycles, walking, poolGrowths);
     if (render)
         std::fprintf(stderr, " draw_calls=%d ui_draw_calls=%d peak_prepare_ms=%.3f peak_uploaded=%d",
                      drawCalls, uiDrawCalls, prepareMs, uploaded);
@@ -288,15 +302,21 @@ void runVineFrames(benchmark::State& state, bool render) {
 
 // CPU time of the world update: physics, walkers, vine routines and rays, template copies, tweens.
 void BM_VineFrame(benchmark::State& state) {
-    runVineFrames(state, false);
+    runVineFrames(state, Run::Update);
 }
 BENCHMARK(BM_VineFrame)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
 
 // The same frames drawn offscreen: the update with the renderer's CPU work, and the draw calls.
 void BM_VineFrameRendered(benchmark::State& state) {
-    runVineFrames(state, true);
+    runVineFrames(state, Run::Rendered);
 }
 BENCHMARK(BM_VineFrameRendered)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
+
+// The update alone, a frame every 1/60 s: what the frame costs with the caches a running game finds.
+void BM_VineFramePaced(benchmark::State& state) {
+    runVineFrames(state, Run::Paced);
+}
+BENCHMARK(BM_VineFramePaced)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
 
 // ---- Pictures ----
 
