@@ -21,6 +21,8 @@ GraphicsContextStart::GraphicsContextStart(const PlatformOptions& options) {
             worker_ = std::thread([this, o] {
                 context_ = GraphicsContext::make(o, error_);
                 if (context_) context_->release();
+                // SDL's state for this thread would outlive it: a std::thread has no cleanup.
+                SDL_TLSCleanup();
             });
             return;
         }
