@@ -12,6 +12,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/GraphicsContextStart.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/render/MainLoop.h"
 #include "platform/services/JsonLinesAnalytics.h"
@@ -31,6 +32,13 @@ GameRunner::GameRunner(CommandLine cmd) : cmd_(std::move(cmd)) {}
 GameRunner::~GameRunner() = default;
 
 bool GameRunner::setUp(std::string& error) {
+    PlatformOptions options;
+    options.headless = cmd_.headless;
+    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
+    options.assetDir = cmd_.assetDir;
+    // Headless, loading the GL driver goes to a worker thread at once, to overlap all that follows.
+    if (options.graphics && options.headless && !cmd_.dumpProgress && !cmd_.resetProgress)
+        options.contextStart = std::make_shared<GraphicsContextStart>(options);
     profile_ = std::make_unique<Profile>();
     if (!profile_->choose(cmd_.profileDir, cmd_.fresh, error, cmd_.dumpProgress)) return false;
     std::string storeError;
@@ -76,18 +84,14 @@ bool GameRunner::setUp(std::string& error) {
     }
 
     registerGameTypes(TypeRegistry::global());
-    PlatformOptions options;
-    options.headless = cmd_.headless;
-    options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
-    options.assetDir = cmd_.assetDir;
     installPlatform(*world_, options);
-    if (options.graphics) {
-        auto* gfx = world_->system<GraphicsSystem>();
-        if (!gfx || !gfx->context()) {
-            std::string why = gfx ? gfx->error() : std::string("no renderer");
-            error = why == GraphicsContext::kNoDisplay ? why : "no picture can be drawn: " + why;
-            return false;
-        }
+    options.contextStart.reset(); // the graphics system has it now
+    if (cmd_.headless && cmd_.timeStart) {
+        // The frames before the level draw nothing (no one sees them), so the GL context is made
+        // while the boot scene and the level load; its check waits for the level (runHeadless).
+        if (auto* gfx = world_->system<GraphicsSystem>()) gfx->setDrawing(false);
+    } else if (options.graphics && !pictureCanBeDrawn(error)) {
+        return false;
     }
     if (world_->sceneRegistry().count() == 0) {
         error = "no scenes are registered (is the asset folder right? see --assets)";
@@ -107,6 +111,14 @@ bool GameRunner::setUp(std::string& error) {
         return false;
     }
     return true;
+}
+
+bool GameRunner::pictureCanBeDrawn(std::string& error) {
+    auto* gfx = world_->system<GraphicsSystem>();
+    if (gfx && gfx->context()) return true;
+    std::string why = gfx ? gfx->error() : std::string("no renderer");
+    error = why == GraphicsContext::kNoDisplay ? why : "no picture can be drawn: " + why;
+    return false;
 }
 
 int GameRunner::run() {
@@ -194,11 +206,15 @@ int GameRunner::runHeadless() {
         };
         for (int i = 0; i < 600 && !inLevel(); ++i)
             world_->step();
-        world_->step();
-        if (auto* gfx = world_->system<GraphicsSystem>(); gfx && gfx->context()) {
-            gfx->present();
-            gfx->context()->finish();
+        if (std::string error; !pictureCanBeDrawn(error)) {
+            std::fprintf(stderr, "bramble: %s\n", error.c_str());
+            return 1;
         }
+        auto* gfx = world_->system<GraphicsSystem>();
+        gfx->setDrawing(true);
+        world_->step();
+        gfx->present();
+        gfx->context()->finish();
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
         std::fprintf(stderr, "first frame drawn %.1f ms after start\n", ms);

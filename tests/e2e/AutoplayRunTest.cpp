@@ -258,6 +258,25 @@ TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
     EXPECT_GE(won, 18) << r;
 }
 
+// Headless, the GL context is made on a worker thread, and timing the start waits for it only once
+// the level is in: with no GL driver to load, a run that wants pictures still fails with the reason.
+TEST(AutoplayRun, WithNoGlDriverARunThatWantsPicturesFailsWithTheReason) {
+    TempProfile shots;
+    setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1); // what the game's children inherit
+    for (const std::string& args : {std::string("--headless --time-start"),
+                                    "--headless --autoplay --levels 1 --screenshots " + shots.dir}) {
+        TempProfile profile;
+        RunResult r = play(args + " --seed 3 --profile " + profile.dir, true);
+        EXPECT_EQ(r.exitCode, 1) << args << "\n" << r;
+        EXPECT_NE(r.out.find("bramble: no picture can be drawn: SDL window: "), std::string::npos)
+            << args << "\n"
+            << r;
+        EXPECT_EQ(r.out.find("first frame drawn"), std::string::npos) << r;
+        EXPECT_EQ(r.out.find("Level_1:"), std::string::npos) << r;
+    }
+    unsetenv("SDL_VIDEO_EGL_DRIVER");
+}
+
 // Wins and levels played per round of the level list, from the bot's lines in order.
 struct Round {
     int won = 0, played = 0;

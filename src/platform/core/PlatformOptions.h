@@ -1,7 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 
 namespace bramble {
+
+class GraphicsContextStart;
 
 // What a world gets from the engine layer; each module reads the part it needs.
 struct PlatformOptions {
@@ -11,6 +14,9 @@ struct PlatformOptions {
     bool headless = true;
     int width = 540, height = 960;
     std::string assetDir; // empty: $BRAMBLE_ASSETS, else the build's asset folder
+    // A context already being made for these options (an app starts it first thing, headless), for
+    // the graphics system to take instead of starting its own.
+    std::shared_ptr<GraphicsContextStart> contextStart;
 };
 
 } // namespace bramble

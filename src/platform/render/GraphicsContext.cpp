@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 
 namespace bramble {
 
@@ -16,8 +17,17 @@ const char* const GraphicsContext::kNoDisplay =
 
 namespace {
 int videoUsers = 0; // SDL's video subsystem is shared by every context of the process
+// A context may be made on a worker thread (GraphicsContextStart); SDL's video state isn't
+// thread-safe, so its making, its end and the video's start and stop take turns.
+std::mutex videoLock;
 
-bool acquireVideo(bool headless, std::string& error) {
+[[maybe_unused]] double seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+} // namespace
+
+bool GraphicsContext::acquireVideo(bool headless, std::string& error) {
+    std::lock_guard lock(videoLock);
     if (videoUsers == 0) {
         // Tests and headless runs draw offscreen; an explicit SDL_VIDEODRIVER still wins.
         if (headless && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -37,18 +47,21 @@ bool acquireVideo(bool headless, std::string& error) {
     return true;
 }
 
-void releaseVideo() {
+void GraphicsContext::releaseVideo() {
+    std::lock_guard lock(videoLock);
     if (--videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-[[maybe_unused]] double seconds() {
-    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-}
-} // namespace
-
 std::unique_ptr<GraphicsContext> GraphicsContext::create(const PlatformOptions& options, std::string& error) {
     if (!acquireVideo(options.headless, error)) return nullptr;
+    auto c = make(options, error);
+    if (!c) releaseVideo();
+    return c;
+}
+
+std::unique_ptr<GraphicsContext> GraphicsContext::make(const PlatformOptions& options, std::string& error) {
     std::unique_ptr<GraphicsContext> c(new GraphicsContext());
+    std::lock_guard lock(videoLock); // after c: a failed one ends once the lock is given back
     c->headless_ = options.headless;
 #ifdef __EMSCRIPTEN__
     // WebGL 2: the page's canvas, sized by the page.
@@ -70,7 +83,6 @@ std::unique_ptr<GraphicsContext> GraphicsContext::create(const PlatformOptions& 
                                   std::max(1, options.width), std::max(1, options.height), flags);
     if (!c->window_) {
         error = std::string("SDL window: ") + SDL_GetError();
-        releaseVideo();
         return nullptr;
     }
     c->gl_ = SDL_GL_CreateContext(c->window_);
@@ -78,7 +90,6 @@ std::unique_ptr<GraphicsContext> GraphicsContext::create(const PlatformOptions& 
         error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(c->window_);
         c->window_ = nullptr;
-        releaseVideo();
         return nullptr;
     }
     SDL_GL_MakeCurrent(c->window_, c->gl_);
@@ -89,8 +100,11 @@ std::unique_ptr<GraphicsContext> GraphicsContext::create(const PlatformOptions& 
 }
 
 GraphicsContext::~GraphicsContext() {
-    if (gl_) SDL_GL_DeleteContext(gl_);
-    if (window_) SDL_DestroyWindow(window_);
+    {
+        std::lock_guard lock(videoLock);
+        if (gl_) SDL_GL_DeleteContext(gl_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
     if (window_) releaseVideo();
 }
 
@@ -109,6 +123,10 @@ glm::ivec2 GraphicsContext::drawableSize() const {
 
 void GraphicsContext::makeCurrent() {
     SDL_GL_MakeCurrent(window_, gl_);
+}
+
+void GraphicsContext::release() {
+    SDL_GL_MakeCurrent(window_, nullptr);
 }
 
 void GraphicsContext::present(int targetFrameRate) {

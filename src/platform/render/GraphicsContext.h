@@ -13,7 +13,7 @@ struct PlatformOptions;
 
 // The SDL window and its OpenGL 3.3 core context. Headless, the window lives on SDL's offscreen
 // driver (EGL on Mesa's software renderer), so pictures can be drawn and read back with no display.
-// The context is current on the creating thread for its whole life.
+// create() leaves it current on the calling thread; GraphicsContextStart may make it on a worker.
 class GraphicsContext {
   public:
     // The reason given when a window is asked for and there is no display to show it on.
@@ -40,7 +40,15 @@ class GraphicsContext {
     bool screenshot(const std::string& path, std::string& error) const;
 
   private:
+    friend class GraphicsContextStart;
     GraphicsContext() = default;
+    // SDL's video for one more context; given back by the context's end, or by releaseVideo().
+    static bool acquireVideo(bool headless, std::string& error);
+    static void releaseVideo();
+    // The window and its context, current on the calling thread; video already acquired.
+    static std::unique_ptr<GraphicsContext> make(const PlatformOptions& options, std::string& error);
+    void release(); // no longer current on the calling thread
+
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
     bool headless_ = true;

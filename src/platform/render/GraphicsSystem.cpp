@@ -7,22 +7,39 @@
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
+
 namespace bramble {
 
 GraphicsSystem::GraphicsSystem(World& world, const PlatformOptions& options) : world_(world) {
-    context_ = GraphicsContext::create(options, error_);
-    if (!context_) {
-        Log::error("graphics: " + error_);
+    auto* materials = world.service<MaterialLibrary>();
+    assetDir_ = materials ? materials->assetDir() : renderAssetDir(options);
+    starting_ = options.contextStart ? options.contextStart : std::make_shared<GraphicsContextStart>(options);
+    if (!options.headless) {
+        ready();
         return;
     }
-    auto* materials = world.service<MaterialLibrary>();
-    renderer_ =
-        std::make_unique<Renderer>(world, materials ? materials->assetDir() : renderAssetDir(options));
-    if (auto* input = world.system<Input>()) input->setScreenSize(glm::vec2(context_->windowSize()));
+    // The offscreen window is exactly the size asked for; layout needn't wait for it.
+    if (auto* input = world.system<Input>())
+        input->setScreenSize(glm::vec2(std::max(1, options.width), std::max(1, options.height)));
+}
+
+bool GraphicsSystem::ready() {
+    if (!starting_) return context_ != nullptr;
+    context_ = starting_->take(error_);
+    starting_.reset();
+    if (!context_) {
+        Log::error("graphics: " + error_);
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>(world_, assetDir_);
+    if (auto* input = world_.system<Input>()) input->setScreenSize(glm::vec2(context_->windowSize()));
+    return true;
 }
 
 GraphicsSystem::~GraphicsSystem() {
     finishScreenshots();
+    starting_.reset(); // a context never waited for ends with its worker
     // GL objects go before the context that owns them.
     if (context_) context_->makeCurrent();
     renderer_.reset();
@@ -30,17 +47,22 @@ GraphicsSystem::~GraphicsSystem() {
 }
 
 void GraphicsSystem::render() {
-    if (!context_ || !drawing_) return;
+    if (!drawing_ || !ready()) return;
     context_->makeCurrent();
     renderer_->render(context_->drawableSize());
 }
 
 void GraphicsSystem::present() {
-    if (context_) context_->present(world_.time().targetFrameRate());
+    if (ready()) context_->present(world_.time().targetFrameRate());
+}
+
+bool GraphicsSystem::pumpEvents() {
+    ready(); // SDL's events and a window being made on the worker don't mix
+    return events_.pump(world_);
 }
 
 bool GraphicsSystem::screenshot(const std::string& path) {
-    if (!context_) {
+    if (!ready()) {
         Log::error("screenshot: no graphics context (" + error_ + ")");
         return false;
     }
@@ -53,7 +75,7 @@ bool GraphicsSystem::screenshot(const std::string& path) {
 }
 
 bool GraphicsSystem::screenshotLater(const std::string& path) {
-    if (!context_) {
+    if (!ready()) {
         Log::error("screenshot: no graphics context (" + error_ + ")");
         return false;
     }

@@ -2,6 +2,7 @@
 #include "platform/core/WorldSystem.h"
 #include "platform/render/EventPump.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/GraphicsContextStart.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ScreenshotWriter.h"
 
@@ -19,14 +20,19 @@ struct PlatformOptions;
 // (the interface) draw on top in their own render(). After render() the default framebuffer is
 // bound with a full-window viewport, depth test, culling and blending off, no program or vertex
 // array bound. The app calls present() after World::step(); screenshot() reads the same picture.
+// Headless, the context is made on a worker thread (GraphicsContextStart) and waited for by the
+// first call that needs it: a frame drawn, a picture read, context(), renderer() or error().
 class GraphicsSystem final : public WorldSystem {
   public:
     GraphicsSystem(World& world, const PlatformOptions& options);
     ~GraphicsSystem() override;
 
-    GraphicsContext* context() const { return context_.get(); } // null if no context could be made
-    Renderer* renderer() const { return renderer_.get(); }
-    const std::string& error() const { return error_; }
+    GraphicsContext* context() { return ready() ? context_.get() : nullptr; } // null if none could be made
+    Renderer* renderer() { return ready() ? renderer_.get() : nullptr; }
+    const std::string& error() {
+        ready();
+        return error_;
+    }
 
     void render() override;
     void present();
@@ -44,11 +50,15 @@ class GraphicsSystem final : public WorldSystem {
     const RenderStats& stats() const;
 
     // Window events into the world (see EventPump); false once the window was asked to close.
-    bool pumpEvents() { return events_.pump(world_); }
+    bool pumpEvents();
     bool quitRequested() const { return events_.quitRequested(); }
 
   private:
+    bool ready(); // waits for the context if it is still being made; false if there is none
+
     World& world_;
+    std::string assetDir_;
+    std::shared_ptr<GraphicsContextStart> starting_; // until the context is taken
     std::unique_ptr<GraphicsContext> context_;
     std::unique_ptr<Renderer> renderer_;
     EventPump events_;

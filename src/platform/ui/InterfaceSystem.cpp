@@ -18,7 +18,14 @@
 namespace bramble {
 
 InterfaceSystem::InterfaceSystem(World& world, bool graphics, std::string assetDir)
-    : world_(&world), graphics_(graphics), textures_(std::move(assetDir)) {}
+    : world_(&world), graphics_(graphics), textures_(std::move(assetDir)) {
+    // Drawn text needs both fonts. Loaded here they are ready before the first frame: in a headless
+    // start that is while the GL driver loads on its worker, not after.
+    if (graphics_) {
+        textures_.font(false);
+        textures_.font(true);
+    }
+}
 
 InterfaceSystem::~InterfaceSystem() = default;
 

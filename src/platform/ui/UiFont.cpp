@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace bramble {
 
@@ -39,13 +39,19 @@ uint64_t fnv1a(const std::vector<unsigned char>& bytes) {
 
 std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string& name, std::string& error,
                                      const std::string& bakedPath) {
+    // One read of the whole file: a character at a time took over a millisecond per font of the start.
+    std::error_code failed;
+    uintmax_t size = std::filesystem::file_size(path, failed); // fails for a folder, too
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::unique_ptr<UiFont> font(new UiFont());
+    if (!failed && in) {
+        font->file_.resize(size_t(size));
+        in.read(reinterpret_cast<char*>(font->file_.data()), std::streamsize(size));
+    }
+    if (failed || !in) {
         error = "cannot read font " + path;
         return nullptr;
     }
-    std::unique_ptr<UiFont> font(new UiFont());
-    font->file_.assign(std::istreambuf_iterator<char>(in), {});
     auto info = std::make_shared<stbtt_fontinfo>();
     const unsigned char* data = font->file_.data();
     int offset = font->file_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);

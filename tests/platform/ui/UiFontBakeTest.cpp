@@ -74,5 +74,18 @@ TEST_F(FontBake, AnAtlasNotBakedFromTheFileIsIgnored) {
     }
 }
 
+// A file that can't be read, or isn't a font, gives no font and says why.
+TEST_F(FontBake, AFileThatIsNoFontGivesAnError) {
+    std::string empty = (dir / "empty.ttf").string(), text = (dir / "text.ttf").string();
+    std::ofstream(empty).close();
+    std::ofstream(text) << "not a font";
+    for (const std::string& path : {(dir / "missing.ttf").string(), dir.string(), empty, text}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_EQ(UiFont::load(path, "font", error), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+}
+
 } // namespace
 } // namespace bramble::testing
