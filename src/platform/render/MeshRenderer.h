@@ -10,7 +10,7 @@ namespace bramble {
 // Draws a mesh with a material at its object's placement. Renderers that share a mesh and a
 // material are drawn together in one instanced call, so keep sharing materials where you can:
 // material() gives this renderer its own copy (made on first use), which leaves its batch.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
     BRAMBLE_COMPONENT(MeshRenderer)
   public:
     std::string meshName; // a built-in mesh ("Box", "Leaf", ...) when no mesh is set from code

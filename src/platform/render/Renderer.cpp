@@ -230,7 +230,7 @@ void Renderer::collect(const glm::mat4& viewProj) {
         if (i + kAhead < n) prefetch(moved_[i + kAhead], sizeof(SceneObject));
         if (i + kAhead / 2 < n) prefetch(moved_[i + kAhead / 2]->components().data(), 4 * sizeof(void*));
         for (const auto& c : moved_[i]->components())
-            if (typeid(*c) == typeid(MeshRenderer)) {
+            if (typeid(*c) == typeid(MeshRenderer)) { // final: cheaper than a cast
                 auto* r = static_cast<MeshRenderer*>(c.get());
                 if (r->renderIndex_ >= 0) queue(*r, false);
             }
