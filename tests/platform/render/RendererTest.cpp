@@ -22,6 +22,12 @@ PlatformOptions smallWindow() {
     return o;
 }
 
+MaterialRef unlit(const char* name, Color c) {
+    auto m = std::make_shared<Material>("Unlit", name);
+    m->setColor(c);
+    return m;
+}
+
 TEST(Meshes, EveryFaceOfTheSolidsPointsOutwards) {
     // Culling drops faces that wind the wrong way, so a flipped triangle is a hole in the picture.
     for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder", "Cone", "Prism", "GrowBox"}) {
@@ -126,10 +132,8 @@ TEST_F(RenderFixture, InstancedMeshCopiesJoinTheBatchOfMatchingRenderers) {
 // must follow its renderer through moves, hiding, a turn of the camera away and back, a material
 // swap, and a destroyed renderer whose place a new one takes.
 TEST_F(RenderFixture, DrawnCopiesFollowTheirRenderersFromFrameToFrame) {
-    auto blue = std::make_shared<Material>("Unlit", "Blue");
-    blue->setColor(Color(0, 0, 1));
-    auto red = std::make_shared<Material>("Unlit", "Red");
-    red->setColor(Color(1, 0, 0));
+    auto blue = unlit("Blue", Color(0, 0, 1));
+    auto red = unlit("Red", Color(1, 0, 0));
     Camera* cam = Camera::main(w.world());
     auto box = [&](const char* name, glm::vec3 at) {
         SceneObject* o = w.object(name);
@@ -208,8 +212,7 @@ namespace {
 // Copies are rewritten only for objects whose placement changed: a parent's move, a reparenting
 // and a destroyed parent must reach a grandchild's copy, though the grandchild itself never moved.
 TEST_F(RenderFixture, AGrandchildsCopyFollowsItsParentsMoves) {
-    auto blue = std::make_shared<Material>("Unlit", "Blue");
-    blue->setColor(Color(0, 0, 1));
+    auto blue = unlit("Blue", Color(0, 0, 1));
     const glm::vec3 left{-7, 0, 10}, middle{0, 0, 10}, right{7, 0, 10};
     SceneObject* top = w.object("Top");
     SceneObject* mid = w.object("Mid");
@@ -275,10 +278,8 @@ struct MovesAsItGoes : Component {
 // change must reach it: each step changes one thing and the picture, the copies drawn in the main
 // pass and in the shadow pass, the batches and (where it is sure) the copies uploaded must follow.
 TEST_F(RenderFixture, EveryKindOfChangeReachesTheKeptCopies) {
-    auto blue = std::make_shared<Material>("Unlit", "Blue");
-    blue->setColor(Color(0, 0, 1));
-    auto tinted = std::make_shared<Material>("Unlit", "Tinted");
-    tinted->setColor(Color(0, 0, 1));
+    auto blue = unlit("Blue", Color(0, 0, 1));
+    auto tinted = unlit("Tinted", Color(0, 0, 1));
     const glm::vec3 left{-7, 0, 10}, middle{0, 0, 10}, right{7, 0, 10};
     auto make = [&](const char* name, glm::vec3 at, const MaterialRef& m) {
         SceneObject* o = w.object(name);
@@ -371,10 +372,8 @@ TEST_F(RenderFixture, EveryKindOfChangeReachesTheKeptCopies) {
 // A batch of many copies, most of them moving in and out of view: every drawn copy must be its
 // own renderer's, wherever the swaps across the in-view boundary and the holes left put it.
 TEST_F(RenderFixture, CopiesSwappedAcrossTheViewsEdgeDrawAtTheirOwnPlaces) {
-    auto blue = std::make_shared<Material>("Unlit", "Blue");
-    blue->setColor(Color(0, 0, 1));
-    auto red = std::make_shared<Material>("Unlit", "Red");
-    red->setColor(Color(1, 0, 0));
+    auto blue = unlit("Blue", Color(0, 0, 1));
+    auto red = unlit("Red", Color(1, 0, 0));
     const glm::vec3 spots[] = {{-7, 0, 10}, {0, 0, 10}, {7, 0, 10}};
     std::vector<MeshRenderer*> rs;
     for (int i = 0; i < 30; ++i) {
@@ -405,10 +404,8 @@ TEST_F(RenderFixture, CopiesSwappedAcrossTheViewsEdgeDrawAtTheirOwnPlaces) {
 // A copy that moved while out of view is not sent to the GPU then; when the view turns to it, it
 // comes in without moving again and without a swap (it is next in line) and must be written then.
 TEST_F(RenderFixture, ACopyMovedOutOfViewIsWrittenWhenTheViewComesToIt) {
-    auto blue = std::make_shared<Material>("Unlit", "Blue");
-    blue->setColor(Color(0, 0, 1));
-    auto red = std::make_shared<Material>("Unlit", "Red");
-    red->setColor(Color(1, 0, 0));
+    auto blue = unlit("Blue", Color(0, 0, 1));
+    auto red = unlit("Red", Color(1, 0, 0));
     const glm::vec3 near{0, 0, 10}, was{8, 0, 10}, aside{30, 0, 10};
     w.object("Sky")->addComponent<Environment>()->fogDensity = 0; // seen from afar below
     SceneObject* a = w.object("A");
