@@ -229,11 +229,13 @@ void Renderer::collect(const glm::mat4& viewProj) {
     for (size_t i = 0, n = moved_.size(); i < n; ++i) {
         if (i + kAhead < n) prefetch(moved_[i + kAhead], sizeof(SceneObject));
         if (i + kAhead / 2 < n) prefetch(moved_[i + kAhead / 2]->components().data(), 4 * sizeof(void*));
-        for (const auto& c : moved_[i]->components())
+        for (const auto& owned : moved_[i]->components()) {
+            Component* c = owned.get();
             if (typeid(*c) == typeid(MeshRenderer)) { // final: cheaper than a cast
-                auto* r = static_cast<MeshRenderer*>(c.get());
+                auto* r = static_cast<MeshRenderer*>(c);
                 if (r->renderIndex_ >= 0) queue(*r, false);
             }
+        }
     }
     for (auto& [key, u] : uses_) {
         int flags = int(u.material->transparent) | int(u.material->twoSided) << 1;
