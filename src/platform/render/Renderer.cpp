@@ -82,6 +82,11 @@ glm::vec4 colorProperty(const Material& m, std::string_view name, glm::vec4 fall
     return kind == Material::Kind::Color || kind == Material::Kind::Vector ? it->second.value : fallback;
 }
 
+// Plain fields that change how a material draws but not its version.
+int drawFlags(const Material& m) {
+    return int(m.transparent) | int(m.twoSided) << 1;
+}
+
 // This thread's CPU time: on a busy machine wall time also counts the turns of other programs.
 double threadCpuMs() {
     timespec t{};
@@ -238,8 +243,7 @@ void Renderer::collect(const glm::mat4& viewProj) {
         }
     }
     for (auto& [key, u] : uses_) {
-        int flags = int(u.material->transparent) | int(u.material->twoSided) << 1;
-        if (u.version == u.material->version() && u.flags == flags) continue;
+        if (u.version == u.material->version() && u.flags == drawFlags(*u.material)) continue;
         refresh(u);
         for (MeshRenderer* r : u.users)
             queue(*r, true);
@@ -416,7 +420,7 @@ void Renderer::unuse(MeshRenderer& r) {
 void Renderer::refresh(MaterialUse& u) {
     const Material& m = *u.material;
     u.version = m.version();
-    u.flags = int(m.transparent) | int(m.twoSided) << 1;
+    u.flags = drawFlags(m);
     u.look = lookOf(m);
     u.color = colorProperty(m, "_Color", glm::vec4(1));
     u.emission = colorProperty(m, "_EmissionColor", glm::vec4(0));
