@@ -154,20 +154,17 @@ namespace {
 int tabWithAPick(ShopManager& shop) {
     for (int k = 0; k < 3; ++k) {
         int tab = (shop.shopTypeID + k) % 3;
-        auto& slots = tab == 0 ? shop.slotsLeaves : tab == 1 ? shop.slotFlowers : shop.slotTrees;
-        for (auto& h : slots)
-            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) return tab;
+        if (!shop.pickCandidates(tab).empty()) return tab;
     }
     return -1;
 }
 
 // Items still to be won, over every tab.
 int itemsLeft(ShopManager& shop) {
-    int left = 0;
-    for (auto* slots : {&shop.slotsLeaves, &shop.slotFlowers, &shop.slotTrees})
-        for (auto& h : *slots)
-            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) ++left;
-    return left;
+    size_t left = 0;
+    for (int tab = 0; tab < 3; ++tab)
+        left += shop.pickCandidates(tab).size();
+    return int(left);
 }
 
 } // namespace

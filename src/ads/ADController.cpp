@@ -265,7 +265,12 @@ void ADController::OnRewardReceived() {
         return;
     }
     if (!ui->bonusAD) {
-        if (ShopManager* shop = ui->shopMng.get()) shop->RandomSelect(true);
+        ShopManager* shop = ui->shopMng.get();
+        if (!shop || shop->pickCandidates(shop->shopTypeID).empty()) {
+            Log::warning("A reward came with nothing left to pick in the open tab; nothing granted");
+            return;
+        }
+        shop->RandomSelect(true);
         Log::info("Reward granted: a free shop pick");
         return;
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 namespace bramble {
 
@@ -24,11 +25,15 @@ template <class T> Handle<T> findLoaded(World& w) {
     return c ? c->template handle<T>() : Handle<T>();
 }
 
-// The catalogue item at `id`; item 0 when stored progress names an item the catalogue lacks.
-template <class T> T itemAt(const std::vector<T>& list, int id, const char* what) {
+// The catalogue item at `id`; item 0 when stored progress names an item the catalogue lacks. Every
+// vine and tomb tree fetches its item, so each misfit is told once, not once per fetch.
+template <class T>
+T itemAt(const std::vector<T>& list, int id, const char* what, std::set<std::string>& told) {
     if (id >= 0 && size_t(id) < list.size()) return list[size_t(id)];
-    Log::error(std::string("GameSession: ") + what + " " + std::to_string(id) +
-               " is not in its catalogue of " + std::to_string(list.size()) + "; using item 0");
+    std::string misfit = std::string(what) + " " + std::to_string(id);
+    if (told.insert(misfit).second)
+        Log::error("GameSession: " + misfit + " is not in its catalogue of " + std::to_string(list.size()) +
+                   "; using item 0");
     return list.empty() ? T() : list.front();
 }
 
@@ -119,15 +124,15 @@ void GameSession::OnLevelFinish() {
 }
 
 AssetRef<VineScriptableObj> GameSession::FetchVineSO() const {
-    return itemAt(vineSO, vineID, "vine");
+    return itemAt(vineSO, vineID, "vine", misfitsTold_);
 }
 
 TemplateRef GameSession::FetchFlowerGO() const {
-    return itemAt(flowerGO, flowerID, "flower");
+    return itemAt(flowerGO, flowerID, "flower", misfitsTold_);
 }
 
 TemplateRef GameSession::FetchTombGO() const {
-    return itemAt(tombGO, tombTreeID, "tomb tree");
+    return itemAt(tombGO, tombTreeID, "tomb tree", misfitsTold_);
 }
 
 void GameSession::AddCash(int amount) {

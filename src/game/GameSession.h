@@ -6,6 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/Analytics.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ class GameSession : public Component {
     void _OnInicialize();
     void _OnGameStart() {}
     void _OnGameEnd() {}
+
+    mutable std::set<std::string> misfitsTold_; // active IDs outside their catalogue, logged once each
 };
 
 } // namespace bramble

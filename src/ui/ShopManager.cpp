@@ -225,13 +225,21 @@ void ShopManager::SelectTab(int id) {
     DeselectAll();
     HideUse();
     if (id >= 0 && size_t(id) < tabItems.size()) show(tabItems[size_t(id)], true);
+    updatePickButtons();
+}
 
-    bool anyLocked = false;
+std::vector<Handle<ShopSlot>> ShopManager::pickCandidates(int id) {
+    std::vector<Handle<ShopSlot>> candidates;
     if (auto* slots = tabSlots(id))
         for (auto& h : *slots)
-            if (ShopSlot* s = h.get(); s && !s->isPurchased) anyLocked = true;
-    showParent(getRandomCash, anyLocked);
-    showParent(getRandomAD, anyLocked);
+            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) candidates.push_back(h);
+    return candidates;
+}
+
+void ShopManager::updatePickButtons() {
+    bool canPick = !pickCandidates(shopTypeID).empty();
+    showParent(getRandomCash, canPick);
+    showParent(getRandomAD, canPick);
 }
 
 void ShopManager::SelectItem(ShopSlot& slot) {
@@ -303,10 +311,7 @@ Routine ShopManager::SelectSequence(bool isFree) {
 
 Routine ShopManager::RollAndBuy(bool isFree) {
     // 1. The candidates: the open tab's locked items, bonus items aside.
-    std::vector<Handle<ShopSlot>> candidates;
-    if (auto* slots = tabSlots(shopTypeID))
-        for (auto& h : *slots)
-            if (ShopSlot* s = h.get(); s && !s->isPurchased && !s->isBonus) candidates.push_back(h);
+    std::vector<Handle<ShopSlot>> candidates = pickCandidates(shopTypeID);
     if (candidates.empty()) co_return;
 
     // 2. The price, unless the pick is free. A tap that races the button's refresh (or a call from
@@ -371,6 +376,7 @@ void ShopManager::RandomBuy(ShopSlot& shopItem) {
         (*list)[size_t(chosen->slotID)] = 1;
     }
     saveGame();
+    updatePickButtons(); // the tab's last item gone, nothing is left to pick
 }
 
 // ---- Putting an item to use ----

@@ -66,6 +66,10 @@ class ShopManager : public Component {
     // Pays the selected slot's own price; nothing in the shop's flow offers it.
     void Buy();
 
+    // The slots a pick in tab `id` can buy, in list order: locked and not bonus items. The pick
+    // buttons show exactly while the open tab has one, so a pick never takes cash or an ad for nothing.
+    std::vector<Handle<ShopSlot>> pickCandidates(int id);
+
     bool rolling() const { return rolling_; }
     // The slot IDs the last roll lit, in order (the bought one last).
     const std::vector<int>& rollHistory() const { return rollHistory_; }
@@ -86,6 +90,7 @@ class ShopManager : public Component {
     void UncheckAll(bool everything);
     void ShowUse();
     void HideUse();
+    void updatePickButtons();
     void SwitchToBuy(ShopSlot& item);
     void TurnOffUse(glm::vec3 scale);
     void DisableCanvases();

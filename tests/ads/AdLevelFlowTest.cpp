@@ -265,6 +265,20 @@ TEST(Reward, WithNoOfferOpenItIsAFreeShopPick) {
     EXPECT_EQ(a.gs().tombTreeID, 0);
 }
 
+// Mended: a reward with nothing left to pick in the open tab says so rather than claiming a pick.
+TEST(Reward, WithNothingToPickItSaysSo) {
+    AdLevel a;
+    a.r.open();
+    a.r.shop->SelectTab(2); // every locked tree is a bonus plant's
+    a.net->ready.insert("BonusAD");
+    a.ads->ShowRewardedAD();
+    a.say(AdFormat::Rewarded, AdEventType::RewardReceived);
+    a.r.run(4);
+    EXPECT_FALSE(a.log().containsSubstring("Reward granted"));
+    EXPECT_EQ(a.log().count("A reward came with nothing left to pick in the open tab; nothing granted"), 1);
+    EXPECT_EQ(a.unlocked(a.gs().unlockedTrees), 1);
+}
+
 // One reward per advertisement shown: a second grants nothing, a late one (after the close) still
 // grants once.
 TEST(Reward, OncePerShowWhenItComesTwiceOrLate) {

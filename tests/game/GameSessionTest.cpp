@@ -154,6 +154,17 @@ TEST(GameSessionItems, AnIdOutsideItsCatalogueGivesItemZeroAndAnError) {
         for (auto& l : game.h.log().lines())
             errors += l.level == LogLevel::Error;
         EXPECT_EQ(errors, 3) << c.vine;
+        // Mended: told once per bad value, however often the items are fetched.
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_EQ(gs.FetchVineSO(), gs.vineSO[0]);
+            EXPECT_EQ(gs.FetchTombGO(), gs.tombGO[0]);
+        }
+        gs.vineID = c.vine - 1000;
+        EXPECT_EQ(gs.FetchVineSO(), gs.vineSO[0]);
+        errors = 0;
+        for (auto& l : game.h.log().lines())
+            errors += l.level == LogLevel::Error;
+        EXPECT_EQ(errors, 4) << c.vine;
     }
     GameWorld empty(5, [](Scene&, GameSession& gs, LevelManager&) {
         gs.vineSO.clear();

@@ -161,8 +161,8 @@ TEST(ShopScreen, OpenTabRisesOverThePadBorder) {
             EXPECT_EQ(r.shop->tabs[size_t(i)]->enabled(), i != open) << i;
             EXPECT_EQ(r.shown(r.shop->tabItems[size_t(i)]), i == open) << i;
         }
-        // Locked items (bonus ones count) keep the pick buttons; a tab with all bought hides them.
-        EXPECT_EQ(r.pickButtonsShown(), open != 1);
+        // Only the vines have an item left to pick: the flowers are bought, the trees all bonus ones.
+        EXPECT_EQ(r.pickButtonsShown(), open == 0);
     }
 }
 
@@ -193,18 +193,52 @@ TEST(ShopSelect, SelectedSlotPulsesAndSelectingItAgainChangesNothing) {
 
 // ---- The pick ----
 
-TEST(ShopPick, BonusOnlyTabKeepsItsButtonsButAPickChargesNothing) {
-    ShopRig r({.cash = 600});
-    r.open();
-    r.shop->SelectTab(2);
-    EXPECT_TRUE(r.pickButtonsShown());
-    r.shop->RandomSelect(false);
-    r.run(4);
-    EXPECT_EQ(r.gs().cash, 600);
-    EXPECT_EQ(purchasedCount(r, 2), 1);
-    EXPECT_FALSE(r.log().contains("Purchase"));
-    EXPECT_EQ(r.store().saveCount(), 0);
-    EXPECT_FALSE(r.shown(r.shop->inputBlocker));
+// Mended: the pick buttons show exactly when a pick can buy something (a locked item that is not a
+// bonus one), and a pick then buys one; where they are hidden a pick buys and charges nothing. The
+// tab's last item bought, they go.
+TEST(ShopPick, ButtonsShowExactlyWhenAPickCanBuy) {
+    struct Case {
+        int tab;
+        std::vector<int> unlocked;
+        std::vector<int> bonus; // slots marked bonus in that tab (the template's own marks replaced)
+        bool shown;
+    };
+    const Case cases[] = {
+        {0, {1, 0, 0, 0}, {}, true},
+        {0, {1, 1, 1, 1}, {}, false},
+        {0, {1, 1, 1, 0}, {3}, false}, // only a bonus item locked
+        {0, {1, 1, 0, 0}, {3}, true},  // a bonus item and a pickable one locked
+        {1, {1, 1, 1, 0}, {}, true},
+        {1, {1, 1, 1, 1}, {}, false},
+        {1, {1, 0, 0, 1}, {1, 2}, false},
+        {2, {1, 0, 0, 0, 0}, {1, 2, 3, 4}, false}, // the template's trees: every locked one a bonus
+        {2, {1, 1, 1, 1, 1}, {1, 2, 3, 4}, false},
+        {2, {1, 0, 1, 1, 0}, {1, 2, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "tab " << c.tab << " case " << (&c - cases));
+        ShopSetup setup{.cash = 1000};
+        (c.tab == 0 ? setup.vines : c.tab == 1 ? setup.flowers : setup.trees) = c.unlocked;
+        ShopRig r(setup);
+        for (auto& slot : r.slots(c.tab))
+            slot->isBonus = std::count(c.bonus.begin(), c.bonus.end(), slot->slotID) > 0;
+        r.open();
+        r.shop->SelectTab(c.tab);
+        EXPECT_EQ(r.pickButtonsShown(), c.shown);
+        EXPECT_EQ(!r.shop->pickCandidates(c.tab).empty(), c.shown);
+
+        int before = purchasedCount(r, c.tab);
+        r.shop->RandomSelect(false);
+        r.run(4);
+        EXPECT_EQ(purchasedCount(r, c.tab), before + (c.shown ? 1 : 0));
+        EXPECT_EQ(r.gs().cash, c.shown ? 500 : 1000);
+        EXPECT_EQ(r.log().count("Purchase"), c.shown ? 1 : 0);
+        EXPECT_EQ(r.store().saveCount(), c.shown ? 1 : 0);
+        EXPECT_FALSE(r.shown(r.shop->inputBlocker));
+        for (int bonus : c.bonus)
+            EXPECT_FALSE(r.slot(c.tab, bonus).isPurchased && !c.unlocked[size_t(bonus)]) << bonus;
+        EXPECT_EQ(r.pickButtonsShown(), !r.shop->pickCandidates(c.tab).empty());
+    }
 }
 
 TEST(ShopPick, OneCandidateIsBoughtAtOnceAndStillCharged) {
