@@ -65,10 +65,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             c.botShops = true;
         else if (a == "--stats")
             c.stats = true;
+        else if (a == "--verbose")
+            c.verbose = true;
         else if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--levels") {
             if (!count(c.levels, kMaxLevels)) return std::nullopt;
+        } else if (a == "--level") {
+            if (!count(c.level, kMaxLevels)) return std::nullopt;
         } else if (a == "--max-attempts") {
             if (!count(c.maxAttempts, kMaxAttempts)) return std::nullopt;
         } else if (a == "--seed") {
@@ -115,6 +119,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = std::string(botOnly) + " only works with --autoplay";
                 return std::nullopt;
             }
+    if (c.level && !c.scene.empty()) {
+        error = "--level and --scene can't be used together";
+        return std::nullopt;
+    }
     if (c.timeStart && (!c.headless || c.autoplay)) {
         error = "--time-start only works with --headless, without --autoplay";
         return std::nullopt;
@@ -146,6 +154,8 @@ Options:
   --headless            no window; with --autoplay, play on simulated time as fast as possible
   --autoplay            the built-in bot plays (taps at enemies, the start screen and the score board)
   --levels N            with --autoplay: stop after N levels have been won (default 1, at most 1000000)
+  --level N             start at level N (a window or a headless run); the saved level changes only
+                        when level N is won
   --scene NAME          play the scene NAME (a test level, or VineBench) in place of the saved level
   --max-attempts N      with --autoplay: stop after N levels played, won or lost (default 3N + 5,
                         at most 10000000)
@@ -170,6 +180,8 @@ Options:
                         once the cash pays for it), puts it to use and closes the shop
   --time-start          with --headless: draw the saved level's first frame offscreen, print on
                         stderr how many milliseconds after the start it was finished, and exit
+  --verbose             print every log line on stderr (the log file always has them; without it
+                        only warnings and errors)
   -h, --help            show this help
 )";
 }

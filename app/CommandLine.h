@@ -37,6 +37,8 @@ struct CommandLine {
     bool stats = false;
     // Headless: draw the level's first frame offscreen, say on stderr how long after start it was, exit.
     bool timeStart = false;
+    bool verbose = false; // every log line on stderr, not only warnings and errors
+    int level = 0;        // 1..: start at this level; the saved level changes only if it is won
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -50,8 +50,8 @@ bool GameRunner::setUp(std::string& error) {
     if (cmd_.dumpProgress || cmd_.resetProgress) return true;
 
     Log::setFile(profile_->dir() + "/bramble.log");
-    // Headless runs print their own lines; the log keeps the details.
-    if (cmd_.headless) Log::setMinimumEchoLevel(LogLevel::Error);
+    // The log file keeps the details; a terminal sees warnings and errors unless asked for all.
+    Log::setMinimumEchoLevel(cmd_.verbose ? LogLevel::Debug : LogLevel::Warning);
 
     seed_ = cmd_.seed ? *cmd_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     std::unique_ptr<Clock> clock;
@@ -69,6 +69,9 @@ bool GameRunner::setUp(std::string& error) {
         world_->setService<AnalyticsService>(analytics);
     world_->setService<KeyValueStore>(std::shared_ptr<KeyValueStore>(store_));
     world_->setService<SocialService>(std::make_shared<SocialStandIn>());
+    if (cmd_.level)
+        world_->setService<ChosenStartLevel>(
+            std::make_shared<ChosenStartLevel>(ChosenStartLevel{cmd_.level}));
     // Its own stream of numbers, so that the ads repeat under a seed without moving the game's draws.
     if (!cmd_.adsOff)
         world_->setService<AdNetwork>(

@@ -30,7 +30,7 @@ void LevelManager::onCreate() {
     if (currentScene == 0) currentScene = 1;
     if (levelsPlayed > 1) allowInterstitial = true;
     activationsAtCreation_ = world().scenesActivated();
-    checkLevelList();
+    if (checkLevelList()) chooseStartLevel();
     Log::info("scene" + std::to_string(lastScene));
     world().time().setTargetFrameRate(60);
 }
@@ -65,6 +65,20 @@ Routine LevelManager::SlowdownWhenTimeManagerRegisters() {
         return s && s->timeManager;
     });
     co_await GameSession::Instance->timeManager->Slowdown();
+}
+
+void LevelManager::chooseStartLevel() {
+    auto* chosen = world().service<ChosenStartLevel>();
+    if (!chosen || chosen->level == 0) return;
+    int levels = int(scenes.size());
+    if (chosen->level < 1 || chosen->level > levels) {
+        startError = "there is no level " + std::to_string(chosen->level) + " (the game has levels 1 to " +
+                     std::to_string(levels) + ")";
+        Log::error("LevelManager: " + startError);
+        return;
+    }
+    keptStoredScene_ = currentScene;
+    currentScene = chosen->level;
 }
 
 // Checks that every level plays a registered scene: level N loads "Level_N" by name at start and by
@@ -109,6 +123,7 @@ int LevelManager::GetNextScene() {
     if (scenes.empty()) Log::error("LevelManager: the scenes list is empty");
     MoveOn m = nextMove();
     moveOnPending_ = false;
+    keptStoredScene_.reset(); // won: the move on is the progress now
     levelsPlayed = m.levelsPlayed;
     currentScene = m.scene;
     if (auto session = GameSession::Instance) session->hpScaleMult = m.hpScaleMult;
@@ -175,6 +190,7 @@ void LevelManager::storeProgress(bool leaving) {
     // After the level end's save the stored counters are those of the move on (see SaveWonLevel).
     MoveOn now{currentScene, levelsPlayed, s ? s->hpScaleMult : 0};
     MoveOn m = moveOnPending_ ? nextMove() : now;
+    if (keptStoredScene_ && !moveOnPending_) m.scene = *keptStoredScene_;
     store->setInt("Current lvl", m.scene);
     store->setInt("LevelsPlayed", m.levelsPlayed);
     // Without the game state there is nothing to write over the stored progress with.

@@ -4,12 +4,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace bramble {
 
 struct AsyncSceneLoad;
+
+// A world service a tester's start sets: play this level first. The saved level stays as it was
+// unless this level is won.
+struct ChosenStartLevel {
+    int level = 0;
+};
 
 // Which level plays: loads the saved level at start, the next one after a win (wrapping around with
 // tougher enemies), the same one after a loss. Counts levels completed, opens ads by that count, and
@@ -62,6 +69,7 @@ class LevelManager : public Component {
     MoveOn nextMove() const; // the counters after the next move on, without applying it
     int GetNextScene();
     bool checkLevelList();
+    void chooseStartLevel();
     Routine UnloadScene();
     Routine OnPauseDelay();
     Routine SlowdownWhenTimeManagerRegisters();
@@ -72,6 +80,8 @@ class LevelManager : public Component {
     bool onPauseAllowed = false;
     bool moveOnPending_ = false;
     uint64_t activationsAtCreation_ = 0;
+    // Set while a chosen start level plays, until it is won: the saved level to keep writing.
+    std::optional<int> keptStoredScene_;
 };
 
 } // namespace bramble

@@ -99,6 +99,24 @@ int count(const std::string& text, const std::regex& re) {
     return int(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
+// Lines of bramble.log matching re, counting a run of repeats that the log wrote as "… (×N)".
+int countLogged(const std::string& log, const std::regex& re) {
+    static const std::regex repeats(R"(^\w+: … \(×(\d+)\)$)");
+    std::istringstream in(log);
+    int n = 0;
+    bool lastMatched = false;
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+        if (lastMatched && std::regex_match(line, m, repeats)) {
+            n += std::stoi(m[1]) - 1;
+            continue;
+        }
+        lastMatched = std::regex_search(line, re);
+        n += lastMatched;
+    }
+    return n;
+}
+
 TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
     TempProfile profile;
     RunResult r = play("--headless --autoplay --levels 3 --seed 7 --profile " + profile.dir);
@@ -333,8 +351,8 @@ TEST(AutoplayRun, TheBotFinishesTheWorldObjectsLevel) {
     EXPECT_EQ(count(r.out, std::regex(R"(ObjectsLevel: won in [0-9.]+ s \(game time\), 6 enemies)")), 1) << r;
     std::ifstream in(profile.dir + "/bramble.log");
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(count(log, std::regex("Count of Hits: [1-9]")), 1) << "the barrel took enemies with it";
-    EXPECT_EQ(count(log, std::regex("KILL")), 6);
+    EXPECT_EQ(countLogged(log, std::regex("Count of Hits: [1-9]")), 1) << "the barrel took enemies with it";
+    EXPECT_EQ(countLogged(log, std::regex("KILL")), 6);
 
     RunResult missing = play("--headless --autoplay --scene NoSuchScene --seed 3 --profile " + profile.dir);
     EXPECT_NE(missing.exitCode, 0);

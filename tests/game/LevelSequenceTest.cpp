@@ -85,6 +85,37 @@ TEST(LevelStart, ALevelListThatNamesAnUnregisteredSceneIsRefused) {
     }
 }
 
+// A tester's start at a chosen level: the saved level is written back until that level is won.
+TEST(LevelStart, AChosenLevelPlaysWithoutMovingTheSavedLevelUntilWon) {
+    GameWorld game(5);
+    game.h.store().setInt("Current lvl", 2);
+    game.h->setService<ChosenStartLevel>(std::make_shared<ChosenStartLevel>(ChosenStartLevel{4}));
+    game.boot();
+    EXPECT_EQ(game.activeLevel(), "Level_4");
+    game.manager().SaveGame();
+    game.h.frames(2);
+    EXPECT_EQ(game.h.store().getInt("Current lvl"), 2) << "played, not won";
+    game.manager().SaveWonLevel();
+    game.h.frames(2);
+    EXPECT_EQ(game.h.store().getInt("Current lvl"), 5) << "the win moves the saved level on";
+    game.winAndMoveOn();
+    EXPECT_EQ(game.activeLevel(), "Level_5");
+    game.manager().SaveGame();
+    game.h.frames(2);
+    EXPECT_EQ(game.h.store().getInt("Current lvl"), 5);
+}
+
+TEST(LevelStart, AChosenLevelOutsideTheListIsRefused) {
+    for (int chosen : {6, 99}) {
+        GameWorld game(5);
+        game.h->setService<ChosenStartLevel>(std::make_shared<ChosenStartLevel>(ChosenStartLevel{chosen}));
+        game.boot();
+        EXPECT_EQ(game.manager().startError,
+                  "there is no level " + std::to_string(chosen) + " (the game has levels 1 to 5)");
+        EXPECT_EQ(game.activeLevel().rfind("Level_", 0), std::string::npos) << "no level loads";
+    }
+}
+
 TEST(LevelSequence, CountsSaturateInsteadOfOverflowing) {
     GameWorld game(5);
     game.h.store().setInt("LevelsPlayed", INT_MAX);

@@ -58,7 +58,7 @@ TEST(TypeTable, TheSceneFormatDocumentListsTheDeclaredSettings) {
     TypeRegistry r;
     registerPlatformTypes(r);
     registerGameTypes(r);
-    auto path = std::filesystem::path(__FILE__).parent_path() / "../../docs/scene-format.md";
+    auto path = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "docs/scene-format.md";
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;
     std::stringstream text;

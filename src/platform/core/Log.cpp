@@ -3,42 +3,86 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 namespace bramble {
 
 namespace {
 struct LogState {
+    std::mutex mutex; // the store's writer and the GL start log from their threads
     std::ofstream file;
     bool echo = true;
-    LogLevel minEcho = LogLevel::Info;
+    LogLevel minEcho = LogLevel::Warning;
     LogCapture* capture = nullptr;
+    // The last line written and how many times it came in a row.
+    LogLevel lastLevel = LogLevel::Debug;
+    std::string last;
+    int repeats = 0;
 };
 LogState& state() {
     static LogState s;
     return s;
 }
-const char* prefix(LogLevel l) {
+const char* filePrefix(LogLevel l) {
     switch (l) {
     case LogLevel::Warning:
         return "warning: ";
     case LogLevel::Error:
         return "error: ";
     default:
-        return "";
+        return "debug: ";
     }
+}
+// On a terminal the game's chatter goes bare; in a browser console the level picks the stream.
+const char* echoPrefix(LogLevel l) {
+    return l == LogLevel::Debug ? "" : filePrefix(l);
+}
+
+void emit(LogState& s, LogLevel level, std::string_view text) {
+    if (s.echo && level >= s.minEcho) {
+#ifdef __EMSCRIPTEN__
+        // stdout is the console's log, stderr its errors.
+        std::FILE* out = level == LogLevel::Debug ? stdout : stderr;
+#else
+        std::FILE* out = stderr;
+#endif
+        std::fprintf(out, "%s%.*s\n", echoPrefix(level), int(text.size()), text.data());
+    }
+    if (s.file.is_open()) s.file << filePrefix(level) << text << '\n' << std::flush;
+}
+
+void endRun(LogState& s) {
+    if (s.repeats > 1) emit(s, s.lastLevel, "… (×" + std::to_string(s.repeats) + ")");
+    s.repeats = 0;
+    s.last.clear();
 }
 } // namespace
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
-    if (s.echo && level >= s.minEcho)
-        std::fprintf(stderr, "%s%.*s\n", prefix(level), int(text.size()), text.data());
-    if (s.file.is_open()) s.file << prefix(level) << text << '\n' << std::flush;
+    std::lock_guard lock(s.mutex);
     if (s.capture) s.capture->lines_.push_back({level, std::string(text)});
+    if (s.repeats > 0 && level == s.lastLevel && text == s.last) {
+        ++s.repeats;
+        return;
+    }
+    endRun(s);
+    emit(s, level, text);
+    s.lastLevel = level;
+    s.last.assign(text);
+    s.repeats = 1;
+}
+
+void Log::flush() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    endRun(s);
 }
 
 void Log::setFile(const std::string& path) {
     auto& s = state();
+    std::lock_guard lock(s.mutex);
+    endRun(s);
     if (s.file.is_open()) s.file.close();
     if (!path.empty()) s.file.open(path, std::ios::app);
 }

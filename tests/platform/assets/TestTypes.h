@@ -85,7 +85,7 @@ inline void registerTestTypes(TypeRegistry& r) {
 }
 
 inline std::string fixtureDir() {
-    return (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+    return std::string(BRAMBLE_SOURCE_DIR) + "/tests/platform/assets/fixtures";
 }
 
 } // namespace bramble::testing
