@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/haptics/HapticsService.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/GraphicsContextStart.h"
 #include "platform/render/GraphicsSystem.h"
@@ -77,13 +78,14 @@ bool GameRunner::setUp(std::string& error) {
         world_->setService<AdNetwork>(
             std::make_shared<TestAdNetwork>(cmd_.ads, seed_ ^ 0x9e3779b97f4a7c15ull));
     if (!cmd_.headless) {
-        // Headless runs make no sound at all.
+        // Headless runs make no sound and never vibrate.
         std::string audioError;
         audio_ = SdlAudio::open(resolveAssetDir(cmd_.assetDir) + "/sounds/sounds.json", audioError);
         if (audio_)
             world_->setService<AudioService>(std::shared_ptr<AudioService>(audio_));
         else
             Log::warning("sound is off: " + audioError);
+        if (auto haptics = openDeviceHaptics()) world_->setService<HapticsService>(haptics);
     }
 
     registerGameTypes(TypeRegistry::global());

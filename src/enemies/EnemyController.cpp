@@ -1,9 +1,11 @@
 #include "enemies/EnemyController.h"
 
 #include "game/GameSession.h"
+#include "game/Vibrations.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/haptics/HapticsService.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/RagdollPuppet.h"
@@ -176,6 +178,7 @@ void EnemyController::Kill(bool vined, bool plantEated) {
     isDead = true;
     Log::info("KILL");
     playSound(world(), "enemy_die");
+    vibrate(world(), vibrations::kKill);
     if (RagdollPuppet* p = puppet.get(); p && p->isAlive()) p->kill();
     stopAllRoutines();
     setMaterial(bodyRenderer.get(), deadBodyMat);

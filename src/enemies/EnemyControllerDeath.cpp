@@ -1,9 +1,11 @@
 // The enemy's death sequences: vine creep damage, the bomb, and the burial in a tomb tree.
 #include "enemies/EnemyController.h"
 #include "game/GameSession.h"
+#include "game/Vibrations.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/haptics/HapticsService.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -78,6 +80,7 @@ Routine EnemyController::VineCreepDamage() {
     // A boss keeps its colours: its look is part of what makes it the boss.
     if (!isBoss) setMaterial(bodyRenderer.get(), attackedBodyMat);
     playSound(world(), "enemy_hurt");
+    vibrate(world(), vibrations::kHit);
     health -= impactDamage;
     // A vine in the face stops a running attack: it then ends without hurting the player.
     if (attackRoutine && isAttacking) isAttacking = false;
@@ -94,6 +97,7 @@ void EnemyController::BombHit() {
     startRoutine(BombSequence());
     setMaterial(bodyRenderer.get(), attackedBodyMat);
     playSound(world(), "enemy_hurt");
+    vibrate(world(), vibrations::kHit);
 }
 
 Routine EnemyController::BombSequence() {

@@ -2,7 +2,9 @@
 
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "game/Vibrations.h"
 #include "platform/audio/AudioService.h"
+#include "platform/haptics/HapticsService.h"
 #include "platform/tween/Animator.h"
 
 namespace bramble {
@@ -13,12 +15,14 @@ void PlayerController::onStart() {
 }
 
 void PlayerController::Die() {
+    dying_ = true;
     startRoutine(DeathSequence());
 }
 
 Routine PlayerController::DeathSequence() {
     // The level's clips on these play the death: red edges, the camera knocked back, "Try again".
     playSound(world(), "player_death");
+    vibrate(world(), vibrations::kDeath);
     if (Animator* a = anim.get()) {
         a->setBool("Score", true);
         a->setTrigger("NextScene");

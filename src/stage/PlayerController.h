@@ -23,9 +23,13 @@ class PlayerController : public Component {
     // Each call starts a death sequence of its own; the first to end reloads the level.
     void Die();
     Routine DeathSequence();
+    bool dying() const { return dying_; } // the level is on its way to the restart
 
   protected:
     void onStart() override;
+
+  private:
+    bool dying_ = false;
 };
 
 } // namespace bramble

@@ -5,9 +5,11 @@
 #include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "game/Vibrations.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/haptics/HapticsService.h"
 #include "platform/render/DollyCart.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/InterStageEvents.h"
@@ -237,6 +239,7 @@ void StageController::Win() {
     gs->level_finish.raise();
     if (SceneObject* fx = winFX.get()) fx->setActive(true);
     playSound(world(), "win");
+    vibrate(world(), vibrations::kWin);
     LevelManager* lm = gs->lvlManager.get();
     gs->SendLevelEnd(lm ? lm->currentScene : 0, true);
     if (ProjectileShooter* shooter = gs->shooter.get()) shooter->setEnabled(false);

@@ -1,17 +1,48 @@
 #include "ui/PauseMenu.h"
 
+#include "game/GameSession.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Input.h"
 #include "platform/core/World.h"
+#include "platform/haptics/HapticsService.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiActions.h"
+#include "shooting/ProjectileShooter.h"
+#include "stage/PlayerController.h"
+#include "stage/StageController.h"
 
 namespace bramble {
 
-bool PauseMenu::soundOn(World& world) {
+namespace {
+
+bool switchOn(World& world, const char* key) {
     auto* store = world.service<KeyValueStore>();
-    return !store || !store->hasKey(kSoundKey) || store->getInt(kSoundKey) != 0;
+    return !store || !store->hasKey(key) || store->getInt(key) != 0;
+}
+
+bool flipSwitch(World& world, const char* key) {
+    bool on = !switchOn(world, key);
+    if (auto* store = world.service<KeyValueStore>()) {
+        store->setInt(key, on ? 1 : 0);
+        store->saveInBackground();
+    }
+    return on;
+}
+
+void show(const std::vector<Handle<TextLabel>>& labels, const std::string& text) {
+    for (auto& h : labels)
+        if (TextLabel* label = h.get()) label->text = text;
+}
+
+} // namespace
+
+bool PauseMenu::soundOn(World& world) {
+    return switchOn(world, kSoundKey);
+}
+
+bool PauseMenu::vibrationOn(World& world) {
+    return switchOn(world, kVibrationKey);
 }
 
 void PauseMenu::onCreate() {
@@ -19,16 +50,17 @@ void PauseMenu::onCreate() {
     bindAction(handle(), "Pause", [this] { Pause(); });
     bindAction(handle(), "Resume", [this] { Resume(); });
     bindAction(handle(), "ToggleSound", [this] { ToggleSound(); });
+    bindAction(handle(), "ToggleVibration", [this] { ToggleVibration(); });
     bindAction(handle(), "Quit", [this] { Quit(); });
 }
 
 void PauseMenu::onStart() {
-    bool on = soundOn(world());
     if (auto* audio = world().service<AudioService>()) {
-        audio->setMuted(!on);
+        audio->setMuted(!soundOn(world()));
         audio->playMusic("music");
     }
-    showSound(on);
+    if (auto* haptics = world().service<HapticsService>()) haptics->setEnabled(vibrationOn(world()));
+    showSettings();
     if (SceneObject* canv = pauseCanv.get()) canv->setActive(false);
 }
 
@@ -46,6 +78,22 @@ void PauseMenu::onDestroy() {
     if (open_) world().setLevelPaused(false);
 }
 
+void PauseMenu::onApplicationPause(bool paused) {
+    // Opened as the app goes away, so the first frame back is this screen and never live play.
+    if (paused && inPlay()) Pause();
+}
+
+bool PauseMenu::inPlay() const {
+    // Not the start screen, the shop or the bonus offer (no stage yet), nor the level end (the
+    // shooter is off) or a death already on its way to the restart.
+    GameSession* gs = GameSession::Instance.get();
+    if (!gs) return false;
+    StageController* stage = gs->stageController.get();
+    ProjectileShooter* shooter = gs->shooter.get();
+    PlayerController* player = gs->playerCtrl.get();
+    return stage && stage->gameStarted && shooter && shooter->enabled() && !(player && player->dying());
+}
+
 void PauseMenu::Pause() {
     if (open_) return;
     open_ = true;
@@ -61,13 +109,15 @@ void PauseMenu::Resume() {
 }
 
 void PauseMenu::ToggleSound() {
-    bool on = !soundOn(world());
-    if (auto* store = world().service<KeyValueStore>()) {
-        store->setInt(kSoundKey, on ? 1 : 0);
-        store->saveInBackground();
-    }
+    bool on = flipSwitch(world(), kSoundKey);
     if (auto* audio = world().service<AudioService>()) audio->setMuted(!on);
-    showSound(on);
+    showSettings();
+}
+
+void PauseMenu::ToggleVibration() {
+    bool on = flipSwitch(world(), kVibrationKey);
+    if (auto* haptics = world().service<HapticsService>()) haptics->setEnabled(on);
+    showSettings();
 }
 
 void PauseMenu::Quit() {
@@ -75,9 +125,9 @@ void PauseMenu::Quit() {
     world().requestQuit();
 }
 
-void PauseMenu::showSound(bool on) {
-    for (auto& h : soundLabels)
-        if (TextLabel* label = h.get()) label->text = on ? "SOUND: ON" : "SOUND: OFF";
+void PauseMenu::showSettings() {
+    show(soundLabels, soundOn(world()) ? "SOUND: ON" : "SOUND: OFF");
+    show(vibrationLabels, vibrationOn(world()) ? "VIBRATION: ON" : "VIBRATION: OFF");
 }
 
 } // namespace bramble

@@ -1,15 +1,21 @@
-// The pause screen on a real level scene: Escape (or the back button) stops the level, its buttons
-// resume, switch the sound and quit, and the sound setting outlives the level.
+// The pause screen on a real level scene: Escape (or the back button) or coming back to the app stops
+// the level, its buttons resume, switch the sound and the vibration and quit, and the settings
+// outlive the level.
 #include "ui/PauseMenu.h"
 #include "enemies/EnemyController.h"
 #include "game/GameModule.h"
+#include "game/GameSession.h"
+#include "game/Vibrations.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/haptics/HapticsCapture.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiRect.h"
+#include "shooting/ProjectileShooter.h"
+#include "stage/PlayerController.h"
 #include "stage/StageController.h"
 #include "support/HeadlessWorld.h"
 
@@ -21,12 +27,14 @@ namespace {
 struct PausedLevel {
     HeadlessWorld h;
     std::shared_ptr<AudioCapture> audio = std::make_shared<AudioCapture>();
+    std::shared_ptr<HapticsCapture> haptics = std::make_shared<HapticsCapture>();
     PauseMenu* menu = nullptr;
 
     explicit PausedLevel(bool soundSaved = true, int sound = 1) {
         registerGameTypes(TypeRegistry::global());
         if (soundSaved) h.store().setInt("Sound", sound);
         h->setService<AudioService>(audio);
+        h->setService<HapticsService>(haptics);
         EXPECT_TRUE(h.useGameScenes());
         h->loadScene(0);
         h.frames(2);
@@ -128,6 +136,88 @@ TEST(PauseMenu, TheSoundSettingIsSavedAndReadBack) {
     EXPECT_FALSE(p.audio->muted());
     EXPECT_EQ(p.label("StartSoundLabel"), "SOUND: ON");
     EXPECT_FALSE(p.h->findComponent<StageController>()->gameStarted);
+}
+
+// Going away (another tab, the home button, focus lost) during a stage opens the screen as the app
+// leaves, so coming back shows it and never live play; where nothing runs it stays shut.
+TEST(PauseMenu, ComingBackToAStageShowsTheScreen) {
+    enum class At { StartScreen, Stage, LevelEnd, Death };
+    struct Case {
+        const char* name;
+        At at;
+        bool pauses;
+    };
+    for (const Case& c : {Case{"start screen", At::StartScreen, false}, Case{"stage", At::Stage, true},
+                          Case{"level end", At::LevelEnd, false}, Case{"death", At::Death, false}}) {
+        SCOPED_TRACE(c.name);
+        PausedLevel p;
+        auto* stage = p.h->findComponent<StageController>();
+        if (c.at != At::StartScreen) stage->InitializeStage();
+        if (c.at == At::LevelEnd) p.h->findComponent<ProjectileShooter>()->setEnabled(false);
+        if (c.at == At::Death) p.h->findComponent<PlayerController>()->Die();
+        p.h.frames(5);
+
+        p.h->setInBackground(true);
+        p.h->setInBackground(false);
+        p.h.frames(2);
+        EXPECT_EQ(p.menu->isOpen(), c.pauses);
+        EXPECT_EQ(p.h->levelPaused(), c.pauses);
+        EXPECT_EQ(p.h->findObject("PauseCanv") != nullptr, c.pauses);
+        if (!c.pauses) continue;
+        double game = p.h->time().time();
+        p.h.frames(30);
+        EXPECT_EQ(p.h->time().time(), game) << "the stage waits for the player";
+        p.tapButton("ResumeButton");
+        EXPECT_FALSE(p.h->levelPaused());
+        EXPECT_EQ(p.h.log().count("KILL"), 0) << "the resume tap fired no seed";
+    }
+}
+
+// A hit, a kill, the player's death and a win each vibrate with the setting on, and nothing does
+// with it off; the switch is saved at once and a new level reads it back.
+TEST(PauseMenu, PlayVibratesUnlessTheSettingIsOff) {
+    PausedLevel p;
+    EXPECT_EQ(p.label("StartVibrationLabel"), "VIBRATION: ON") << "a store without the key means on";
+    auto* stage = p.h->findComponent<StageController>();
+    stage->InitializeStage();
+    p.h.frames(2);
+    auto playMoments = [&] {
+        p.haptics->played.clear();
+        std::vector<EnemyController*> enemies = p.h->findComponents<EnemyController>();
+        EXPECT_GE(enemies.size(), 2u);
+        enemies[0]->ApplyVineCreepDagame();
+        enemies[1]->Kill(false, false);
+        p.h->findComponent<PlayerController>()->Die();
+        GameSession::Instance->WinGame.raise();
+        p.h.frames(1);
+        return p.haptics->played;
+    };
+    using V = std::vector<int>;
+    auto asVector = [](const auto& a) { return V(a.begin(), a.end()); };
+    std::vector<V> played = playMoments();
+    EXPECT_EQ(played, (std::vector<V>{asVector(vibrations::kHit), asVector(vibrations::kKill),
+                                      asVector(vibrations::kDeath), asVector(vibrations::kWin)}));
+
+    p.loadLevel();
+    p.tapButton("StartVibrationButton");
+    EXPECT_EQ(p.h.store().saved().at("Vibration"), MemoryStore::Value(0));
+    EXPECT_EQ(p.label("StartVibrationLabel"), "VIBRATION: OFF");
+    EXPECT_FALSE(p.h->findComponent<StageController>()->gameStarted) << "the switch is no shot";
+
+    p.haptics->setEnabled(true); // a fresh start of the app
+    p.loadLevel();
+    EXPECT_FALSE(p.haptics->enabled());
+    stage = p.h->findComponent<StageController>();
+    stage->InitializeStage();
+    p.h.frames(2);
+    EXPECT_TRUE(playMoments().empty());
+
+    p.input().pushBack();
+    p.h.frames(1);
+    p.tapButton("PauseVibrationButton");
+    EXPECT_EQ(p.h.store().saved().at("Vibration"), MemoryStore::Value(1));
+    EXPECT_EQ(p.label("PauseVibrationLabel"), "VIBRATION: ON");
+    EXPECT_TRUE(p.haptics->enabled());
 }
 
 TEST(PauseMenu, QuitEndsTheAppWhichSaves) {
