@@ -1,6 +1,6 @@
-# Writes the shop screen into assets/templates/LevelUI.json: tabs, one slot per catalogue item (in the
-# boot scene's order, tomb trees of bonus plants marked isBonus), the pick buttons, the use control,
-# the blocker and the close control, plus the ShopManager's references. Rerun after a catalogue change:
+# Writes the shop screen into assets/templates/LevelUI.json: tabs, one named slot per catalogue item (in
+# the boot scene's order, tomb trees of bonus plants marked isBonus), the pick buttons, the use control,
+# the blocker, the close control and the reward card, plus the ShopManager's references. Rerun after a catalogue change:
 #   python3 tools/shop_layout.py            (from the repository root)
 # Only the shop's own subtree and the ShopManager entry are rewritten; the rest of the file is kept.
 import glob, json, re
@@ -48,10 +48,11 @@ def sheen(color, raycast=False, border_scale=1.0, **extra):
     return image("rounded", color, True, raycast, border_scale, kind="Image2", **extra)
 
 
-def text(t, size, color="#FFFFFFFF", outline=OUTLINE, bold=True):
-    return {"type": "TextLabel", "fields": {"text": t, "fontSize": size, "bold": bold, "color": color,
-                                            "effect": "Outline", "effectColor": outline, "effectWidth": 4,
-                                            "raycastTarget": False}}
+def text(t, size, color="#FFFFFFFF", outline=OUTLINE, bold=True, **extra):
+    f = {"text": t, "fontSize": size, "bold": bold, "color": color, "effect": "Outline", "effectColor": outline,
+         "effectWidth": 4, "raycastTarget": False}
+    f.update(extra)
+    return {"type": "TextLabel", "fields": f}
 
 
 def button(target, action, component="ShopManager", **extra):
@@ -90,6 +91,13 @@ def bonus_trees():
     return ids
 
 
+def item_name(item):
+    """What the player calls a catalogue item: Vine_Golden is the "Golden vine", Tomb_Cherry the
+    "Cherry tree", Flower_Rose the "Rose"."""
+    kind, _, name = item.partition("_")
+    return {"Vine": name + " vine", "Tomb": name + " tree"}.get(kind, name)
+
+
 def slot(tab, i, item, bonus):
     sid = "slot%d_%d" % (tab, i)
     col, row = COLUMNS[i % 3], ROWS[i // 3]
@@ -99,14 +107,24 @@ def slot(tab, i, item, bonus):
         button(sid, "SelectItem", component="ShopSlot"),
         {"type": "ShopSlot", "fields": {"border": {"ref": sid + "_border", "component": "Image2"},
                                         "tint": {"ref": sid + "_tint"}, "check": {"ref": sid + "_check"},
-                                        "slotID": i, "isBonus": bonus, "cost": 500}},
+                                        "slotID": i, "isBonus": bonus, "cost": 500,
+                                        "itemName": item_name(item),
+                                        "nameText": {"ref": sid + "_name", "component": "TextLabel"},
+                                        "picture": {"ref": sid + "_picture", "component": "Image"}}},
     ], [
-        node(sid + "_picture", "Picture", [stretch(16), image("item_" + item, sliced=False)]),
+        # Above the name's ribbon.
+        node(sid + "_picture", "Picture", [{"type": "UiRect", "fields": {
+            "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, -64], "anchoredPosition": [0, 14]}},
+            image("item_" + item, sliced=False)]),
         # Under the frame, so that the roll's highlight shows on locked items too.
         node(sid + "_tint", "Tint", [stretch(4), image("rounded", "#1A2238B0", border_scale=0.5)],
-             [node(sid + "_lock", "Lock", [rect((0, 0), (120, 120), (0.5, 0.5)), text("?", 110)])],
+             [node(sid + "_lock", "Lock", [rect((0, 14), (120, 120), (0.5, 0.5)), text("?", 110)])],
              active=False),
         node(sid + "_border", "Border", [stretch(), sheen(PAD_FRAME, border_scale=0.5, fillCenter=False)]),
+        # The name on a ribbon across the frame's foot, readable over a locked item's tint too.
+        node(sid + "_ribbon", "Ribbon", [rect((0, 24), (SLOT - 14, 54), (0.5, 0)),
+                                         sheen(PAD_FRAME, border_scale=0.35)],
+             [node(sid + "_name", "Name", [stretch(), text(item_name(item), 31)])]),
         node(sid + "_check", "Check", [rect((-22, -22), (84, 84), (1, 1)), image("circle", "#34B84AFF",
                                                                                  sliced=False)],
              [node(sid + "_tick", "Tick", [stretch(), text("\u2713", 64, outline="#0D4A1880")])], active=False),
@@ -177,7 +195,33 @@ def shop(vines, flowers, trees, bonus):
     blocker = node("shopBlocker", "InputBlocker", [stretch(), image("white", "#00000000", sliced=False,
                                                                     raycast=True, preserveAspect=False)],
                    active=False)
-    return node("shop", "Shop", [stretch()], [items, actions, blocker])
+    return node("shop", "Shop", [stretch()], [items, actions, blocker, reward_card()])
+
+
+def reward_card():
+    """The card that confirms a pick or a bonus plant: low on the screen, between the pick buttons and
+    the banner, so that it hides neither the bought slot nor the level; it catches no taps."""
+    card = node("rewardPanel", "RewardPanel", [
+        rect((0, 270), (900, 200), (0.5, 0)),
+        {"type": "FadeGroup", "fields": {"alpha": 0, "blocksInput": False}},
+    ], [
+        node("rewardShadow", "Shadow", [{"type": "UiRect", "fields": {
+            "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [60, 60], "anchoredPosition": [0, -16]}},
+            image("roundedShadow", "#10142A66", border_scale=1.4)]),
+        node("rewardBack", "Back", [stretch(), image("rounded", "#2E4C8AF2", border_scale=1.3)]),
+        node("rewardDisc", "Disc", [rect((110, 0), (164, 164), (0, 0.5)),
+                                    image("circle", "#FFFFFFF2", sliced=False)]),
+        node("rewardPicture", "Picture", [rect((110, 0), (140, 140), (0, 0.5)),
+                                          image("item_Tomb_Oak", sliced=False)]),
+        node("rewardText", "Message", [rect((220, 0), (640, 170), (0, 0.5), (0, 0.5)),
+                                       text("", 52, alignment="Left")]),
+    ], active=False)
+    return node("rewardCard", "RewardCard", [
+        stretch(),
+        {"type": "RewardCard", "fields": {"panel": {"ref": "rewardPanel", "component": "FadeGroup"},
+                                          "picture": {"ref": "rewardPicture", "component": "Image"},
+                                          "message": {"ref": "rewardText", "component": "TextLabel"}}},
+    ], [card])
 
 
 def manager(n_vines, n_flowers, n_trees):
@@ -191,7 +235,8 @@ def manager(n_vines, n_flowers, n_trees):
         "tabItems": [ref("tabItems%d" % i) for i in range(3)],
         "padBorder": ref("padBorder"), "randomCost": 500,
         "getRandomCash": ref("getRandomCash", "Button"), "randomCashTint": ref("getRandomCashTint"),
-        "getRandomAD": ref("getRandomAD", "Button"), "randomADTint": ref("getRandomADTint")}}
+        "getRandomAD": ref("getRandomAD", "Button"), "randomADTint": ref("getRandomADTint"),
+        "rewardCard": ref("rewardCard", "RewardCard")}}
 
 
 def dump(obj, indent):

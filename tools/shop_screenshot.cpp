@@ -1,7 +1,8 @@
 // Writes pictures of the shop over a small stage, drawn offscreen, into a folder:
 //   shop_screenshot DIR     (docs/images holds the committed ones)
-// shop-vines.png, shop-flowers.png, shop-trees.png (each tab), shop-roll.png (a pick rolling) and
-// shop-in-use.png (the bought item put to use).
+// shop-vines.png, shop-flowers.png, shop-trees.png (each tab), shop-roll.png (a pick rolling),
+// shop-in-use.png (the bought item put to use, under the card that confirmed it) and reward-card.png
+// (the card after a bonus plant at a level's start).
 #include "ScreenshotWorld.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
@@ -107,5 +108,18 @@ int main(int argc, char** argv) {
     shop->Use();
     world.runFor(0.6);
     shot("shop-in-use.png");
+
+    // A bonus plant won at a level's start: the shop closed, the start screen hidden by the offer.
+    shop->DeactivateShop();
+    world.runFor(0.5);
+    manager->HideStartButtons(false);
+    GameSession& gs = *GameSession::Instance;
+    const auto& plant = manager->FoliageBonusSO.front();
+    gs.tombTreeID = plant->ID;
+    gs.unlockedTrees[size_t(plant->ID)] = 1;
+    shop->GetData();
+    shop->ConfirmUnlocked(2, plant->ID, plant->sprite);
+    world.runFor(0.8);
+    shot("reward-card.png");
     return ok ? 0 : 1;
 }

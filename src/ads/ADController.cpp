@@ -24,6 +24,7 @@ constexpr float kInterstitialCooldownSeconds = 60; // real time after a close be
 constexpr float kCheckCooldownSeconds = 20;        // after the control's check (SetADCheck)
 constexpr double kRewardedReloadSeconds = 30;      // real time between loads of a rewarded unit not ready
 constexpr int kMaxRetryDoublings = 6;              // the retry delay stops growing at 2^6 s
+constexpr int kTreesTab = 2;                       // the shop tab of tomb trees, which bonus plants are
 } // namespace
 
 float ADController::retryDelay(int failures) {
@@ -291,8 +292,10 @@ void ADController::GrantBonusPlant() {
     gs->tombTreeID = plant->ID;
     if (size_t(plant->ID) >= gs->unlockedTrees.size()) gs->unlockedTrees.resize(size_t(plant->ID) + 1, 0);
     gs->unlockedTrees[size_t(plant->ID)] = 1;
-    if (ShopManager* shop = ui->shopMng.get()) shop->GetData();
+    ShopManager* shop = ui->shopMng.get();
+    if (shop) shop->GetData();
     if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveGame();
+    if (shop) shop->ConfirmUnlocked(kTreesTab, plant->ID, plant->sprite);
     Log::info("Reward granted: bonus plant " + std::to_string(plant->ID));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/Image2.h"
 #include "ui/ImageMirror.h"
 #include "ui/PauseMenu.h"
+#include "ui/RewardCard.h"
 #include "ui/ShopManager.h"
 #include "ui/ShopSlot.h"
 #include "ui/UI_Manager.h"
@@ -17,6 +18,7 @@ void registerInterfaceTypes(TypeRegistry& r) {
     r.registerComponent<ShopSlot>("ShopSlot");
     r.registerComponent<ImageMirror>("ImageMirror");
     r.registerComponent<PauseMenu>("PauseMenu");
+    r.registerComponent<RewardCard>("RewardCard");
     r.registerComponent<UI::Image2>("Image2");
     r.registerAsset<BonusPlaneScriptableObject>("BonusPlaneScriptableObject");
 }

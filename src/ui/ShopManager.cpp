@@ -9,11 +9,13 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiActions.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweens.h"
 #include "shooting/ProjectileShooter.h"
+#include "ui/RewardCard.h"
 #include "ui/ShopSlot.h"
 #include "ui/UI_Manager.h"
 
@@ -84,7 +86,8 @@ void ShopManager::declareSettings(Settings<ShopManager>& s) {
         .add("getRandomCash", &ShopManager::getRandomCash)
         .add("randomCashTint", &ShopManager::randomCashTint)
         .add("getRandomAD", &ShopManager::getRandomAD)
-        .add("randomADTint", &ShopManager::randomADTint);
+        .add("randomADTint", &ShopManager::randomADTint)
+        .add("rewardCard", &ShopManager::rewardCard);
 }
 
 // ---- Creation and start ----
@@ -360,6 +363,7 @@ Routine ShopManager::RollAndBuy(bool isFree) {
         SelectItem(*s);
         RandomBuy(*s);
         Log::info("Purchase");
+        ConfirmUnlocked(shopTypeID, s->slotID);
     }
     show(inputBlocker, false);
     rolling_ = false;
@@ -377,6 +381,25 @@ void ShopManager::RandomBuy(ShopSlot& shopItem) {
     }
     saveGame();
     updatePickButtons(); // the tab's last item gone, nothing is left to pick
+}
+
+void ShopManager::ConfirmUnlocked(int tab, int id, const std::string& pictureName) {
+    RewardCard* card = rewardCard.get();
+    if (!card) return;
+    ShopSlot* slot = slotAt(tab, id);
+    std::string picture = pictureName;
+    if (picture.empty() && slot)
+        if (Image* p = slot->picture.get()) picture = p->picture;
+    const int* active = progressOf(tab).active;
+    bool inUse = active && *active == id;
+    card->Show(itemName(tab, id) + " unlocked" + (inUse ? " \u2014 now in use" : ""), picture);
+}
+
+std::string ShopManager::itemName(int tab, int id) {
+    ShopSlot* slot = slotAt(tab, id);
+    if (slot && !slot->itemName.empty()) return slot->itemName;
+    static const char* kinds[kTabs] = {"A new vine style", "A new flower", "A new tree"};
+    return tab >= 0 && tab < kTabs ? kinds[tab] : "A new item";
 }
 
 // ---- Putting an item to use ----
@@ -441,6 +464,11 @@ void ShopManager::Buy() {
 }
 
 // ---- Stored progress ----
+
+ShopSlot* ShopManager::slotAt(int tab, int id) {
+    auto* slots = tabSlots(tab);
+    return slots && id >= 0 && size_t(id) < slots->size() ? (*slots)[size_t(id)].get() : nullptr;
+}
 
 std::vector<Handle<ShopSlot>>* ShopManager::tabSlots(int id) {
     switch (id) {

@@ -4,6 +4,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/tween/Tween.h"
 
+#include <string>
 #include <vector>
 
 namespace bramble {
@@ -11,6 +12,7 @@ namespace bramble {
 class Button;
 class FadeGroup;
 class GameSession;
+class RewardCard;
 class ShopSlot;
 class TextLabel;
 class TweenSystem;
@@ -47,6 +49,7 @@ class ShopManager : public Component {
     float defaultTabHeight = 0;
     Handle<ShopSlot> selectedItem;
     Handle<GameSession> gameSession;
+    Handle<RewardCard> rewardCard; // confirms what a pick or a bonus plant unlocked
 
     static void declareSettings(Settings<ShopManager>& s);
 
@@ -65,6 +68,11 @@ class ShopManager : public Component {
     void Use();
     // Pays the selected slot's own price; nothing in the shop's flow offers it.
     void Buy();
+    // Tells the player that item `id` of tab `tab` is now theirs: its name and picture (or
+    // `pictureName`, when given) on the reward card, saying "now in use" when it is the tab's active item.
+    void ConfirmUnlocked(int tab, int id, const std::string& pictureName = "");
+    // What the player calls an item: its slot's name, or the tab's kind of item.
+    std::string itemName(int tab, int id);
 
     // The slots a pick in tab `id` can buy, in list order: locked and not bonus items. The pick
     // buttons show exactly while the open tab has one, so a pick never takes cash or an ad for nothing.
@@ -96,6 +104,7 @@ class ShopManager : public Component {
     void DisableCanvases();
 
     std::vector<Handle<ShopSlot>>* tabSlots(int id);
+    ShopSlot* slotAt(int tab, int id);
     // A tab's side of the game state: its unlocked list, its active ID, its catalogue's size.
     struct TabProgress {
         std::vector<int>* unlocked = nullptr;

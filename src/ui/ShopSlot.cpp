@@ -18,6 +18,7 @@ void show(const Handle<SceneObject>& o, bool shown) {
 
 void ShopSlot::onCreate() {
     if (SceneObject* b = borderObject()) baseBorderScale = b->localScale();
+    if (TextLabel* t = nameText.get()) t->setText(itemName);
     bindAction(handle(), "SelectItem", [this] {
         if (auto* shop = object().getComponentInParent<ShopManager>()) shop->SelectItem(*this);
     });

@@ -3,8 +3,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 
 #include <glm/glm.hpp>
+#include <string>
 
 namespace bramble {
 
@@ -24,6 +26,9 @@ class ShopSlot : public Component {
     bool isBonus = false; // won only through the bonus offer: never picked, hidden while locked
     int slotID = 0;       // the item ID: index in its tab and in the tab's unlocked list
     glm::vec3 baseBorderScale{1};
+    std::string itemName;       // what the player calls the item ("Cherry tree")
+    Handle<TextLabel> nameText; // shows itemName
+    Handle<Image> picture;      // the item's picture
 
     static void declareSettings(Settings<ShopSlot>& s) {
         s.add("cost", &ShopSlot::cost)
@@ -31,7 +36,10 @@ class ShopSlot : public Component {
             .add("tint", &ShopSlot::tint)
             .add("check", &ShopSlot::check)
             .add("isBonus", &ShopSlot::isBonus)
-            .add("slotID", &ShopSlot::slotID);
+            .add("slotID", &ShopSlot::slotID)
+            .add("itemName", &ShopSlot::itemName)
+            .add("nameText", &ShopSlot::nameText)
+            .add("picture", &ShopSlot::picture);
     }
 
     void Select();

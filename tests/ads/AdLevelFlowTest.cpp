@@ -1,8 +1,12 @@
 // The ads as the level meets them: the interstitial at the level end, the bonus offer and the reward.
 #include "AdRig.h"
 
+#include "platform/core/Input.h"
+#include "platform/ui/InterfaceSystem.h"
+#include "platform/ui/UiRect.h"
 #include "stage/StageController.h"
 #include "stage/TimeManager.h"
+#include "ui/RewardCard.h"
 #include "ui/ShopFixture.h"
 
 #include <numeric>
@@ -214,6 +218,31 @@ TEST(BonusOffer, TheRewardGrantsThePlantAsATombTree) {
         EXPECT_EQ(a.gs().bonusProgress, 1);
         EXPECT_TRUE(a.r.h.cam->isTriggerSet("ScoreModeOut"));
     }
+}
+
+// The won plant is confirmed by a card with its name and picture; the card keeps real time while the
+// game's time comes back, and catches no tap, so the level's first shot goes through it.
+TEST(BonusOffer, TheWonPlantIsConfirmedByACardThatHoldsNothingUp) {
+    AdLevel a;
+    a.gs().bonusProgress = 0;
+    a.ui().GetBonusProgress();
+    a.net->ready.insert("BonusAD");
+    a.ui().ShowBonusOffer();
+    a.realRun(1); // time stopped behind the offer
+    a.ui().ShowRewardedAD();
+    a.say(AdFormat::Rewarded, AdEventType::Displayed);
+    a.say(AdFormat::Rewarded, AdEventType::RewardReceived);
+    const auto& plant = a.ui().FoliageBonusSO[0];
+    RewardCard& card = *a.r.shop->rewardCard;
+    ASSERT_TRUE(card.showing());
+    EXPECT_EQ(card.message->text, a.r.shop->itemName(2, plant->ID) + " unlocked \u2014 now in use");
+    EXPECT_EQ(card.picture->picture, plant->sprite);
+    a.realRun(0.5);
+    glm::vec2 toWindow = a.world().system<Input>()->screenSize() / glm::vec2(1080, 1920);
+    glm::vec2 centre = card.panel->object().getComponent<UiRect>()->canvasRect().center() * toWindow;
+    EXPECT_FALSE(pointerOverInterface(a.world(), centre));
+    a.realRun(2.6);
+    EXPECT_FALSE(card.showing());
 }
 
 TEST(BonusOffer, ClosingItLosesThePlant) {

@@ -8,6 +8,7 @@
 #include "platform/ui/InterfaceSystem.h"
 #include "shooting/ProjectileShooter.h"
 #include "ui/Image2.h"
+#include "ui/RewardCard.h"
 
 #include <algorithm>
 #include <set>
@@ -49,6 +50,10 @@ TEST(ShopLayout, TemplateWiresTabsSlotsAndControls) {
         {"item_Vine_Green", "item_Vine_Thorny", "item_Vine_Golden", "item_Vine_Crystal"},
         {"item_Flower_Daisy", "item_Flower_Tulip", "item_Flower_Rose", "item_Flower_Bluebell"},
         {"item_Tomb_Oak", "item_Tomb_Pine", "item_Tomb_Birch", "item_Tomb_Willow", "item_Tomb_Cherry"}};
+    const std::vector<std::string> names[3] = {
+        {"Green vine", "Thorny vine", "Golden vine", "Crystal vine"},
+        {"Daisy", "Tulip", "Rose", "Bluebell"},
+        {"Oak tree", "Pine tree", "Birch tree", "Willow tree", "Cherry tree"}};
     for (int tab = 0; tab < 3; ++tab) {
         ASSERT_EQ(r.slots(tab).size(), pictures[tab].size()) << tab;
         for (int i = 0; i < int(r.slots(tab).size()); ++i) {
@@ -60,8 +65,20 @@ TEST(ShopLayout, TemplateWiresTabsSlotsAndControls) {
             auto* picture = slot.object().find("Picture")->getComponent<Image>();
             ASSERT_NE(picture, nullptr);
             EXPECT_EQ(picture->picture, pictures[tab][size_t(i)]);
+            EXPECT_EQ(slot.picture.get(), picture);
+            EXPECT_EQ(slot.itemName, names[tab][size_t(i)]);
+            ASSERT_TRUE(slot.nameText);
+            EXPECT_EQ(slot.nameText->text, slot.itemName); // shown on the slot
         }
     }
+    // The reward card is wired and catches no taps.
+    ASSERT_TRUE(s.rewardCard);
+    RewardCard& card = *s.rewardCard;
+    ASSERT_TRUE(card.panel && card.picture && card.message);
+    EXPECT_FALSE(card.panel->blocksInput);
+    EXPECT_FALSE(card.showing());
+    for (UiGraphic* g : card.object().getComponentsInChildren<UiGraphic>(true))
+        EXPECT_FALSE(g->raycastTarget) << g->object().name;
     r.open();
     for (int tab = 0; tab < 3; ++tab) {
         s.SelectTab(tab);
@@ -487,6 +504,75 @@ TEST(ShopBuy, PaysThePriceRefusesWhenShortAndSaves) {
     EXPECT_EQ(r.stored("UnlockedVines"), (std::vector<int>{1, 1, 0, 0}));
     r.shop->Buy(); // bought already
     EXPECT_EQ(r.gs().cash, 200);
+}
+
+// ---- The reward card ----
+
+// A pick ends with a card naming the bought item, with its picture; it eases in, stays a moment and
+// eases out. Put to use later, the item is not "in use" yet when it is bought.
+TEST(ShopRewardCard, APickIsConfirmedByNameAndPicture) {
+    ShopRig r({.vines = {1, 1, 1, 0}});
+    RewardCard& card = *r.shop->rewardCard;
+    r.open();
+    r.shop->RandomSelect(true); // one candidate: bought at once
+    ASSERT_TRUE(card.showing());
+    EXPECT_EQ(card.message->text, "Crystal vine unlocked");
+    EXPECT_EQ(card.picture->picture, "item_Vine_Crystal");
+    float& alpha = card.panel->alpha;
+    r.run(0.1);
+    EXPECT_GT(alpha, 0.05f);
+    EXPECT_LT(alpha, 0.95f); // easing in, not popped
+    r.run(0.4);
+    EXPECT_FLOAT_EQ(alpha, 1);
+    EXPECT_NEAR(card.panel->object().localScale().x, 1, 1e-4f);
+    r.run(1.8); // 2.3 s in: still held
+    EXPECT_TRUE(card.showing());
+    EXPECT_FLOAT_EQ(alpha, 1);
+    r.run(0.4);
+    EXPECT_LT(alpha, 0.95f); // easing out
+    r.run(0.3);
+    EXPECT_FALSE(card.showing());
+}
+
+// What the card says and shows: the item's name, "now in use" exactly when it is the tab's active
+// item, a picture given in place of the slot's, and a name for an item the shop has no slot for.
+TEST(ShopRewardCard, SaysWhatWasUnlockedAndWhetherItIsInUse) {
+    struct Case {
+        int tab, id, active;
+        const char* picture;
+        const char* text;
+        const char* shows;
+    };
+    const char* dash = " \u2014 now in use";
+    for (const Case& c : {Case{2, 4, 4, "", "Cherry tree unlocked", "item_Tomb_Cherry"},
+                          Case{2, 4, 0, "", "Cherry tree unlocked", "item_Tomb_Cherry"},
+                          Case{2, 3, 3, "bonus_Willow", "Willow tree unlocked", "bonus_Willow"},
+                          Case{1, 2, 2, "", "Rose unlocked", "item_Flower_Rose"},
+                          Case{2, 9, 9, "bonus_Birch", "A new tree unlocked", "bonus_Birch"}}) {
+        SCOPED_TRACE(c.text);
+        ShopRig r;
+        (c.tab == 1 ? r.gs().flowerID : r.gs().tombTreeID) = c.active;
+        r.shop->ConfirmUnlocked(c.tab, c.id, c.picture);
+        RewardCard& card = *r.shop->rewardCard;
+        EXPECT_EQ(card.message->text, std::string(c.text) + (c.active == c.id ? dash : ""));
+        EXPECT_EQ(card.picture->picture, c.shows);
+    }
+}
+
+// A second reward while a card shows takes the card over and stays its own full time.
+TEST(ShopRewardCard, ASecondRewardTakesTheCardOver) {
+    ShopRig r;
+    RewardCard& card = *r.shop->rewardCard;
+    r.shop->ConfirmUnlocked(0, 1);
+    r.run(2.6); // the first is easing out
+    ASSERT_TRUE(card.showing());
+    r.shop->ConfirmUnlocked(1, 3);
+    EXPECT_EQ(card.message->text, "Bluebell unlocked");
+    r.run(2.3);
+    EXPECT_TRUE(card.showing());
+    EXPECT_FLOAT_EQ(card.panel->alpha, 1);
+    r.run(0.6);
+    EXPECT_FALSE(card.showing());
 }
 
 } // namespace bramble::testing

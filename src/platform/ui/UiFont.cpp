@@ -17,7 +17,7 @@ std::vector<uint32_t> bakedCodepoints() {
         cps.push_back(c);
     for (uint32_t c = 160; c < 256; ++c)
         cps.push_back(c);
-    for (uint32_t c : {0x2022u, 0x2026u, 0x20ACu, 0x2713u, 0x2605u, 0x2190u, 0x2192u, 0x00D7u})
+    for (uint32_t c : {0x2014u, 0x2022u, 0x2026u, 0x20ACu, 0x2713u, 0x2605u, 0x2190u, 0x2192u, 0x00D7u})
         cps.push_back(c);
     return cps;
 }
