@@ -179,9 +179,10 @@ void GameRunner::startWindow() {
 bool GameRunner::windowFrame() {
     auto* gfx = world_->system<GraphicsSystem>();
     if (!gfx->pumpEvents() || world_->quitRequested()) return false;
-    if (audio_) audio_->setAway(world_->inBackground());
-    if (world_->inBackground()) {
-        // Nothing runs while the window is away; wait for it to come back.
+    bool standing = world_->inBackground() || world_->graphicsLost();
+    if (audio_) audio_->setAway(standing);
+    if (standing) {
+        // Nothing runs while the window is away or the picture is being restored; wait for it.
         MainLoop::rest();
         return true;
     }

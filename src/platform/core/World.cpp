@@ -280,7 +280,7 @@ void World::compactPhaseLists() {
 }
 
 void World::step() {
-    if (background_) return;
+    if (background_ || graphicsLost_) return;
     if (levelPaused_) {
         clock_->nextFrameDelta(); // the paused span doesn't count as time
         stepPaused();
@@ -327,7 +327,7 @@ void World::runFor(double gameSeconds) {
     double end = time_.time() + gameSeconds - 1e-9;
     int guard = 0;
     // Time stands while away or paused; stepping on would never reach the end.
-    while (time_.time() < end && !background_ && !levelPaused_ && guard++ < 10'000'000)
+    while (time_.time() < end && !background_ && !graphicsLost_ && !levelPaused_ && guard++ < 10'000'000)
         step();
 }
 
@@ -340,6 +340,12 @@ void World::setInBackground(bool away) {
     background_ = away;
     if (!away) clock_->resync();
     sendApplicationPause(away);
+}
+
+void World::setGraphicsLost(bool lost) {
+    if (graphicsLost_ == lost) return;
+    graphicsLost_ = lost;
+    if (!lost) clock_->resync();
 }
 
 void World::sendApplicationQuit() {

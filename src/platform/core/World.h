@@ -105,6 +105,10 @@ class World {
     // notification once; coming back forgets the time spent away.
     void setInBackground(bool away);
     bool inBackground() const { return background_; }
+    // While the GPU context is lost nothing runs either, as in the background, until the picture is
+    // rebuilt; it is no pause of the app, so no notification goes out. Coming back forgets the time.
+    void setGraphicsLost(bool lost);
+    bool graphicsLost() const { return graphicsLost_; }
     // The pause screen: the level stands still (no time, physics, routines, tweens or per-frame
     // hooks) while input, the interface, components that update while paused and drawing go on.
     void setLevelPaused(bool paused) { levelPaused_ = paused; }
@@ -186,6 +190,7 @@ class World {
     int staging_ = 0;
     uint64_t scenesActivated_ = 0;
     bool background_ = false;
+    bool graphicsLost_ = false;
     bool levelPaused_ = false;
     bool quitRequested_ = false;
     struct Held {

@@ -20,6 +20,24 @@ GpuCache::~GpuCache() {
         glDeleteTextures(1, &t.id);
 }
 
+void GpuCache::drop() {
+    meshes_.clear();
+    textures_.clear();
+    for (auto& [name, p] : programs_)
+        if (p) p->abandon();
+    programs_.clear();
+}
+
+size_t GpuCache::cpuBytesKept() const {
+    size_t bytes = 0;
+    for (const auto& [k, m] : meshes_)
+        if (auto src = m.source.lock())
+            bytes += src->vertices.size() * sizeof(MeshVertex) + src->indices.size() * sizeof(uint32_t);
+    for (const auto& [k, t] : textures_)
+        if (auto src = t.source.lock()) bytes += src->pixels.size();
+    return bytes;
+}
+
 const GpuCache::GpuMesh& GpuCache::mesh(const MeshRef& m) {
     GpuMesh& g = meshes_[m.get()];
     // A new mesh may sit where a dead one was: the weak source tells them apart.

@@ -31,6 +31,9 @@ class GpuCache {
     unsigned texture(const TextureRef& t);           // a white texel when t is null
     ShaderProgram* program(const std::string& name); // null (logged once) when it can't be built
     void prune();
+    // The context is gone: forget every GPU copy (none is deleted); each is made again on first use.
+    void drop();
+    size_t cpuBytesKept() const; // the sources' vertices and pixels
 
   private:
     struct GpuTexture {

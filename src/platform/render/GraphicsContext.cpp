@@ -6,6 +6,10 @@
 #include "platform/render/Gl.h"
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
@@ -85,21 +89,109 @@ std::unique_ptr<GraphicsContext> GraphicsContext::make(const PlatformOptions& op
         error = std::string("SDL window: ") + SDL_GetError();
         return nullptr;
     }
-    c->gl_ = SDL_GL_CreateContext(c->window_);
-    if (!c->gl_) {
-        error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+    if (!c->createGl(error)) {
         SDL_DestroyWindow(c->window_);
         c->window_ = nullptr;
         return nullptr;
     }
-    SDL_GL_MakeCurrent(c->window_, c->gl_);
+    c->watchPage();
 #ifndef __EMSCRIPTEN__ // a browser shows frames at its own pace (see MainLoop)
     if (!options.headless) SDL_GL_SetSwapInterval(1);
 #endif
     return c;
 }
 
+bool GraphicsContext::createGl(std::string& error) {
+#ifndef __EMSCRIPTEN__
+    // A driver reset then reports itself (and the context stops) instead of ending the program.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
+    gl_ = SDL_GL_CreateContext(window_);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+    if (gl_) {
+        SDL_GL_MakeCurrent(window_, gl_);
+        GLint strategy = 0;
+        if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness") ||
+            epoxy_has_gl_extension("GL_ARB_robustness"))
+            glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+        robust_ = strategy == GL_LOSE_CONTEXT_ON_RESET;
+        return true;
+    }
+#endif
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    robust_ = false;
+    return true;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// Without this the browser never gives a lost context back.
+EM_BOOL keepLostContext(int, const void*, void*) {
+    return EM_TRUE; // prevents the default
+}
+} // namespace
+
+void GraphicsContext::watchPage() {
+    webgl_ = emscripten_webgl_get_current_context();
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, keepLostContext);
+}
+
+bool GraphicsContext::lost() {
+    lost_ = lost_ || emscripten_is_webgl_context_lost(webgl_);
+    return lost_;
+}
+
+bool GraphicsContext::regain(std::string&) {
+    if (emscripten_is_webgl_context_lost(webgl_)) return false;
+    // The extensions the GL layer switched on belonged to the lost context.
+    EM_ASM({
+        try {
+            GL.currentContext.initExtensionsDone = false;
+            GL.initExtensions(GL.currentContext);
+        } catch (e) {
+        }
+    });
+    lost_ = false;
+    return true;
+}
+#else
+void GraphicsContext::watchPage() {}
+
+bool GraphicsContext::lost() {
+    if (lost_) return true;
+    if (testLoss_) {
+        testLoss_ = false;
+        lost_ = true;
+    } else if (robust_) {
+        GLenum status = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness")
+                            ? glGetGraphicsResetStatus()
+                            : glGetGraphicsResetStatusARB();
+        lost_ = status != GL_NO_ERROR;
+    }
+    return lost_;
+}
+
+bool GraphicsContext::regain(std::string& error) {
+    std::lock_guard lock(videoLock);
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+    if (!createGl(error)) return false;
+    lost_ = false;
+    return true;
+}
+#endif
+
 GraphicsContext::~GraphicsContext() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, nullptr);
+#endif
     {
         std::lock_guard lock(videoLock);
         if (gl_) SDL_GL_DeleteContext(gl_);

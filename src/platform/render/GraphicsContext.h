@@ -35,6 +35,18 @@ class GraphicsContext {
     void present(int targetFrameRate);
     void finish(); // waits until everything asked of the GPU so far is done
 
+    // Whether the GPU context is lost: a browser took the page's WebGL context away, or the desktop
+    // driver reset (robust contexts report it; a context that can't be made robust never does). Once
+    // lost it stays lost until regain(). Checked once a frame.
+    bool lost();
+    // After a loss, a context to draw with again, current, in which no earlier GL object exists:
+    // the desktop makes a new one for the window; a browser gives the page's back when it restores
+    // it (false until then). False, with the reason in `error` on the desktop, while there is none.
+    bool regain(std::string& error);
+    // Has the next lost() report a driver reset, so the whole rebuild can be tested.
+    void loseForTest() { testLoss_ = true; }
+    bool robust() const { return robust_; } // a driver reset would be reported
+
     // The current back buffer as top-down RGBA rows; call after drawing and before present().
     std::vector<unsigned char> readPixels(glm::ivec2& size) const;
     bool screenshot(const std::string& path, std::string& error) const;
@@ -47,12 +59,17 @@ class GraphicsContext {
     static void releaseVideo();
     // The window and its context, current on the calling thread; video already acquired.
     static std::unique_ptr<GraphicsContext> make(const PlatformOptions& options, std::string& error);
-    void release(); // no longer current on the calling thread
+    void release();                    // no longer current on the calling thread
+    bool createGl(std::string& error); // the window's context (robust where the driver allows), current
+    void watchPage();                  // a browser: ask that a lost context be given back
 
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
     bool headless_ = true;
     double lastPresent_ = 0;
+    bool robust_ = false;
+    bool lost_ = false, testLoss_ = false;
+    int webgl_ = 0; // a browser's handle of the page's WebGL context
 };
 
 } // namespace bramble

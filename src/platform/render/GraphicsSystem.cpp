@@ -7,6 +7,12 @@
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/Renderer.h"
 
+#include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 
 namespace bramble {
@@ -32,7 +38,7 @@ bool GraphicsSystem::ready() {
         Log::error("graphics: " + error_);
         return false;
     }
-    renderer_ = std::make_unique<Renderer>(world_, assetDir_);
+    renderer_ = std::make_unique<Renderer>(world_, assetDir_, resources_.get());
     if (auto* input = world_.system<Input>()) input->setScreenSize(glm::vec2(context_->windowSize()));
     return true;
 }
@@ -58,7 +64,60 @@ void GraphicsSystem::present() {
 
 bool GraphicsSystem::pumpEvents() {
     ready(); // SDL's events and a window being made on the worker don't mix
+    if (context_) watchContext();
     return events_.pump(world_);
+}
+
+namespace {
+double seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+} // namespace
+
+void GraphicsSystem::watchContext() {
+    if (!lost_) {
+        if (!context_->lost()) return;
+        lost_ = true;
+        waitedSince_ = seconds();
+        keptBytes_ = resources_->cpuBytesKept();
+        resources_->drop();
+        world_.setGraphicsLost(true);
+        Log::warning("graphics: the GPU context was lost; the game waits for it");
+#ifdef __EMSCRIPTEN__
+        EM_ASM({
+            if (Module.onContextLost) Module.onContextLost();
+        });
+#endif
+    }
+    std::string error;
+    if (context_->regain(error)) {
+        resources_->rebuild();
+        lost_ = gaveUp_ = false;
+        world_.setGraphicsLost(false);
+        Log::info("graphics: the GPU context is back; rebuilt from " +
+                  std::to_string((keptBytes_ + 1023) / 1024) + " KiB kept in memory");
+#ifdef __EMSCRIPTEN__
+        EM_ASM({
+            if (Module.onContextRestored) Module.onContextRestored();
+        });
+#endif
+        return;
+    }
+    // The wait counts while the page is seen: a hidden page gets no context back.
+    if (world_.inBackground()) waitedSince_ = seconds();
+    if (!gaveUp_ && seconds() - waitedSince_ > kGiveUpSeconds) giveUp(error);
+}
+
+void GraphicsSystem::giveUp(const std::string& error) {
+    gaveUp_ = true;
+    Log::error("graphics: the GPU context did not come back" + (error.empty() ? "" : " (" + error + ")") +
+               "; the progress is saved");
+    world_.sendApplicationPause(true);
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.brambleReloadWhenSaved) Module.brambleReloadWhenSaved();
+    });
+#endif
 }
 
 bool GraphicsSystem::screenshot(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/WorldSystem.h"
 #include "platform/render/EventPump.h"
+#include "platform/render/GpuResources.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/GraphicsContextStart.h"
 #include "platform/render/RenderStats.h"
@@ -22,6 +23,9 @@ struct PlatformOptions;
 // array bound. The app calls present() after World::step(); screenshot() reads the same picture.
 // Headless, the context is made on a worker thread (GraphicsContextStart) and waited for by the
 // first call that needs it: a frame drawn, a picture read, context(), renderer() or error().
+// A lost GPU context (checked in pumpEvents, once a frame) holds the world still while every owner
+// of GL objects in resources() rebuilds them in the new or restored context. A browser that gives
+// no context back within kGiveUpSeconds gets the app's pause (the game saves) and a reload.
 class GraphicsSystem final : public WorldSystem {
   public:
     GraphicsSystem(World& world, const PlatformOptions& options);
@@ -50,21 +54,33 @@ class GraphicsSystem final : public WorldSystem {
     const RenderStats& stats() const;
 
     // Window events into the world (see EventPump); false once the window was asked to close.
+    // Watches the context first: see above.
     bool pumpEvents();
+
+    // The context's GL objects' owners; shared, as the interface's renderer may outlive this system.
+    const std::shared_ptr<GpuResources>& resources() const { return resources_; }
+    bool contextLost() const { return lost_; }
+    static constexpr double kGiveUpSeconds = 5;
     bool quitRequested() const { return events_.quitRequested(); }
 
   private:
     bool ready(); // waits for the context if it is still being made; false if there is none
+    void watchContext();
+    void giveUp(const std::string& error);
 
     World& world_;
     std::string assetDir_;
     std::shared_ptr<GraphicsContextStart> starting_; // until the context is taken
     std::unique_ptr<GraphicsContext> context_;
+    std::shared_ptr<GpuResources> resources_ = std::make_shared<GpuResources>();
     std::unique_ptr<Renderer> renderer_;
     EventPump events_;
     ScreenshotWriter writer_;
     std::string error_;
     bool drawing_ = true;
+    bool lost_ = false, gaveUp_ = false;
+    size_t keptBytes_ = 0;   // what the owners kept on the CPU when it was lost
+    double waitedSince_ = 0; // while lost: when the wait for the context began, or the page came back
 };
 
 // The world's window events, when it has a window; a world without one never quits this way.

@@ -116,9 +116,27 @@ struct Renderer::Frame {
     glm::vec3 fog; // start, end, density
 };
 
-Renderer::Renderer(World& world, const std::string& assetDir)
-    : world_(world), gpu_(assetDir), renderWorld_(world.system<RenderWorld>()), epoch_(nextEpoch()) {
+Renderer::Renderer(World& world, const std::string& assetDir, GpuResources* resources)
+    : world_(world), resources_(resources), gpu_(assetDir), renderWorld_(world.system<RenderWorld>()),
+      epoch_(nextEpoch()) {
     if (renderWorld_) renderWorld_->setKeeper(this);
+    if (resources_) resources_->join(*this);
+    makeFixedObjects();
+}
+
+Renderer::~Renderer() {
+    if (renderWorld_) renderWorld_->setKeeper(nullptr);
+    if (resources_) resources_->leave(*this);
+    for (auto& [key, b] : batches_)
+        glDeleteBuffers(1, &b->vbo);
+    glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteVertexArrays(1, &dynamicVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+}
+
+void Renderer::makeFixedObjects() {
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glBindVertexArray(dynamicVao_);
@@ -132,15 +150,30 @@ Renderer::Renderer(World& world, const std::string& assetDir)
     glBindVertexArray(0);
 }
 
-Renderer::~Renderer() {
-    if (renderWorld_) renderWorld_->setKeeper(nullptr);
+void Renderer::dropGpu() {
+    gpu_.drop();
+    // The copies stay in their batches; each batch's buffer is made and filled again.
+    for (auto& [key, b] : batches_) {
+        b->vbo = 0;
+        b->capacity = 0;
+    }
+    dynamicVao_ = dynamicVbo_ = emptyVao_ = 0;
+    dynamicCapacity_ = 0;
+    shadowFbo_ = shadowTex_ = 0;
+    shadowTexSize_ = 0;
+}
+
+void Renderer::rebuildGpu() {
+    makeFixedObjects();
     for (auto& [key, b] : batches_)
-        glDeleteBuffers(1, &b->vbo);
-    glDeleteBuffers(1, &dynamicVbo_);
-    glDeleteVertexArrays(1, &dynamicVao_);
-    glDeleteVertexArrays(1, &emptyVao_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+        glGenBuffers(1, &b->vbo);
+}
+
+size_t Renderer::cpuBytesKept() const {
+    size_t bytes = gpu_.cpuBytesKept();
+    for (const auto& [key, b] : batches_)
+        bytes += b->instances.size() * sizeof(Instance);
+    return bytes;
 }
 
 void Renderer::render(glm::ivec2 size) {

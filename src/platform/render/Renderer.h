@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/render/GpuCache.h"
+#include "platform/render/GpuResources.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/RenderWorld.h"
@@ -26,10 +27,10 @@ struct PlatformOptions;
 // map, then every visible mesh renderer and instanced-mesh copy in instanced batches (one draw call
 // per mesh and look: materials alike but for their colour and emission draw together, those going
 // with each copy), then lines and particles, then transparent batches. Needs a current context for
-// its whole life.
-class Renderer final : RenderWorld::Keeper {
+// its whole life; given the context's resources, it rebuilds its GL objects after a lost context.
+class Renderer final : RenderWorld::Keeper, GpuResources::Owner {
   public:
-    Renderer(World& world, const std::string& assetDir);
+    Renderer(World& world, const std::string& assetDir, GpuResources* resources = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -96,6 +97,10 @@ class Renderer final : RenderWorld::Keeper {
     };
     struct Frame; // per-frame uniforms
 
+    void dropGpu() override;
+    void rebuildGpu() override;
+    size_t cpuBytesKept() const override;
+    void makeFixedObjects();
     void released(MeshRenderer& r) override;
     void renderWorldGone() override { renderWorld_ = nullptr; }
     void collect(const glm::mat4& viewProj);
@@ -128,6 +133,7 @@ class Renderer final : RenderWorld::Keeper {
     static void markDirty(Batch& b, size_t from, size_t to);
 
     World& world_;
+    GpuResources* resources_;
     GpuCache gpu_;
     RenderStats stats_;
     uint64_t frame_ = 0;

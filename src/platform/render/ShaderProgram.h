@@ -22,6 +22,8 @@ class ShaderProgram {
     unsigned id() const { return id_; }
     int uniform(const std::string& name); // -1 when the shader has no such uniform
     void use() const;
+    // Its context is gone: the name means nothing now and is not deleted.
+    void abandon() { id_ = 0; }
 
     uint64_t frameStamp = 0; // the frame whose shared uniforms are set
     int nextTextureUnit = 0;

@@ -134,9 +134,10 @@ void InterfaceSystem::buildDrawList(UiDrawList& out) {
 void InterfaceSystem::render() {
     drawCalls_ = 0;
     if (!graphics_ || !SDL_GL_GetCurrentContext()) return;
-    if (auto* g = world_->system<GraphicsSystem>(); g && !g->drawing()) return;
+    auto* g = world_->system<GraphicsSystem>();
+    if (g && !g->drawing()) return;
     buildDrawList(drawList_);
-    if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+    if (!renderer_) renderer_ = std::make_unique<UiRenderer>(g ? g->resources() : nullptr);
     drawCalls_ = renderer_->draw(drawList_);
 }
 

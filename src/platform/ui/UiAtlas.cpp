@@ -49,6 +49,12 @@ UiAtlas::~UiAtlas() {
         glDeleteTextures(1, &p.texture);
 }
 
+void UiAtlas::drop() {
+    pages_.clear();
+    places_.clear();
+    placedBytes_ = 0;
+}
+
 int UiAtlas::newPage(bool distanceField, glm::ivec2 size) {
     Page p;
     p.distanceField = distanceField;
@@ -105,6 +111,7 @@ const UiAtlas::Place& UiAtlas::place(const UiTexture& t) {
     p.x += cellSize.x;
     p.shelf = std::max(p.shelf, cellSize.y);
     upload(t, p, cell, cellSize, gutter);
+    placedBytes_ += t.pixels.size();
     place.page = page;
     place.scale = glm::vec2(t.width, t.height) / glm::vec2(p.size);
     place.offset = glm::vec2(cell + gutter) / glm::vec2(p.size);

@@ -32,6 +32,9 @@ class UiAtlas {
     unsigned pageTexture(int page) const { return pages_[size_t(page)].texture; }
     bool distanceField(int page) const { return pages_[size_t(page)].distanceField; }
     int pageCount() const { return int(pages_.size()); }
+    // The context is gone: forget every page (none is deleted); pictures are placed again as drawn.
+    void drop();
+    size_t cpuBytesKept() const { return placedBytes_; } // the placed pictures' pixels
 
     static constexpr int kPictureLevels = 6; // mip levels 0..5 stay each picture's own (cells align to 32)
 
@@ -47,6 +50,7 @@ class UiAtlas {
 
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, Place> places_; // by UiTexture::id
+    size_t placedBytes_ = 0;
 };
 
 } // namespace bramble

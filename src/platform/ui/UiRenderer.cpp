@@ -76,7 +76,12 @@ void main() {
 
 } // namespace
 
-UiRenderer::UiRenderer() {
+UiRenderer::UiRenderer(std::shared_ptr<GpuResources> resources) : resources_(std::move(resources)) {
+    if (resources_) resources_->join(*this);
+    makeObjects();
+}
+
+void UiRenderer::makeObjects() {
     std::string error;
     program_ = ShaderProgram::build(vertexSource, fragmentSource, "interface shader", error);
     if (!program_) {
@@ -102,7 +107,15 @@ UiRenderer::UiRenderer() {
     glBindVertexArray(0);
 }
 
+void UiRenderer::dropGpu() {
+    if (program_) program_->abandon();
+    program_.reset();
+    vao_ = vbo_ = ebo_ = 0;
+    atlas_.drop();
+}
+
 UiRenderer::~UiRenderer() {
+    if (resources_) resources_->leave(*this);
     // The window may already be gone at shutdown; then so are its GL objects.
     if (!SDL_GL_GetCurrentContext()) {
         static_cast<void>(program_.release()); // nothing left to delete it from

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/render/GpuResources.h"
 #include "platform/ui/UiAtlas.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -13,10 +14,11 @@ class ShaderProgram;
 // Draws a UiDrawList with OpenGL 3.3 core (GLSL kept to what OpenGL ES 3.0 accepts): straight
 // alpha blending, no depth, pictures packed into the atlas on first use. Whether a vertex reads a
 // picture or a distance field, and its shading, travel with the vertex, so the list's batches merge
-// into one draw call per pair of atlas pages. Needs a current GL context.
-class UiRenderer {
+// into one draw call per pair of atlas pages. Needs a current GL context; given the context's
+// resources, it rebuilds its GL objects after a lost context.
+class UiRenderer final : GpuResources::Owner {
   public:
-    UiRenderer();
+    explicit UiRenderer(std::shared_ptr<GpuResources> resources = nullptr);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -36,6 +38,12 @@ class UiRenderer {
         uint32_t firstIndex = 0, indexCount = 0;
     };
 
+    void makeObjects();
+    void dropGpu() override;
+    void rebuildGpu() override { makeObjects(); }
+    size_t cpuBytesKept() const override { return atlas_.cpuBytesKept(); }
+
+    std::shared_ptr<GpuResources> resources_;
     std::unique_ptr<ShaderProgram> program_;
     unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
     UiAtlas atlas_;

@@ -95,39 +95,84 @@ TEST_F(EventPumpFixture, LeftMouseButtonIsThePointer) {
 
 // Away from the front nothing moves: game and real time, real-time waits, per-frame hooks and a
 // falling body all stand still, then go on from where they were, whichever event sent the app away.
+// A falling ball, a routine waiting in real time and a pause probe, to see a world stand and go on.
+struct StandingRig {
+    testing::HeadlessWorld w;
+    SceneObject* ball = w.object("Ball");
+    Ticker* ticker = nullptr;
+    PauseProbe* probe = nullptr;
+    double game = 0, real = 0;
+    float y = 0;
+    int frames = 0, ticks = 0;
+
+    StandingRig() {
+        ball->setPosition({0, 10, 0});
+        ball->addComponent<SphereCollider>()->radius = 0.1f;
+        ball->addComponent<PhysicsBody>();
+        ticker = w.object("Ticker")->addComponent<Ticker>();
+        probe = w.object("Probe")->addComponent<PauseProbe>();
+        w.run(0.5);
+    }
+    void mark() {
+        game = w->time().time();
+        real = w->time().realTime();
+        y = ball->position().y;
+        frames = ticker->frames;
+        ticks = ticker->realTicks;
+    }
+    void expectStood() {
+        EXPECT_EQ(w->time().time(), game);
+        EXPECT_EQ(w->time().realTime(), real);
+        EXPECT_EQ(ball->position().y, y);
+        EXPECT_EQ(ticker->frames, frames);
+        EXPECT_EQ(ticker->realTicks, ticks);
+    }
+    void expectWentOn() {
+        w.frames(2); // a physics step is 0.02 s: a single frame may hold none
+        EXPECT_NEAR(w->time().time(), game + 2.0 / 60, 1e-6);
+        EXPECT_LT(ball->position().y, y);
+        EXPECT_GT(ball->position().y, y - 0.2f) << "the fall went on from where it was";
+        w.run(0.5);
+        EXPECT_NEAR(ticker->realTicks, ticks + 5, 1);
+    }
+};
+
 TEST_F(EventPumpFixture, LosingTheFrontStopsTimeRoutinesAndPhysics) {
     for (Uint8 away : {Uint8(SDL_WINDOWEVENT_FOCUS_LOST), Uint8(SDL_WINDOWEVENT_MINIMIZED),
                        Uint8(SDL_WINDOWEVENT_HIDDEN)}) {
         SCOPED_TRACE(int(away));
-        testing::HeadlessWorld local;
-        SceneObject* ball = local.object("Ball");
-        ball->setPosition({0, 10, 0});
-        ball->addComponent<SphereCollider>()->radius = 0.1f;
-        ball->addComponent<PhysicsBody>();
-        auto* ticker = local.object("Ticker")->addComponent<Ticker>();
-        local.run(0.5);
+        StandingRig rig;
         EventPump p;
         SDL_Event e = window(away);
-        p.handle(local.world(), e);
-        double game = local->time().time(), real = local->time().realTime();
-        float y = ball->position().y;
-        int frames = ticker->frames, ticks = ticker->realTicks;
-        local.frames(120);
-        EXPECT_EQ(local->time().time(), game);
-        EXPECT_EQ(local->time().realTime(), real);
-        EXPECT_EQ(ball->position().y, y);
-        EXPECT_EQ(ticker->frames, frames);
-        EXPECT_EQ(ticker->realTicks, ticks);
+        p.handle(rig.w.world(), e);
+        rig.mark();
+        rig.w.frames(120);
+        rig.expectStood();
 
         e = window(SDL_WINDOWEVENT_FOCUS_GAINED);
-        p.handle(local.world(), e);
-        local.frames(2); // a physics step is 0.02 s: a single frame may hold none
-        EXPECT_NEAR(local->time().time(), game + 2.0 / 60, 1e-6);
-        EXPECT_LT(ball->position().y, y);
-        EXPECT_GT(ball->position().y, y - 0.2f) << "the fall went on from where it was";
-        local.run(0.5);
-        EXPECT_NEAR(ticker->realTicks, ticks + 5, 1);
+        p.handle(rig.w.world(), e);
+        rig.expectWentOn();
     }
+}
+
+// While the picture is lost the world stands as in the background, but the app isn't paused, and
+// the window coming back in front doesn't start it again before the picture is back.
+TEST_F(EventPumpFixture, ALostPictureStandsTheWorldWithoutAPause) {
+    StandingRig rig;
+    rig.w->setGraphicsLost(true);
+    rig.mark();
+    EventPump p;
+    for (Uint8 event : {Uint8(SDL_WINDOWEVENT_FOCUS_LOST), Uint8(SDL_WINDOWEVENT_FOCUS_GAINED)}) {
+        SDL_Event e = window(event);
+        p.handle(rig.w.world(), e);
+        rig.w.frames(60);
+    }
+    rig.expectStood();
+    EXPECT_EQ(rig.probe->calls, (std::vector<bool>{true, false})) << "only the window's own pause";
+
+    rig.w->setGraphicsLost(false);
+    rig.expectWentOn();
+    EXPECT_EQ(rig.probe->calls.size(), 2u);
 }
 
 TEST_F(EventPumpFixture, WindowEventsPauseResizeAndQuit) {
