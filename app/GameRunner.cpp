@@ -52,7 +52,11 @@ bool GameRunner::setUp(std::string& error) {
 
     Log::setFile(profile_->dir() + "/bramble.log");
     // The log file keeps the details; a terminal sees warnings and errors unless asked for all.
+#ifdef __EMSCRIPTEN__
+    Log::setMinimumEchoLevel(LogLevel::Debug); // a browser's console sorts the lines by their stream
+#else
     Log::setMinimumEchoLevel(cmd_.verbose ? LogLevel::Debug : LogLevel::Warning);
+#endif
 
     seed_ = cmd_.seed ? *cmd_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     std::unique_ptr<Clock> clock;

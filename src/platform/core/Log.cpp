@@ -11,6 +11,7 @@ namespace {
 struct LogState {
     std::mutex mutex; // the store's writer and the GL start log from their threads
     std::ofstream file;
+    std::string path;
     bool echo = true;
     LogLevel minEcho = LogLevel::Warning;
     LogCapture* capture = nullptr;
@@ -48,7 +49,14 @@ void emit(LogState& s, LogLevel level, std::string_view text) {
 #endif
         std::fprintf(out, "%s%.*s\n", echoPrefix(level), int(text.size()), text.data());
     }
-    if (s.file.is_open()) s.file << filePrefix(level) << text << '\n' << std::flush;
+    if (s.path.empty()) return;
+    // A failed write (a full disk) leaves the stream failed for good: start it again for this line.
+    if (!s.file.is_open() || !s.file.good()) {
+        s.file.close();
+        s.file.clear();
+        s.file.open(s.path, std::ios::app);
+    }
+    s.file << filePrefix(level) << text << '\n' << std::flush;
 }
 
 void endRun(LogState& s) {
@@ -84,6 +92,8 @@ void Log::setFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     endRun(s);
     if (s.file.is_open()) s.file.close();
+    s.file.clear();
+    s.path = path;
     if (!path.empty()) s.file.open(path, std::ios::app);
 }
 

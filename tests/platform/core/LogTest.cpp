@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,6 +44,23 @@ TEST(Log, FileHasLevelsAndCountsRepeats) {
                               "debug: end\n");
     EXPECT_EQ(capture.count("unknown item"), 1737);
     EXPECT_EQ(capture.count("KILL"), 3);
+}
+
+// A full disk fails a write; once there is room again the log goes on (here the log's name is a link
+// moved from a full device to a real file).
+TEST(Log, WritesAgainAfterAFailedWrite) {
+    TempDir dir;
+    std::filesystem::path link = dir.path / "bramble.log", real = dir.path / "real.log";
+    std::filesystem::create_symlink("/dev/full", link);
+    Log::setEcho(false);
+    Log::setFile(link.string());
+    Log::info("lost to the full disk");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(real, link);
+    Log::warning("room again");
+    Log::setFile("");
+    Log::setEcho(true);
+    EXPECT_EQ(readFile(real.string()), "warning: room again\n");
 }
 
 } // namespace
