@@ -1,10 +1,13 @@
 // Renders the shop's item pictures with the game's own renderer, offscreen: every vine style (a
 // grown branch of its vine points and leaves), flower and tomb tree of the boot scene's catalogues,
-// each on a clear background, into <assets>/ui/item_<name>.png (256 x 256, straight alpha).
+// each on a clear background, into <assets>/ui/item_<name>.png (256 x 256, straight alpha); and each
+// bonus plant (<assets>/data/Bonus_<name>.json) as its tomb tree in a colour of its own on a golden
+// stand, into <assets>/ui/bonus_<name>.png.
 //   item_pictures ASSETDIR       (the source tree's assets/ holds the committed ones; nothing is
 //                                written without ASSETDIR)
 // The background comes out clear by drawing each item twice, over a black and over a white sky:
 // what changes between the two is the sky showing through.
+#include "ScreenshotStage.h"
 #include "ScreenshotWorld.h"
 #include "game/GameModule.h"
 #include "game/VineScriptableObj.h"
@@ -17,6 +20,7 @@
 #include "platform/render/Environment.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/services/MemoryStore.h"
+#include "shooting/TombTree.h"
 
 #include <nlohmann/json.hpp>
 #include <stb_image_write.h>
@@ -24,8 +28,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +199,47 @@ int main(int argc, char** argv) {
         ok &= t && render(
                        world, *graphics, name, {{0, 1.3f, -2.9f}, {0, 1.0f, 0}},
                        [&](Scene& s) { t->build(s, nullptr); }, out(name));
+    }
+    // Bonus plants: a tomb tree's foliage sweeps the rainbow in play; the prize is shown in one colour,
+    // its own, so that each offer looks like the plant it names.
+    const std::map<std::string, float> bonusHues = {
+        {"Cherry", 0.92f}, {"Willow", 0.36f}, {"Birch", 0.13f}, {"Pine", 0.55f}};
+    std::vector<std::string> bonusFiles;
+    for (auto& e : std::filesystem::directory_iterator(assets + "/data")) {
+        std::string file = e.path().stem().string();
+        if (file.rfind("Bonus_", 0) == 0) bonusFiles.push_back(file);
+    }
+    std::sort(bonusFiles.begin(), bonusFiles.end());
+    for (size_t k = 0; k < bonusFiles.size(); ++k) {
+        nlohmann::json plant;
+        std::ifstream(assets + "/data/" + bonusFiles[k] + ".json") >> plant;
+        int id = plant["fields"].value("ID", -1);
+        if (id < 0 || size_t(id) >= fields["tombGO"].size()) {
+            std::fprintf(stderr, "item_pictures: %s names no tomb tree\n", bonusFiles[k].c_str());
+            ok = false;
+            continue;
+        }
+        std::string name = bonusFiles[k].substr(6);
+        TemplateRef t = db->templateByName(fields["tombGO"][size_t(id)].get<std::string>());
+        auto known = bonusHues.find(name);
+        float hue = known != bonusHues.end() ? known->second : float(k) / float(bonusFiles.size());
+        ok &=
+            t && render(
+                     world, *graphics, "Bonus_" + name, {{0, 1.5f, -2.95f}, {0, 0.9f, 0}},
+                     [&](Scene& s) {
+                         SceneObject* tree = t->build(s, nullptr);
+                         if (auto* tomb = tree->getComponent<TombTree>()) {
+                             tomb->setEnabled(false);
+                             Color c = Color::fromHSV(hue, 0.8f, 1);
+                             for (size_t i = 0; i < tomb->foliage.size(); ++i)
+                                 if (MeshRenderer* r = tomb->foliage[i].get()) {
+                                     float f = std::min(1.0f, TombTree::factorOf(i)); // the dark one darker
+                                     r->material()->setColor({c.r * f, c.g * f, c.b * f, 1});
+                                 }
+                         }
+                         tools::shape(s, "Cylinder", {0, -0.04f, 0}, {1.0f, 0.04f, 1.0f}, {1, 0.76f, 0.22f});
+                     },
+                     assets + "/ui/bonus_" + name + ".png");
     }
     return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "ui/RewardCard.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace bramble::testing {
@@ -71,6 +72,22 @@ TEST(ShopLayout, TemplateWiresTabsSlotsAndControls) {
             EXPECT_EQ(slot.nameText->text, slot.itemName); // shown on the slot
         }
     }
+    // Each bonus plant has a picture of its own.
+    const std::string assets = BRAMBLE_TEST_ASSETS;
+    auto* db = r.h.rig.world().service<AssetDatabase>();
+    std::set<std::string> bonusPictures;
+    int plants = 0;
+    for (auto& e : std::filesystem::directory_iterator(assets + "/data")) {
+        std::string name = e.path().stem().string();
+        if (name.rfind("Bonus_", 0) != 0) continue;
+        auto plant = db->asset<BonusPlaneScriptableObject>(name);
+        ASSERT_TRUE(plant) << name;
+        EXPECT_TRUE(std::filesystem::exists(assets + "/ui/" + plant->sprite + ".png")) << plant->sprite;
+        bonusPictures.insert(plant->sprite);
+        ++plants;
+    }
+    EXPECT_GE(plants, 4);
+    EXPECT_EQ(int(bonusPictures.size()), plants);
     // The reward card is wired and catches no taps.
     ASSERT_TRUE(s.rewardCard);
     RewardCard& card = *s.rewardCard;
