@@ -2,15 +2,23 @@
 
 #include "platform/core/SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bramble {
 
 namespace {
+// Centripetal Catmull-Rom from p1 to p2: knots spaced by the square root of each chord, so that a
+// short handle beside a long run neither loops nor runs backwards, as the uniform curve does.
 glm::vec3 catmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, float t) {
+    // A floor on the knot spacing keeps repeated waypoints from dividing by zero.
+    auto knot = [](glm::vec3 a, glm::vec3 b) { return std::max(std::sqrt(glm::length(b - a)), 1e-4f); };
+    float d01 = knot(p0, p1), d12 = knot(p1, p2), d23 = knot(p2, p3);
+    // Tangents at p1 and p2, scaled to this segment's knot span.
+    glm::vec3 m1 = (p2 - p1) + d12 * ((p1 - p0) / d01 - (p2 - p0) / (d01 + d12));
+    glm::vec3 m2 = (p2 - p1) + d12 * ((p3 - p2) / d23 - (p3 - p1) / (d12 + d23));
     float t2 = t * t, t3 = t2 * t;
-    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+    return (2 * t3 - 3 * t2 + 1) * p1 + (t3 - 2 * t2 + t) * m1 + (-2 * t3 + 3 * t2) * p2 + (t3 - t2) * m2;
 }
 } // namespace
 

@@ -7,9 +7,10 @@
 
 namespace bramble {
 
-// A smooth path (Catmull-Rom) through waypoints given in the track object's frame. Positions are in
-// waypoint units: 0 is the first waypoint, 1.5 halfway between the second and the third. Positions
-// outside the track are clamped to its ends, or wrap round when it is looped.
+// A smooth path (centripetal Catmull-Rom) through waypoints given in the track object's frame.
+// Positions are in waypoint units: 0 is the first waypoint, 1.5 midway through the segment from the
+// second to the third. Positions outside the track are clamped to its ends, or wrap round when it
+// is looped.
 class DollyTrack : public Component {
     BRAMBLE_COMPONENT(DollyTrack)
   public:

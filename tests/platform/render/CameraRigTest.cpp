@@ -7,6 +7,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace bramble {
 namespace {
 
@@ -105,6 +109,38 @@ TEST(DollyTrack, PassesThroughWaypointsAndBetweenThem) {
     track->looped = true;
     EXPECT_FLOAT_EQ(track->maxPosition(), 4);
     expectNear(track->position(5), track->position(1), 1e-4f);
+}
+
+// Short handles beside long runs (how a level puts its stops on the track) must not send the path
+// backwards, whichever way the run goes; repeated waypoints give a still point, not NaN.
+TEST(DollyTrack, NeverRunsBackBetweenWaypoints) {
+    testing::HeadlessWorld w;
+    auto* track = w.object("Track")->addComponent<DollyTrack>();
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> waypoints;
+    } cases[] = {
+        {"straight", {{0, 1.6f, 0}, {0, 1.6f, 2}, {0, 1.6f, 28}, {0, 1.6f, 30}, {0, 1.6f, 32}}},
+        {"down a step", {{0, 1.6f, 0}, {0, 1.6f, 2}, {0, 0.4f, 40}, {0, 0.4f, 42}, {0, 0.4f, 44}}},
+        {"round a bend", {{0, 0, 0}, {0, 0, 2}, {18, 0, 20}, {20, 0, 20}, {22, 0, 20}}},
+        {"repeated", {{0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {0, 0, 10}, {0, 0, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        track->waypoints = c.waypoints;
+        for (int seg = 0; seg + 1 < int(c.waypoints.size()); ++seg) {
+            glm::vec3 way = c.waypoints[size_t(seg + 1)] - c.waypoints[size_t(seg)];
+            glm::vec3 prev = track->position(float(seg));
+            float leastAhead = 0;
+            for (int k = 1; k <= 100; ++k) {
+                glm::vec3 p = track->position(float(seg) + float(k) / 100);
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+                leastAhead = std::min(leastAhead, glm::dot(p - prev, way));
+                prev = p;
+            }
+            EXPECT_GE(leastAhead, 0.0f) << "segment " << seg;
+        }
+    }
 }
 
 TEST(DollyCart, PlacesItsObjectAfterTweensEachFrame) {
