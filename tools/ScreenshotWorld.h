@@ -33,6 +33,11 @@ inline PlatformOptions pictureOptions(int width, int height) {
     return options;
 }
 
+// A phone's shape, 9 : 19.5.
+inline PlatformOptions phonePictureOptions() {
+    return pictureOptions(540, 1170);
+}
+
 struct PictureWorld {
     World world{std::make_unique<SimulatedClock>(1.0 / 60.0)};
     GraphicsSystem* graphics = nullptr;
@@ -44,6 +49,13 @@ struct PictureWorld {
         registerGameTypes(TypeRegistry::global());
         graphics = world.system<GraphicsSystem>();
         db = world.service<AssetDatabase>();
+    }
+
+    // The game's own scene list, for pictures of the real levels; false, saying why, if unreadable.
+    bool useGameScenes() {
+        auto error = world.sceneRegistry().loadList(db->assetDir() + "/scenes/scenes.json");
+        if (error) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error->c_str());
+        return !error;
     }
 
     // False, saying why, when there is nothing to draw with.

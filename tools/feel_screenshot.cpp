@@ -32,16 +32,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: feel_screenshot GUN.png PAUSE.png DEATH.png\n");
         return 2;
     }
-    PlatformOptions options = tools::pictureOptions(540, 1170); // 9 : 19.5, a phone's shape
-    tools::PictureWorld pictures(options);
-    if (!pictures.ready()) return 1;
+    tools::PictureWorld pictures(tools::phonePictureOptions());
+    if (!pictures.ready() || !pictures.useGameScenes()) return 1;
     World& world = pictures.world;
     GraphicsSystem* graphics = pictures.graphics;
-    AssetDatabase* db = pictures.db;
-    if (auto error = world.sceneRegistry().loadList(db->assetDir() + "/scenes/scenes.json")) {
-        std::fprintf(stderr, "feel_screenshot: %s\n", error->c_str());
-        return 1;
-    }
     world.loadScene(0);
     world.steps(3);
     world.runFor(1.5); // the boot scene loads level 1; its opening slow motion runs out

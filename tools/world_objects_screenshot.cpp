@@ -1,13 +1,13 @@
 // Writes pictures of the world objects at work, drawn offscreen (run from the repository root):
 //   world_objects_screenshot DIR   (docs/images holds the committed ones)
-// plant-monster.png (mid-snap), ceiling-grabber.png (an enemy hanging on its vine), floor-grabber.png
-// (a vine on a leg) and pointer.png. Each is a small room built here with the real templates.
+// plant-monster.png (mid-snap), ceiling-grabber.png (an enemy hanging on its vine) and floor-grabber.png
+// (a vine on a leg). Each is a small room built here with the real templates; the pointer's picture
+// comes from a real level (track_screenshot).
 #include "ScreenshotWorld.h"
 #include "enemies/CeillingGrabber.h"
 #include "enemies/EnemyController.h"
 #include "enemies/FloorGrabber.h"
 #include "enemies/PlantMonster.h"
-#include "enemies/Pointer.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
 #include "game/VineScriptableObj.h"
@@ -162,26 +162,6 @@ int main(int argc, char** argv) {
         if (EnemyController* e = room.enemy({0.05f, 0, 8.1f})) e->health = 4;
         world.runFor(1.2);
         if (!shot(*graphics, dir + "/floor-grabber.png")) return 1;
-    }
-    // A pointer over a ceiling grabber.
-    {
-        Room room = open(world, *db, "PointerShot", {0, 1.6f, 2.0f}, {0, 2.4f, 8.5f});
-        SceneObject* grabber = room.place("CeillingGrabber", {0, 3.85f, 8.5f});
-        SceneObject* ptr = room.place("Pointer", {0, 0, 8.5f});
-        auto* p = ptr->getComponent<Pointer>();
-        p->grabber = grabber->getComponent<CeillingGrabber>()->handle<CeillingGrabber>();
-        p->vector = grabber->position();
-        // Under the grabber, pointing up at it; the grabber's own hint is over (as after five levels).
-        if (SceneObject* hand = ptr->find("Arm/Hand")) {
-            hand->setLocalPosition({0, 3.2f, 0});
-            hand->setLocalRotation(glm::quat(glm::radians(glm::vec3(180, 0, 0))));
-        }
-        room.enemy({1.5f, 0, 9.5f});
-        world.steps(2);
-        if (auto* g = grabber->getComponent<CeillingGrabber>(); g && g->onBoardGO)
-            g->onBoardGO->setActive(false);
-        world.runFor(0.8);
-        if (!shot(*graphics, dir + "/pointer.png")) return 1;
     }
     return 0;
 }

@@ -88,12 +88,12 @@ def level_7():
     # Stage 0: the plant monster by the lane; a grabber over it with its pointer; a thorny patch.
     L.thing(0, "PlantMonster", (1.6, 0, 7.5))
     L.thing(0, "CeillingGrabber", (-0.8, 4.2, 11.0), oid="grab7a", facing=False)
-    L.pointer(0, "grab7a", (-0.8, 0, 11.0), 3.2)
+    L.pointer(0, "grab7a", 3.2)
     L.thing(0, "FloorGrabber", (-1.2, 0, 10.0), facing=False)
     L.wave(0, 1.9, [(6, 5.5, 1.4, 4.5), (-4, 6.5, 1.5, 4.5), (0, 8.0, 1.5, 4.5)])
     # Stage 1: a second grabber and patch on the enemies' way.
     L.thing(1, "CeillingGrabber", (0.8, 4.2, 10.0), oid="grab7b", facing=False)
-    L.pointer(1, "grab7b", (0.8, 0, 10.0), 3.2)
+    L.pointer(1, "grab7b", 3.2)
     L.thing(1, "FloorGrabber", (1.5, 0, 12.0), facing=False)
     L.wave(1, 2.0, [(-7, 5.1, 1.5, 4.5), (7, 6.4, 1.6, 4.5), (-2, 7.8, 1.6, 4.5), (3, 9.2, 1.7, 4.0)])
     return L

@@ -150,7 +150,7 @@ def level_2():
     L.wave(0, 1.8, [(-5, 6.0, 1.5, 5.0), (5, 8.0, 1.5, 5.0), (0, 10.5, 1.6, 4.5)])
     # A ceiling grabber under the third beam, over the lane, with its hint and the pointer.
     L.thing(0, "CeillingGrabber", (0.5, 3.42, 8.0), oid="grab2", facing=False)
-    L.pointer(0, "grab2", (0.5, 0, 8.0), 2.4)
+    L.pointer(0, "grab2", 2.4)
     L.wave(1, 1.8, [(-4, 5.5, 1.6, 5.0, -1.2), (4, 7.5, 1.5, 4.5, -1.2), (0, 10.0, 1.7, 4.5, -1.2)])
     L.wave(2, 1.8, [(-8, 5.5, 1.6, 5.0), (8, 7.5, 1.6, 4.5), (-2, 9.5, 1.7, 4.5), (3, 11.0, 1.8, 4.0)])
     return L

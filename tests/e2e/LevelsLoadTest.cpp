@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -326,16 +328,103 @@ TEST(Levels, WorldObjectsAreWiredToTheirStagesAndEachKindIsInTwoLevels) {
                     EXPECT_LT(bearing(point->position(), wait, waitHeading), kMaxBearing) << point->name;
                 }
             }
+            // A pointer stands under the grabber or coin box it shows: it puts its arm at `vector`
+            // every frame, so both are checked (the arm was still at the world's origin, where the
+            // camera starts, when the level files left `vector` out).
             for (auto* p : root.getComponentsInChildren<Pointer>(true)) {
+                SCOPED_TRACE(p->object().name);
                 EXPECT_LE(level, 7) << "pointers are for the first levels";
-                ASSERT_TRUE(p->grabber) << p->object().name;
-                EXPECT_TRUE(p->grabber->object().isChildOf(&root));
+                SceneObject* target = p->grabber   ? &p->grabber->object()
+                                      : p->coinBox ? &p->coinBox->object()
+                                                   : nullptr;
+                ASSERT_NE(target, nullptr);
+                EXPECT_TRUE(target->isChildOf(&root));
+                ASSERT_TRUE(p->objectToMove);
+                EXPECT_LT(flat(p->vector, target->position()), 1.0f);
+                EXPECT_LT(flat(p->objectToMove->position(), target->position()), 1.0f);
             }
         }
     }
     for (const char* kind : {"barrel", "crate of coins", "door", "wall", "spikes", "moving platform",
                              "plant monster", "ceiling grabber", "floor grabber", "bridge"})
         EXPECT_GE(levelsOf[kind].size(), 2u) << kind;
+}
+
+// Where the camera stands still on its way through a level, in order: every stage's stop and every
+// bridge's wait.
+std::vector<float> cameraStops(const StageController& sc) {
+    std::vector<float> stops;
+    for (int s = 0; s < int(sc.stageEnemies.size()); ++s) {
+        stops.push_back(stagePathPosition(sc, s));
+        for (auto* b : sc.stageEnemies[size_t(s)]->getComponentsInChildren<VineBridge>(true))
+            stops.push_back(b->dollyPos);
+    }
+    std::sort(stops.begin(), stops.end());
+    return stops;
+}
+
+glm::vec2 flatDir(glm::vec3 v) {
+    glm::vec2 f(v.x, v.z);
+    float len = glm::length(f);
+    return len > 1e-6f ? f / len : glm::vec2(0);
+}
+
+float degreesBetween(glm::vec2 a, glm::vec2 b) {
+    return glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)));
+}
+
+// The camera as the rig places it, walked along every run between two stops: it keeps going towards
+// the next stop, looks within 30 degrees of the way it goes, and at a stage's stop faces the stage's
+// heading (the way the handle waypoints either side of the stop run).
+TEST(Levels, TheCameraTravelsForwardAndLooksWhereItGoes) {
+    constexpr int kSamples = 200;
+    constexpr float kMaxLookAway = 30.0f;
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE(levelName(level));
+        LevelWorld lw(level);
+        ASSERT_NE(lw.stage, nullptr);
+        StageController& sc = *lw.stage;
+        DollyCart& cart = *sc.dolly;
+        DollyTrack& track = *cart.track;
+        SceneObject& rig = cart.object();
+        auto placeAt = [&](float s) {
+            cart.pathPosition = s;
+            cart.place();
+            return std::pair(rig.position(), flatDir(rig.forward()));
+        };
+
+        for (int s = 0; s < int(sc.stageEnemies.size()); ++s) {
+            float at = stagePathPosition(sc, s);
+            ASSERT_EQ(at, std::floor(at)) << "stage " << s << " stops on a waypoint";
+            size_t i = size_t(at);
+            ASSERT_LT(i + 1, track.waypoints.size());
+            glm::vec3 before = track.waypoints[i == 0 ? 0 : i - 1], after = track.waypoints[i + 1];
+            glm::vec2 stageHeading =
+                flatDir(track.object().transformPoint(after) - track.object().transformPoint(before));
+            EXPECT_LT(degreesBetween(placeAt(at).second, stageHeading), 1.0f) << "stage " << s;
+        }
+
+        const std::vector<float> stops = cameraStops(sc);
+        for (size_t r = 0; r + 1 < stops.size(); ++r) {
+            const float a = stops[r], b = stops[r + 1];
+            const glm::vec2 way = flatDir(track.position(b) - track.position(a));
+            float leastAhead = 1e9f, worstLook = 0, whereAhead = a, whereLook = a;
+            auto [pos, heading] = placeAt(a);
+            for (int k = 1; k <= kSamples; ++k) {
+                const float s = a + (b - a) * float(k) / kSamples;
+                auto [next, nextHeading] = placeAt(s);
+                const glm::vec2 step(next.x - pos.x, next.z - pos.z);
+                if (float ahead = glm::dot(step, way); ahead < leastAhead) leastAhead = ahead, whereAhead = s;
+                if (float look = degreesBetween(heading, flatDir(next - pos)); look > worstLook)
+                    worstLook = look, whereLook = s;
+                pos = next, heading = nextHeading;
+            }
+            EXPECT_GT(leastAhead, 0.0f) << "from " << a << " to " << b << ": runs back " << -leastAhead
+                                        << " units in a step at path position " << whereAhead;
+            EXPECT_LE(worstLook, kMaxLookAway)
+                << "from " << a << " to " << b << ": looks " << worstLook << " degrees off at " << whereLook;
+        }
+    }
 }
 
 // How a level went for a player who taps at the nearest enemy of the stage whenever the gun is
