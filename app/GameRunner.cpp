@@ -26,7 +26,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace bramble {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+const World* pageWorld = nullptr;
+} // namespace
+#endif
 
 GameRunner::GameRunner(CommandLine cmd) : cmd_(std::move(cmd)) {}
 
@@ -176,6 +186,9 @@ int GameRunner::finish(int code) {
 }
 
 void GameRunner::startWindow() {
+#ifdef __EMSCRIPTEN__
+    pageWorld = world_.get();
+#endif
     if (cmd_.autoplay) bot_ = std::make_unique<AutoplayBot>(*world_, cmd_);
     sceneOpened_ = cmd_.scene.empty() || bot_; // the bot opens it itself
 }
@@ -298,6 +311,9 @@ double GameRunner::step() {
 
 void GameRunner::shutDown() {
     if (!world_) return;
+#ifdef __EMSCRIPTEN__
+    pageWorld = nullptr;
+#endif
     // The level manager saves on quit; a save still being written is waited for, and its verdict logged.
     world_->sendApplicationQuit();
     store_->finishSaves();
@@ -306,3 +322,10 @@ void GameRunner::shutDown() {
 }
 
 } // namespace bramble
+
+#ifdef __EMSCRIPTEN__
+// The page's game clock, for its tests: game time stands while the picture is restored.
+extern "C" EMSCRIPTEN_KEEPALIVE double bramble_game_seconds() {
+    return bramble::pageWorld ? bramble::pageWorld->time().time() : -1;
+}
+#endif

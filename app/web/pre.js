@@ -28,10 +28,18 @@ Module.brambleFlushFiles = function () {
     if (Module.brambleFlushAgain) {
       Module.brambleFlushAgain = false;
       Module.brambleFlushFiles();
+    } else if (Module.brambleReloadPending) {
+      location.reload();
     } else if (Module.onFilesFlushed) {
       Module.onFilesFlushed();
     }
   });
+};
+
+// The picture never came back: once the game's save is in IndexedDB, the page starts again.
+Module.brambleReloadWhenSaved = function () {
+  Module.brambleReloadPending = true;
+  Module.brambleFlushFiles();
 };
 
 // A file of the profile folder as text (or bytes), or null (the page's analytics download uses it).

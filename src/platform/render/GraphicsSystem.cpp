@@ -94,6 +94,9 @@ void GraphicsSystem::watchContext() {
         resources_->rebuild();
         lost_ = gaveUp_ = false;
         world_.setGraphicsLost(false);
+        // The pause notifications come in pairs.
+        if (pausedForLoss_ && !world_.inBackground()) world_.sendApplicationPause(false);
+        pausedForLoss_ = false;
         Log::info("graphics: the GPU context is back; rebuilt from " +
                   std::to_string((keptBytes_ + 1023) / 1024) + " KiB kept in memory");
 #ifdef __EMSCRIPTEN__
@@ -112,7 +115,8 @@ void GraphicsSystem::giveUp(const std::string& error) {
     gaveUp_ = true;
     Log::error("graphics: the GPU context did not come back" + (error.empty() ? "" : " (" + error + ")") +
                "; the progress is saved");
-    world_.sendApplicationPause(true);
+    world_.sendApplicationPause(true); // the level manager saves
+    pausedForLoss_ = true;
 #ifdef __EMSCRIPTEN__
     EM_ASM({
         if (Module.brambleReloadWhenSaved) Module.brambleReloadWhenSaved();

@@ -78,7 +78,7 @@ class GraphicsSystem final : public WorldSystem {
     ScreenshotWriter writer_;
     std::string error_;
     bool drawing_ = true;
-    bool lost_ = false, gaveUp_ = false;
+    bool lost_ = false, gaveUp_ = false, pausedForLoss_ = false;
     size_t keptBytes_ = 0;   // what the owners kept on the CPU when it was lost
     double waitedSince_ = 0; // while lost: when the wait for the context began, or the page came back
 };
