@@ -52,6 +52,8 @@ bool GameRunner::setUp(std::string& error) {
         options.contextStart = std::make_shared<GraphicsContextStart>(options);
     profile_ = std::make_unique<Profile>();
     if (!profile_->choose(cmd_.profileDir, cmd_.fresh, error, cmd_.dumpProgress)) return false;
+    // Two runs on one profile would each write their own progress over the other's.
+    if (!cmd_.dumpProgress && !profile_->lock(error)) return false;
     std::string storeError;
     store_ = SqliteStore::open(profile_->dir(), storeError);
     if (!store_) {
@@ -177,10 +179,12 @@ int GameRunner::run() {
 int GameRunner::finish(int code) {
     shutDown();
     if (int failed = store_->failedSaves(); failed > 0) {
-        std::fprintf(stderr, "bramble: %d save%s of the progress in %s failed (see %s/bramble.log)\n", failed,
-                     failed == 1 ? "" : "s", profile_->dir().c_str(), profile_->dir().c_str());
+        bool lost = store_->lastSaveFailed(); // a later save that went through stored everything
+        std::fprintf(stderr, "bramble: %d save%s of the progress in %s failed%s (see %s/bramble.log)\n",
+                     failed, failed == 1 ? "" : "s", profile_->dir().c_str(),
+                     lost ? "" : ", then a later one stored it all", profile_->dir().c_str());
         // Headless runs are scripts: a run that lost progress must not look like a success.
-        if (cmd_.headless && code == 0) code = kExitSavesFailed;
+        if (cmd_.headless && code == 0 && lost) code = kExitSavesFailed;
     }
     return code;
 }

@@ -15,6 +15,10 @@ class Profile {
     bool choose(const std::string& asked, bool fresh, std::string& error, bool existingOnly = false);
     const std::string& dir() const { return dir_; }
     bool temporary() const { return temporary_; }
+    // Holds the folder for this run: false with "the profile DIR is in use by another Bramble (pid N)"
+    // while another run holds it. An OS lock, so a killed run's lock goes with it.
+    bool lock(std::string& error);
+    static constexpr const char* kLockName = "bramble.lock";
 
     // The stored progress as JSON: every key with its value; int arrays also decoded.
     static std::string dumpJson(const SqliteStore& store);
@@ -22,6 +26,7 @@ class Profile {
   private:
     std::string dir_;
     bool temporary_ = false;
+    int lockFd_ = -1;
 };
 
 } // namespace bramble

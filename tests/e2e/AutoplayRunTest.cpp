@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace bramble {
@@ -436,6 +438,40 @@ TEST(AutoplayRun, DumpProgressShowsEveryStoredValueAndCreatesNothing) {
 }
 
 // A store another process keeps locked: the run plays on, and ends non-zero, saying how many saves failed.
+// A run holding the profile (here this test, as a second Bramble would) turns a second one away at
+// once, untouched; a lock file left by a killed run holds nothing, since the lock is the OS's.
+TEST(AutoplayRun, ASecondRunOnAProfileInUseIsTurnedAway) {
+    TempProfile profile;
+    std::string lockPath = profile.dir + "/bramble.lock";
+    {
+        std::ofstream(lockPath) << "999999\n"; // a killed run's
+        RunResult stale = play("--headless --autoplay --levels 1 --seed 3 --profile " + profile.dir);
+        EXPECT_EQ(stale.exitCode, 0) << stale;
+    }
+    int fd = open(lockPath.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::string pid = std::to_string(getpid()) + "\n";
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    ASSERT_EQ(pwrite(fd, pid.data(), pid.size(), 0), ssize_t(pid.size()));
+    std::ifstream before(profile.dir + "/store.db", std::ios::binary);
+    std::string stored((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+
+    for (const char* args : {"--headless --autoplay --levels 1 --seed 3", "--reset-progress"}) {
+        RunResult second = play(std::string(args) + " --profile " + profile.dir);
+        EXPECT_EQ(second.exitCode, 1) << args << ": " << second;
+        EXPECT_NE(second.err.find("the profile " + profile.dir + " is in use by another Bramble (pid " +
+                                  std::to_string(getpid()) + ")"),
+                  std::string::npos)
+            << second;
+    }
+    RunResult dump = play("--dump-progress --profile " + profile.dir);
+    EXPECT_EQ(dump.exitCode, 0) << "reading the progress needs no lock: " << dump;
+    close(fd);
+    std::ifstream after(profile.dir + "/store.db", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), stored);
+}
+
 TEST(AutoplayRun, FailedSavesEndAHeadlessRunWithTheirCount) {
     TempProfile profile;
     {

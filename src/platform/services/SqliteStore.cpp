@@ -149,6 +149,19 @@ bool SqliteStore::exec(const char* sql, std::string& error) {
 }
 
 bool SqliteStore::load(std::string& error) {
+    // Triggers and views run SQL of the file's own on our writes and reads: the game makes none, so a
+    // store with one was made by something else. Refused before anything is written to it.
+    {
+        Statement st;
+        if (!prepare(db_, "SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view') LIMIT 1",
+                     st, error))
+            return false;
+        if (sqlite3_step(st.s) == SQLITE_ROW) {
+            error = "holds a " + columnText(st.s, 0) + " (\"" + escapeInvalidUtf8(columnText(st.s, 1)) +
+                    "\"), which the game never makes: refused, the file is left as it is";
+            return false;
+        }
+    }
     // A rollback journal with full syncs: a commit is whole or absent, even after a power cut.
     if (!exec("PRAGMA synchronous = FULL", error)) return false;
     int version = 0;

@@ -149,6 +149,38 @@ TEST(SqliteStore, OpeningProblemsAreReportedNotThrown) {
     EXPECT_NE(error.find("newer"), std::string::npos) << error;
 }
 
+// SQL that the file itself carries would run on the game's own writes: such a store is refused, untouched.
+TEST(SqliteStore, AStoreWithTriggersOrViewsIsRefusedAndLeftAsItIs) {
+    const char* schemas[] = {
+        "CREATE TRIGGER wipe AFTER INSERT ON entries BEGIN DELETE FROM entries WHERE key = 'Cash'; END",
+        "CREATE VIEW peek AS SELECT key FROM entries",
+    };
+    for (const char* sql : schemas) {
+        TempDir dir;
+        {
+            auto s = openOrFail(dir.str());
+            ASSERT_TRUE(s);
+            s->setInt("Cash", 500);
+            ASSERT_TRUE(s->save());
+        }
+        auto file = dir.path / SqliteStore::kFileName;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+        std::ifstream in(file, std::ios::binary);
+        std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+        std::string error;
+        EXPECT_FALSE(SqliteStore::open(dir.str(), error)) << sql;
+        EXPECT_NE(error.find("which the game never makes"), std::string::npos) << error;
+        std::ifstream again(file, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+                  before)
+            << sql;
+    }
+}
+
 TEST(SqliteStore, DefaultProfileDirFollowsXdgThenHome) {
     TempDir dir;
     std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
