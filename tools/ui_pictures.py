@@ -138,3 +138,13 @@ for j in range(E):
         t = max(0.0, 1.0 - d / 22.0)
         edge.append((0.9, 0.08, 0.06, 0.9 * t * t))
 png(out + "/edge_glow.png", E, E, edge)
+# The HUD's enemies-left mark: an enemy's head and shoulders in its hat, outlined to read on a dark panel.
+enemy = union(box(64, 104, 34, 26, 24), circle(64, 62, 25), polygon([(38, 46), (90, 46), (64, 6)]))
+render(out + "/enemy.png", S, [
+    (grow(enemy, 6), hexc("#0A1230", 0.55)),
+    (box(64, 104, 34, 26, 24), hexc("#7388B8")),
+    (circle(64, 62, 25), hexc("#93A6D2")),
+    (circle(56, 56, 8), hexc("#B4C3E6")),
+    (polygon([(38, 46), (90, 46), (64, 6)]), hexc("#F0524A")),
+    (box(64, 46, 30, 5, 4), hexc("#C23A34")),
+])

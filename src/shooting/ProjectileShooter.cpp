@@ -83,14 +83,20 @@ void ProjectileShooter::onUpdate() {
     GameSession* gs = GameSession::Instance.get();
     StageController* stage = gs ? gs->stageController.get() : nullptr;
     if (!stage || stage->moveDolly) return;
-    // Before the level starts, taps on the start screen's buttons are theirs.
-    if (!stage->gameStarted && IsPointerOverUIObject()) return;
+    // Before the level starts, taps on the start screen are its own; in play, only a tap on a control
+    // (the pause control) is, and a tap anywhere else fires.
+    if (stage->gameStarted ? IsPointerOverControl() : IsPointerOverUIObject()) return;
     Shoot();
 }
 
 bool ProjectileShooter::IsPointerOverUIObject() const {
     Input* input = world().system<Input>();
     return input && pointerOverInterface(world(), input->pointerPosition());
+}
+
+bool ProjectileShooter::IsPointerOverControl() const {
+    Input* input = world().system<Input>();
+    return input && pointerOverControl(world(), input->pointerPosition());
 }
 
 void ProjectileShooter::Shoot() {

@@ -45,6 +45,7 @@ class ProjectileShooter : public Component, public VineGrowth {
     // The active vine style and flower, again (after the shop changed them).
     void UpdatePlants();
     bool IsPointerOverUIObject() const;
+    bool IsPointerOverControl() const;
     void Shoot();
     Routine ShootSequence(RaycastHit hit);
     Routine PistolSmoothRotation(RaycastHit hit);

@@ -1,6 +1,8 @@
 #include "ui/CanvasMoves.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweens.h"
 
@@ -26,6 +28,14 @@ glm::vec2 anchoredFor(const UiRect& rect, glm::vec2 target, glm::bvec2 axes) {
 
 glm::vec2 canvasPosition(const UiRect& rect) {
     return rect.placement().offset;
+}
+
+float belowParentTop(const UiRect& rect, float referenceY) {
+    const SceneObject* parent = rect.object().parent();
+    const Canvas* canvas = nullptr;
+    UiBox area = parent ? uiPlacementOf(*parent, &canvas).canvasRect() : UiBox{};
+    if (!canvas) return referenceY;
+    return area.max.y - (canvas->referenceSize.y - referenceY);
 }
 
 Tween& tweenCanvasX(TweenSystem& tweens, UiRect& rect, float x, float duration) {

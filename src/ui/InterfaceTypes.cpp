@@ -4,6 +4,7 @@
 #include "ui/Image2.h"
 #include "ui/ImageMirror.h"
 #include "ui/PauseMenu.h"
+#include "ui/PlayHud.h"
 #include "ui/RewardCard.h"
 #include "ui/ShopManager.h"
 #include "ui/ShopSlot.h"
@@ -19,6 +20,7 @@ void registerInterfaceTypes(TypeRegistry& r) {
     r.registerComponent<ImageMirror>("ImageMirror");
     r.registerComponent<PauseMenu>("PauseMenu");
     r.registerComponent<RewardCard>("RewardCard");
+    r.registerComponent<PlayHud>("PlayHud");
     r.registerComponent<UI::Image2>("Image2");
     r.registerAsset<BonusPlaneScriptableObject>("BonusPlaneScriptableObject");
 }

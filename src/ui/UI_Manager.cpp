@@ -76,7 +76,8 @@ void UI_Manager::declareSettings(Settings<UI_Manager>& s) {
 
 namespace {
 constexpr glm::vec2 kShopIconPos{100, -150}; // the shop button's x (y is unused), the level tab's y
-constexpr glm::vec2 kLevelTabPos{0, 1122};
+// Above the lane the enemies walk in, under the cash counter.
+constexpr glm::vec2 kLevelTabPos{0, 1540};
 constexpr float kCounterFadeIn = 1; // the counter at start and beside the earned cash
 } // namespace
 
@@ -245,8 +246,9 @@ void UI_Manager::ShowStartButtons() {
                                  .id();
     if (SceneObject* bar = progressBar.get())
         if (auto* r = bar->getComponent<UiRect>())
-            tabSlide_ =
-                tweenCanvasY(*tw, *r, defaultLevelTabPos.y, kSlideSeconds).setEase(Ease::OutSine).id();
+            tabSlide_ = tweenCanvasY(*tw, *r, belowParentTop(*r, defaultLevelTabPos.y), kSlideSeconds)
+                            .setEase(Ease::OutSine)
+                            .id();
 }
 
 void UI_Manager::HideStartButtons(bool hideCoins) {
@@ -261,7 +263,8 @@ void UI_Manager::HideStartButtons(bool hideCoins) {
     tw->stop(shopSlide_);
     if (SceneObject* bar = progressBar.get())
         if (auto* r = bar->getComponent<UiRect>())
-            tabSlide_ = tweenCanvasY(*tw, *r, defaultLevelTabPos.y - kTabHiddenDrop, kSlideSeconds)
+            tabSlide_ = tweenCanvasY(*tw, *r, belowParentTop(*r, defaultLevelTabPos.y - kTabHiddenDrop),
+                                     kSlideSeconds)
                             .setEase(Ease::OutSine)
                             .id();
     auto hideScreen = [screen = levelStartCanv] { setShown(screen, false); };

@@ -37,14 +37,14 @@ TEST(StartScreen, ShopButtonByLevelsPlayed) {
 TEST(StartScreen, LevelTabSlidesBetweenItsRestAndFiveHundredBelow) {
     Hud h({.levelsPlayed = 3});
     h.run(0.35);
-    EXPECT_NEAR(h.tabY(), 1122, 0.01f);
+    EXPECT_NEAR(h.tabY(), 1540, 0.01f);
     h.ui->HideStartButtons(false);
     h.run(0.15);
     EXPECT_TRUE(Hud::shown(h.ui->levelStartCanv)); // hidden when the slides end
-    EXPECT_LT(h.tabY(), 1122);
-    EXPECT_GT(h.tabY(), 622);
+    EXPECT_LT(h.tabY(), 1540);
+    EXPECT_GT(h.tabY(), 1040);
     h.run(0.2);
-    EXPECT_NEAR(h.tabY(), 622, 0.01f);
+    EXPECT_NEAR(h.tabY(), 1040, 0.01f);
     EXPECT_FALSE(Hud::shown(h.ui->levelStartCanv));
 }
 
@@ -67,9 +67,30 @@ TEST(StartScreen, ShowingRightAfterAHideKeepsTheScreen) {
     h.ui->ShowStartButtons();
     h.run(0.5);
     EXPECT_TRUE(Hud::shown(h.ui->levelStartCanv));
-    EXPECT_NEAR(h.tabY(), 1122, 0.01f);
+    EXPECT_NEAR(h.tabY(), 1540, 0.01f);
     EXPECT_NEAR(h.shopX(), 100, 0.01f);
     EXPECT_TRUE(h.ui->shopButton->enabled());
+}
+
+// The tab rests above the lane the enemies come down (the middle of the view, around its horizon)
+// and under the counter, on the reference screen and on a taller phone, where it keeps its distance
+// to the top edge, as the shop button beside it does.
+TEST(StartScreen, LevelTabStaysClearOfTheEnemiesOnTallScreens) {
+    for (glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(1080, 2340), glm::vec2(720, 1600)}) {
+        SCOPED_TRACE(screen.y);
+        Hud h({.levelsPlayed = 3});
+        h.rig.world().system<Input>()->setScreenSize(screen);
+        h.ui->ShowStartButtons();
+        h.run(0.35);
+        float height = 1080 * screen.y / screen.x; // the canvas keeps its width on a portrait screen
+        UiBox tab = h.ui->progressBar->getComponent<UiRect>()->canvasRect();
+        UiBox counter = h.ui->coinsCanv->object().getComponent<UiRect>()->canvasRect();
+        UiBox shop = h.ui->shopButton->object().getComponent<UiRect>()->canvasRect();
+        EXPECT_NEAR(height - tab.center().y, 1920 - 1540, 0.5f);
+        EXPECT_GT(tab.min.y, height * 0.5f + 300) << "clear of the enemies";
+        EXPECT_LT(tab.max.y, counter.min.y);
+        EXPECT_NEAR(shop.center().y, tab.center().y, 30);
+    }
 }
 
 // Level N is the count of levels completed plus one; a level played on its own keeps its texts.
@@ -95,7 +116,7 @@ TEST(StartScreen, RegistersInTheGameStateAndFindsTheCameraAnimator) {
     EXPECT_EQ(h.ui->camAnim.get(), h.cam);
     EXPECT_NE(h.ui->shopMng.get(), nullptr);
     EXPECT_EQ(h.ui->defaultShopIconPos, glm::vec2(100, -150));
-    EXPECT_EQ(h.ui->defaultLevelTabPos, glm::vec2(0, 1122));
+    EXPECT_EQ(h.ui->defaultLevelTabPos, glm::vec2(0, 1540));
 }
 
 // The layout every level uses: all the interface's parts are wired, the controls are large enough to
@@ -126,7 +147,8 @@ TEST(StartScreen, LayoutTemplateWiresEveryPartAndLetsTheGamesTapsThrough) {
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit->object().isChildOf(&ui.shopButton->object()) ||
                 &hit->object() == &ui.shopButton->object());
-    for (glm::vec2 p : {glm::vec2(540, 1122), glm::vec2(540, 960), glm::vec2(540, 450), glm::vec2(900, 300)})
+    for (glm::vec2 p : {glm::vec2(540, 1122), glm::vec2(540, 1250), glm::vec2(540, 960), glm::vec2(540, 450),
+                        glm::vec2(900, 300)})
         EXPECT_FALSE(system.pointerOverInterface(p * toWindow)) << p.x << ", " << p.y;
 }
 

@@ -146,4 +146,9 @@ bool pointerOverInterface(World& world, glm::vec2 screenPoint) {
     return ui && ui->pointerOverInterface(screenPoint);
 }
 
+bool pointerOverControl(World& world, glm::vec2 screenPoint) {
+    auto* ui = world.system<InterfaceSystem>();
+    return ui && ui->pointerOverControl(screenPoint);
+}
+
 } // namespace bramble

@@ -33,6 +33,8 @@ class InterfaceSystem final : public WorldSystem {
     // The topmost pointer target under a point in window pixels (origin bottom-left), or null.
     UiGraphic* raycast(glm::vec2 screenPoint) const;
     bool pointerOverInterface(glm::vec2 screenPoint) const { return raycast(screenPoint) != nullptr; }
+    // Whether a tap there would press a button.
+    bool pointerOverControl(glm::vec2 screenPoint) const { return pressableButtonAt(screenPoint) != nullptr; }
 
     // Canvases in drawing order.
     std::vector<Canvas*> canvases() const;
@@ -67,5 +69,6 @@ class InterfaceSystem final : public WorldSystem {
 };
 
 bool pointerOverInterface(World& world, glm::vec2 screenPoint);
+bool pointerOverControl(World& world, glm::vec2 screenPoint);
 
 } // namespace bramble
