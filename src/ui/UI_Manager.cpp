@@ -77,7 +77,7 @@ void UI_Manager::declareSettings(Settings<UI_Manager>& s) {
 namespace {
 constexpr glm::vec2 kShopIconPos{100, -150}; // the shop button's x (y is unused), the level tab's y
 // Above the lane the enemies walk in, under the cash counter.
-constexpr glm::vec2 kLevelTabPos{0, 1540};
+constexpr glm::vec2 kLevelTabPos{0, 1500};
 constexpr float kCounterFadeIn = 1; // the counter at start and beside the earned cash
 } // namespace
 

@@ -37,14 +37,14 @@ TEST(StartScreen, ShopButtonByLevelsPlayed) {
 TEST(StartScreen, LevelTabSlidesBetweenItsRestAndFiveHundredBelow) {
     Hud h({.levelsPlayed = 3});
     h.run(0.35);
-    EXPECT_NEAR(h.tabY(), 1540, 0.01f);
+    EXPECT_NEAR(h.tabY(), 1500, 0.01f);
     h.ui->HideStartButtons(false);
     h.run(0.15);
     EXPECT_TRUE(Hud::shown(h.ui->levelStartCanv)); // hidden when the slides end
-    EXPECT_LT(h.tabY(), 1540);
-    EXPECT_GT(h.tabY(), 1040);
+    EXPECT_LT(h.tabY(), 1500);
+    EXPECT_GT(h.tabY(), 1000);
     h.run(0.2);
-    EXPECT_NEAR(h.tabY(), 1040, 0.01f);
+    EXPECT_NEAR(h.tabY(), 1000, 0.01f);
     EXPECT_FALSE(Hud::shown(h.ui->levelStartCanv));
 }
 
@@ -67,7 +67,7 @@ TEST(StartScreen, ShowingRightAfterAHideKeepsTheScreen) {
     h.ui->ShowStartButtons();
     h.run(0.5);
     EXPECT_TRUE(Hud::shown(h.ui->levelStartCanv));
-    EXPECT_NEAR(h.tabY(), 1540, 0.01f);
+    EXPECT_NEAR(h.tabY(), 1500, 0.01f);
     EXPECT_NEAR(h.shopX(), 100, 0.01f);
     EXPECT_TRUE(h.ui->shopButton->enabled());
 }
@@ -86,7 +86,7 @@ TEST(StartScreen, LevelTabStaysClearOfTheEnemiesOnTallScreens) {
         UiBox tab = h.ui->progressBar->getComponent<UiRect>()->canvasRect();
         UiBox counter = h.ui->coinsCanv->object().getComponent<UiRect>()->canvasRect();
         UiBox shop = h.ui->shopButton->object().getComponent<UiRect>()->canvasRect();
-        EXPECT_NEAR(height - tab.center().y, 1920 - 1540, 0.5f);
+        EXPECT_NEAR(height - tab.center().y, 1920 - 1500, 0.5f);
         EXPECT_GT(tab.min.y, height * 0.5f + 300) << "clear of the enemies";
         EXPECT_LT(tab.max.y, counter.min.y);
         EXPECT_NEAR(shop.center().y, tab.center().y, 30);
@@ -116,7 +116,7 @@ TEST(StartScreen, RegistersInTheGameStateAndFindsTheCameraAnimator) {
     EXPECT_EQ(h.ui->camAnim.get(), h.cam);
     EXPECT_NE(h.ui->shopMng.get(), nullptr);
     EXPECT_EQ(h.ui->defaultShopIconPos, glm::vec2(100, -150));
-    EXPECT_EQ(h.ui->defaultLevelTabPos, glm::vec2(0, 1540));
+    EXPECT_EQ(h.ui->defaultLevelTabPos, glm::vec2(0, 1500));
 }
 
 // The layout every level uses: all the interface's parts are wired, the controls are large enough to
