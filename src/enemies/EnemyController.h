@@ -4,6 +4,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/Values.h"
 
+#include <optional>
 #include <vector>
 
 namespace bramble {
@@ -79,6 +80,16 @@ class EnemyController : public Component {
     // The size a tomb tree of `size` grows to at `at`: smaller near the camera's path, 0 (none)
     // where it would fill the view.
     static float tombTreeSize(World& world, glm::vec3 at, float size);
+    struct TombTreeSpot {
+        glm::vec3 point{0};
+        float size = 0;
+    };
+    // Where a tomb tree of `size` grows for a body over `surface` (under it when hanging, grabIndex
+    // -1): there when it keeps clear of the camera's path; else moved along that floor or ceiling
+    // (of `layers`) away from the path, as little as gives it its whole size, or else where it can
+    // be largest; none where even the smallest would block the view.
+    static std::optional<TombTreeSpot> tombTreeSpot(World& world, glm::vec3 surface, int grabIndex,
+                                                    float size, LayerMask layers);
     // The size factor of the largest tree an enemy (or a boss) grows.
     static float largestTombTree(bool boss);
 

@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Navigation.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/WalkControl.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DollyCart.h"
@@ -30,6 +31,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/Animator.h"
 #include "shooting/ProjectileShooter.h"
+#include "shooting/TombTree.h"
 #include "stage/InterStageEvents.h"
 #include "stage/InteractibleObject.h"
 #include "stage/PlayerController.h"
@@ -172,6 +174,8 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
         Scene& scene = *lw.h->activeScene();
         NavMesh* nav = Navigation::of(lw.h.world())->meshFor(scene);
         ASSERT_NE(nav, nullptr);
+        PhysicsSystem* physics = PhysicsSystem::of(lw.h.world());
+        ASSERT_NE(physics, nullptr);
         const bool bossLevel = level == 3 || level == 5 || level >= 8;
         const int ground = lw.h->service<AssetDatabase>()->layerByName("Ground");
         ASSERT_GE(ground, 0);
@@ -215,26 +219,62 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
                 // an enemy that rounds an obstacle on the far side of that attacks unseen.
                 for (size_t i = 0; i + 1 < path.size(); ++i)
                     EXPECT_LT(bearing(path[i], eye, heading), kMaxBearing) << "corner " << i << " of the way";
-                // Wherever it falls, its tomb tree keeps its crown out of the camera's path, or
-                // doesn't grow.
+                // Wherever it falls, its tomb tree keeps its crown out of the camera's path, moved
+                // aside or smaller if it must, or doesn't grow.
                 float largest = EnemyController::largestTombTree(e->isBoss);
                 for (glm::vec3 p : deathPlaces(path, eye, walk->stoppingDistance)) {
-                    float size = EnemyController::tombTreeSize(lw.h.world(), p, largest);
+                    auto floor = physics->raycast(p + glm::vec3(0, 1, 0), {0, -1, 0}, 2, e->tombGrowLayer);
+                    if (!floor) continue;
                     ++places;
-                    if (size == 0) continue;
+                    auto spot = EnemyController::tombTreeSpot(lw.h.world(), floor->point, 1, largest,
+                                                              e->tombGrowLayer);
+                    if (!spot) continue;
                     ++withTree;
-                    EXPECT_LT(size * treeReach + kTreeMargin, fromTrack(track, p))
-                        << "a tree of size " << size << " at " << p.x << ", " << p.z;
+                    EXPECT_LT(spot->size * treeReach + kTreeMargin, fromTrack(track, spot->point))
+                        << "a tree of size " << spot->size << " at " << spot->point.x << ", "
+                        << spot->point.z;
                 }
             }
             EXPECT_EQ(bosses, bossLevel && s == stages - 1 ? 1 : 0);
         }
-        // Enemies that come down the camera's path grow no tree there; a level whose lanes all run
-        // along it would grow no grove at all (today a third to two thirds of the places grow one).
+        // A tree moves aside rather than block the view: nearly every place grows one.
         std::printf("%s: a tree grows at %d of %d places where enemies can fall\n", levelName(level).c_str(),
                     withTree, places);
-        EXPECT_GE(withTree * 4, places) << "trees grow at only " << withTree << " of " << places << " places";
+        EXPECT_GE(withTree * 10, places * 9)
+            << "trees grow at only " << withTree << " of " << places << " places";
     }
+}
+
+// Level 7's ceiling grabber: its prisoner dies up under the beam, and its tomb tree hangs from the
+// beam, moved along it off the camera's path, which the beam crosses.
+TEST(Levels, TheCeilingGrabbersPrisonerHangsInItsTreeFromTheBeam) {
+    LevelWorld lw(7);
+    ASSERT_NE(lw.stage, nullptr);
+    StageController& sc = *lw.stage;
+    lw.h->time().setTimeScale(1); // past the opening slow motion
+    sc.InitializeStage();
+    lw.h.frames(2);
+    auto grabbers = sc.stageEnemies[0]->getComponentsInChildren<CeillingGrabber>();
+    ASSERT_FALSE(grabbers.empty());
+    CeillingGrabber& g = *grabbers.front();
+    SceneObject* seed = lw.h->instantiate(lw.h->service<AssetDatabase>()->templateByName("Projectile"),
+                                          g.object().position() - glm::vec3(0, 1, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(seed, nullptr);
+    seed->getComponent<PhysicsBody>()->setVelocity({0, 30, 0});
+    lw.h.run(0.5);
+    EnemyController* prisoner = g.grabEnemy.get();
+    ASSERT_NE(prisoner, nullptr) << "the seed set the grabber off";
+    for (double t = 0; t < 15 && !prisoner->isDead; t += 0.1)
+        lw.h.run(0.1);
+    ASSERT_TRUE(prisoner->isDead);
+    lw.h.run(3.2); // the burial starts a second after the death and takes two
+    const SceneObject* hanging = nullptr;
+    for (TombTree* t : lw.h->findComponents<TombTree>())
+        if (glm::dot(t->object().up(), glm::vec3(0, -1, 0)) > 0.99f) hanging = &t->object();
+    ASSERT_NE(hanging, nullptr) << "no tree hangs from the ceiling";
+    EXPECT_GT(hanging->position().y, 3.0f) << "up at the beam";
+    EXPECT_GT(hanging->localScale().y, 0.3f) << "grown";
+    EXPECT_EQ(prisoner->object().localScale(), glm::vec3(0));
 }
 
 // What the world objects of a stage are, by what a player sees.

@@ -8,10 +8,13 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/RagdollPuppet.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DollyCart.h"
+#include "platform/render/DollyTrack.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "shooting/ProjectileShooter.h"
 #include "shooting/TombTree.h"
+#include "stage/StageController.h"
 
 #include <gtest/gtest.h>
 
@@ -269,32 +272,111 @@ TEST_F(Deaths, TheTombTreeGrowsFromTheFloorOrHangsFromTheCeilingAndTheBodySinksI
     }
 }
 
-// A tree keeps clear of the camera: near it grows smaller, nearer still not at all (the body still
-// sinks); a boss's big tree needs more room. Distances are seen from above.
-TEST_F(Deaths, TombTreesKeepClearOfTheCamera) {
-    struct Case {
-        float distance; // from the camera to where the enemy falls
-        bool boss;
-        float largest, smallest; // the tree's size factor, or 0 for no tree
+// A camera track straight down +Z along x = 0 (eye height, z 0 to 20) over boxes of the ground
+// layer, walls among them: where tomb trees may stand. A tree of size 1 needs 3 units from the
+// track to grow whole and 1.2 to grow at all.
+class TombPlaces : public ::testing::Test {
+  protected:
+    struct Box {
+        glm::vec3 center, size;
     };
-    for (Case c : {Case{10, false, 1.5f, 1.0f}, Case{2.4f, false, 0.8f * 1.0f, 0.8f / 1.5f * 1.0f},
-                   Case{1.0f, false, 0, 0}, Case{6, true, 2.0f, 2.0f}, Case{2.5f, true, 0, 0}}) {
-        SCOPED_TRACE(::testing::Message() << c.distance << (c.boss ? " boss" : ""));
-        rig.headless().log().clear();
-        open({{.position = {2, 0, 5}, .boss = c.boss}}, glm::vec3(2, 1.6f, 5 - c.distance));
-        double start = rig.now();
-        enemy().Kill(false, false);
-        runTo(start, 3.0 + kTol);
-        EXPECT_EQ(enemy().object().localScale(), glm::vec3(0)) << "the body sinks all the same";
-        if (c.largest == 0) {
-            EXPECT_TRUE(trees().empty());
-            continue;
-        }
-        ASSERT_EQ(trees().size(), 1u);
-        float k = trees().front()->localScale().y / kTreeScale.y;
-        EXPECT_GE(k, c.smallest - 1e-3f);
-        EXPECT_LE(k, c.largest + 1e-3f);
+    void open(const std::vector<Box>& boxes) {
+        rig.openLevel("Level_T" + std::to_string(opened++), [boxes](Scene& s) {
+            for (const Box& b : boxes) {
+                SceneObject* o = s.createObject("Box");
+                o->setLayer(kGroundLayer);
+                o->setPosition(b.center);
+                o->addComponent<BoxCollider>()->size = b.size;
+            }
+            auto* track = s.createObject("Track")->addComponent<DollyTrack>();
+            track->waypoints = {{0, 1.6f, 0}, {0, 1.6f, 20}};
+            SceneObject* cam = s.createObject("Camera");
+            cam->addComponent<DollyCart>()->track = track->handle<DollyTrack>();
+            s.createObject("Stages")->addComponent<StageController>()->vcam = cam->handle();
+        });
+        rig.frames(1);
     }
+    std::optional<EnemyController::TombTreeSpot> spot(glm::vec3 surface, int grabIndex = 1, float size = 1) {
+        return EnemyController::tombTreeSpot(rig.world(), surface, grabIndex, size,
+                                             LayerMask::of(kGroundLayer));
+    }
+    LevelRig rig;
+    int opened = 0;
+};
+
+TEST_F(TombPlaces, ATreeStaysMovesOffTheTrackShrinksOrIsNotGrown) {
+    const Box wideFloor{{0, -0.5f, 10}, {20, 1, 30}};
+    const Box narrowFloor{{0, -0.5f, 10}, {4.2f, 1, 30}}; // the floor ends 2.1 from the track
+    const Box bridge{{0, -0.5f, 10}, {2, 1, 30}};         // too narrow for any tree
+    const Box wall{{1.3f, 1, 10}, {0.2f, 2, 30}};         // just beside a body at x = 1
+    const Box beam{{0, 4.5f, 10}, {12, 1, 0.5f}};         // a ceiling beam across the track
+    struct Case {
+        const char* what;
+        std::vector<Box> boxes;
+        glm::vec3 surface;
+        int grabIndex;
+        float size;
+        std::optional<glm::vec3> at; // none: no tree
+        float grows;
+    };
+    for (const Case& c : {
+             Case{"clear of the track", {wideFloor}, {4, 0, 10}, 1, 1, glm::vec3(4, 0, 10), 1},
+             Case{"beside the track: moved away", {wideFloor}, {1, 0, 10}, 1, 1, glm::vec3(3, 0, 10), 1},
+             Case{"on the track: moved aside", {wideFloor}, {0, 0, 10}, 1, 1, glm::vec3(3, 0, 10), 1},
+             Case{"hanging over the track: moved along the beam",
+                  {wideFloor, beam},
+                  {-0.8f, 4, 10},
+                  -1,
+                  1,
+                  glm::vec3(-3.05f, 4, 10),
+                  1},
+             Case{"to the floor's edge, smaller",
+                  {narrowFloor},
+                  {0.5f, 0, 10},
+                  1,
+                  1,
+                  glm::vec3(2, 0, 10),
+                  2 / 3.0f},
+             Case{"a boss's tree: moved as far as it may, smaller",
+                  {wideFloor},
+                  {1, 0, 10},
+                  1,
+                  3,
+                  glm::vec3(4, 0, 10),
+                  4 / 3.0f},
+             Case{"a wall in the way", {wideFloor, wall}, {1, 0, 10}, 1, 1, std::nullopt, 0},
+             Case{"on a narrow bridge", {bridge}, {0.2f, 0, 10}, 1, 1, std::nullopt, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        open(c.boxes);
+        auto got = spot(c.surface, c.grabIndex, c.size);
+        ASSERT_EQ(got.has_value(), c.at.has_value());
+        if (!got) continue;
+        EXPECT_NEAR(glm::distance(got->point, *c.at), 0.0f, 1e-3f)
+            << got->point.x << ", " << got->point.y << ", " << got->point.z;
+        EXPECT_NEAR(got->size, c.grows, 1e-3f);
+    }
+}
+
+// Through the whole burial: the tree grows where it was moved to, and the body sinks into it.
+TEST_F(Deaths, ABodyOnTheCamerasWayGetsItsTreeMovedAsideAndSinksIntoIt) {
+    open({{.position = {2, 0, 5}}}, glm::vec3(2, 1.6f, 4)); // one unit short of the body
+    EnemyController& e = enemy();
+    glm::vec3 spineAt = e.vineGrabRB->object().position();
+    double start = rig.now();
+    e.Kill(false, false);
+    runTo(start, 3.0 + kTol);
+    ASSERT_EQ(trees().size(), 1u);
+    SceneObject* tree = trees().front();
+    float k = tree->localScale().y / kTreeScale.y;
+    EXPECT_GE(k, 1.0f - 1e-3f) << "whole, once out of the way";
+    float fromCamera = glm::length(glm::vec2(tree->position().x - 2, tree->position().z - 4));
+    EXPECT_GE(fromCamera, 3 * k - 1e-3f);
+    EXPECT_LE(fromCamera, 3 * k + 0.25f + 1e-3f) << "moved no further than it needs";
+    EXPECT_NEAR(tree->position().x, 2.0f, 1e-3f) << "straight away from the camera";
+    glm::vec3 sunk = spineAt + glm::vec3(0, -1, 0) + (tree->position() - glm::vec3(2, 0, 5));
+    EXPECT_NEAR(glm::distance(e.object().position(), sunk), 0.0f, 1e-3f);
+    EXPECT_EQ(e.object().localScale(), glm::vec3(0));
 }
 
 TEST_F(Deaths, NoTreeGrowsWhereTheRayFindsNoSurfaceAndAnEatenEnemyGetsNone) {
