@@ -76,6 +76,7 @@ double seconds() {
 
 void GraphicsSystem::watchContext() {
     if (!lost_) {
+        context_->makeCurrent(); // a reset is read from the current context
         if (!context_->lost()) return;
         lost_ = true;
         waitedSince_ = seconds();
