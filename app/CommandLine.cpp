@@ -100,6 +100,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!folder(c.assetDir)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(c.scene)) return std::nullopt;
+        } else if (a == "--navtrace") {
+            if (!value(c.navtrace)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
@@ -172,6 +174,8 @@ Options:
                         p99, max of the CPU time of a frame, drawing included) and its most draw
                         calls (scene and interface); a window (and screenshots) show them top left;
                         headless, every frame is drawn offscreen to count them
+  --navtrace SCENE      for tests: play SCENE's first stage on simulated time (no window, no
+                        profile), print where its walkers stand every 0.5 s for 5 s, and exit
   --dump-progress       print the stored progress as JSON and exit
   --reset-progress      empty the stored progress and exit
   --no-tap              with --autoplay: the bot never taps at enemies

@@ -25,11 +25,12 @@ struct CommandLine {
     bool dumpProgress = false;
     bool resetProgress = false;
     bool help = false;
-    int maxAttempts = 0; // 0: three times the levels asked for, plus five
-    bool noTap = false;  // the bot never taps at enemies (a losing run, for tests)
-    std::string scene;   // with the bot: play this scene, after the boot scene, in place of the saved level
-    bool adsOff = false; // no ad network at all
-    TestAdConfig ads;    // the built-in test network's fill, latency and faults
+    int maxAttempts = 0;  // 0: three times the levels asked for, plus five
+    bool noTap = false;   // the bot never taps at enemies (a losing run, for tests)
+    std::string navtrace; // trace the walkers of this scene's first stage (NavTrace) and exit
+    std::string scene;    // with the bot: play this scene, after the boot scene, in place of the saved level
+    bool adsOff = false;  // no ad network at all
+    TestAdConfig ads;     // the built-in test network's fill, latency and faults
     // The bot buys a random pick and puts it to use when it can pay for one.
     bool botShops = false;
     // Per-stage frame times and draw calls: printed at each stage's end, shown in a window's corner.

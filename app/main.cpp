@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "GameRunner.h"
+#include "NavTrace.h"
 
 #include <cstdio>
 #include <string>
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
         std::fputs(bramble::CommandLine::usage().c_str(), stdout);
         return 0;
     }
+    if (!cmd->navtrace.empty()) return bramble::NavTrace(*cmd).run();
     return bramble::GameRunner(std::move(*cmd)).run();
 }

@@ -2,7 +2,7 @@
 # source packages by `scripts/web setup` into BRAMBLE_WEB_DEPS, under the target names the desktop
 # build gets from its find modules. Header-only libraries come from the Debian packages as they are.
 set(BRAMBLE_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH "Libraries built for the browser")
-if(NOT EXISTS "${BRAMBLE_WEB_DEPS}/lib/libsqlite3.a")
+if(NOT EXISTS "${BRAMBLE_WEB_DEPS}/lib/libsqlite3.a" OR NOT EXISTS "${BRAMBLE_WEB_DEPS}/lib/libDetour.a")
   message(FATAL_ERROR "no browser libraries in ${BRAMBLE_WEB_DEPS}: run scripts/web setup")
 endif()
 set(web_lib "${BRAMBLE_WEB_DEPS}/lib")
@@ -38,9 +38,8 @@ web_library(Threads::Threads)
 web_library(PkgConfig::EPOXY)
 web_library(PkgConfig::BULLET INCLUDE "${web_include}/bullet"
   LIBS "${web_lib}/libBulletDynamics.a;${web_lib}/libBulletCollision.a;${web_lib}/libLinearMath.a")
-# Recast/Detour's source package can't be fetched here: the browser build's walkers go straight
-# (src/platform/physics/NavMeshStraight.cpp, docs/web.md).
-web_library(recastnavigation)
+web_library(recastnavigation INCLUDE "${web_include}/recastnavigation"
+  LIBS "${web_lib}/libDetour.a;${web_lib}/libRecast.a")
 
 # Debian's stb is a compiled library on the desktop; here its implementations are compiled once.
 file(WRITE "${CMAKE_BINARY_DIR}/stb_impl.c"

@@ -1,5 +1,5 @@
 // Bakes every level's navigation mesh at build time, so that no level's first seconds wait for
-// Recast:   nav_bake OUT_DIR
+// Recast:   nav_bake OUT_DIR [ASSET_DIR]
 // Each file is named by the hash of the walkable geometry it was built from (see BakedNavMeshes):
 // the game takes one only when its level still has that very geometry.
 #include "ScreenshotWorld.h"
@@ -13,14 +13,15 @@
 using namespace bramble;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nav_bake OUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: nav_bake OUT_DIR [ASSET_DIR]\n");
         return 2;
     }
     std::string out = argv[1];
     Log::setMinimumEchoLevel(LogLevel::Error); // the levels' own warnings are no news here
     PlatformOptions options;
     options.headless = true;
+    if (argc == 3) options.assetDir = argv[2]; // the browser build's own folder is the page's
     tools::PictureWorld pictures(options);
     World& world = pictures.world;
     Navigation* nav = Navigation::of(world);

@@ -17,6 +17,8 @@ def level():
         *lane(),
         box("Crate 1", [-4.5, 0.5, 11], [1, 1, 1], "Wood"),
         box("Crate 2", [4.2, 0.6, 15], [1.2, 1.2, 1.2], "Wood"),
+        # Too high to step over, low enough to shoot across: Enemy 0 has to walk round its end.
+        box("Low Wall", [-1.9, 0.4, 9], [3.4, 0.8, 0.4], "Stone"),
         box("Pillar 1", [-5, 1.5, 30], [0.8, 3, 0.8], "Stone"),
         box("Pillar 2", [5, 1.5, 34], [0.8, 3, 0.8], "Stone"),
         box("Crate 3", [3.5, 0.5, 43], [1, 1, 1], "Wood"),

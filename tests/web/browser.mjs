@@ -45,6 +45,7 @@ export async function withPage(site, out, test) {
     'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
   let client;
   try {
+    let timer;
     const port = await new Promise((resolve, reject) => {
       let text = '';
       browser.stderr.on('data', (d) => {
@@ -53,8 +54,8 @@ export async function withPage(site, out, test) {
         if (m) resolve(+m[1]);
       });
       browser.on('exit', () => reject(new Error('chromium exited: ' + text)));
-      setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
-    });
+      timer = setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
+    }).finally(() => clearTimeout(timer)); // a pending timer would hold node for its 30 s
     const target = (await CDP.List({ port })).find((t) => t.type === 'page');
     client = await CDP({ port, target });
     const { Page, Runtime, Emulation, Input } = client;

@@ -9,8 +9,8 @@ namespace bramble {
 
 namespace {
 #ifdef __EMSCRIPTEN__
-// The browser build has no threads (a thread started there aborts); its straight-line mesh is
-// cheap, so the first walker to ask builds it.
+// The page has no threads (a thread started there aborts): a level whose mesh wasn't baked has it
+// built on the main thread when its first walker asks.
 constexpr auto kBuildLaunch = std::launch::deferred;
 #else
 constexpr auto kBuildLaunch = std::launch::async;
