@@ -181,6 +181,7 @@ def shop(vines, flowers, trees, bonus):
              [node("padFill", "PadFill", [stretch(16), sheen(PAD_FILL, border_scale=1.0)])]),
         groups[0], groups[1], groups[2],
         cash, ad,
+        node("pickHint", "PickHint", [rect((540, 470), (900, 120)), text("", 54)], active=False),
         node("closeButton", "CloseButton", [rect((PAD[2] - 50, PAD[3] + 230), (150, 150)),
                                             image("circle", "#E8473CFF", sliced=False, raycast=True),
                                             button("root", "DeactivateShop")],
@@ -236,7 +237,7 @@ def manager(n_vines, n_flowers, n_trees):
         "padBorder": ref("padBorder"), "randomCost": 500,
         "getRandomCash": ref("getRandomCash", "Button"), "randomCashTint": ref("getRandomCashTint"),
         "getRandomAD": ref("getRandomAD", "Button"), "randomADTint": ref("getRandomADTint"),
-        "rewardCard": ref("rewardCard", "RewardCard")}}
+        "rewardCard": ref("rewardCard", "RewardCard"), "pickHint": ref("pickHint", "TextLabel")}}
 
 
 def dump(obj, indent):

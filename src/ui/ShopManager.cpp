@@ -87,7 +87,8 @@ void ShopManager::declareSettings(Settings<ShopManager>& s) {
         .add("randomCashTint", &ShopManager::randomCashTint)
         .add("getRandomAD", &ShopManager::getRandomAD)
         .add("randomADTint", &ShopManager::randomADTint)
-        .add("rewardCard", &ShopManager::rewardCard);
+        .add("rewardCard", &ShopManager::rewardCard)
+        .add("pickHint", &ShopManager::pickHint);
 }
 
 // ---- Creation and start ----
@@ -243,6 +244,15 @@ void ShopManager::updatePickButtons() {
     bool canPick = !pickCandidates(shopTypeID).empty();
     showParent(getRandomCash, canPick);
     showParent(getRandomAD, canPick);
+    // In the buttons' place, why there are none: the rest come as bonus plants, or all are won.
+    TextLabel* hint = pickHint.get();
+    if (!hint) return;
+    hint->object().setActive(!canPick);
+    bool bonusLeft = false;
+    if (auto* slots = tabSlots(shopTypeID))
+        for (auto& h : *slots)
+            if (ShopSlot* s = h.get(); s && s->isBonus && !s->isPurchased) bonusLeft = true;
+    hint->setText(bonusLeft ? "More come as bonus plants" : "All collected!");
 }
 
 void ShopManager::SelectItem(ShopSlot& slot) {

@@ -50,6 +50,7 @@ class ShopManager : public Component {
     Handle<ShopSlot> selectedItem;
     Handle<GameSession> gameSession;
     Handle<RewardCard> rewardCard; // confirms what a pick or a bonus plant unlocked
+    Handle<TextLabel> pickHint;    // says why a tab has no pick buttons
 
     static void declareSettings(Settings<ShopManager>& s);
 

@@ -260,6 +260,14 @@ TEST(ShopPick, ButtonsShowExactlyWhenAPickCanBuy) {
         r.shop->SelectTab(c.tab);
         EXPECT_EQ(r.pickButtonsShown(), c.shown);
         EXPECT_EQ(!r.shop->pickCandidates(c.tab).empty(), c.shown);
+        // In their place, why there are none.
+        TextLabel& hint = *r.shop->pickHint;
+        EXPECT_EQ(hint.object().activeSelf(), !c.shown);
+        bool bonusLocked =
+            std::any_of(c.bonus.begin(), c.bonus.end(), [&](int i) { return c.unlocked[size_t(i)] == 0; });
+        if (!c.shown) {
+            EXPECT_EQ(hint.text, bonusLocked ? "More come as bonus plants" : "All collected!");
+        }
 
         int before = purchasedCount(r, c.tab);
         r.shop->RandomSelect(false);
