@@ -11,6 +11,27 @@ template <class T> bool number(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+// "390x844": two whole numbers from 1 to 16384.
+bool windowSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    return x != std::string::npos && number(s.substr(0, x), w) && number(s.substr(x + 1), h) && w >= 1 &&
+           h >= 1 && w <= 16384 && h <= 16384;
+}
+
+// "47,0,34,0": top, right, bottom, left, each from 0 to 4096.
+bool insets(const std::string& s, EdgeInsets& out) {
+    float v[4];
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = i < 3 ? s.find(',', at) : s.size();
+        if (end == std::string::npos || !number(s.substr(at, end - at), v[i]) || !(v[i] >= 0 && v[i] <= 4096))
+            return false;
+        at = end + 1;
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
 } // namespace
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -102,6 +123,23 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(c.scene)) return std::nullopt;
         } else if (a == "--navtrace") {
             if (!value(c.navtrace)) return std::nullopt;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            if (!windowSize(v, c.width, c.height)) {
+                error =
+                    "--window needs WIDTHxHEIGHT in pixels from 1 to 16384, like 390x844, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            EdgeInsets e;
+            if (!insets(v, e)) {
+                error = "--safe-area needs TOP,RIGHT,BOTTOM,LEFT in pixels from 0 to 4096, like 47,0,34,0, "
+                        "not \"" +
+                        v + "\"";
+                return std::nullopt;
+            }
+            c.safeArea = e;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
@@ -166,6 +204,10 @@ Options:
   --fresh               start from empty progress in a temporary profile
   --screenshots DIR     with --autoplay: write a PNG at the first frame of every stage and at every level end
   --assets DIR          read the game's content from DIR
+  --window WxH          the window's size in pixels (default 540x960; it can also be resized by
+                        hand); headless, the size of the pictures
+  --safe-area T,R,B,L   pretend the screen's edges are covered (a notch, a home bar) by this many
+                        pixels: top, right, bottom, left; the interface keeps its controls inside
   --ads KEY=VALUE,...   how the built-in test ad network behaves: fill and the faults display-fail,
                         no-close, no-reward, late-reward, double-reward are chances from 0 to 1,
                         latency is seconds (default fill=1,latency=0.5); repeatable under --seed

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/EdgeInsets.h"
 #include "platform/services/TestAdConfig.h"
 
 #include <cstdint>
@@ -38,8 +39,10 @@ struct CommandLine {
     bool stats = false;
     // Headless: draw the level's first frame offscreen, say on stderr how long after start it was, exit.
     bool timeStart = false;
-    bool verbose = false; // every log line on stderr, not only warnings and errors
-    int level = 0;        // 1..: start at this level; the saved level changes only if it is won
+    bool verbose = false;               // every log line on stderr, not only warnings and errors
+    int level = 0;                      // 1..: start at this level; the saved level changes only if it is won
+    int width = 540, height = 960;      // the window (or the offscreen pictures), in window pixels
+    std::optional<EdgeInsets> safeArea; // insets to try in place of the device's (none on a desktop)
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

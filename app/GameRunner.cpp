@@ -47,6 +47,9 @@ bool GameRunner::setUp(std::string& error) {
     options.headless = cmd_.headless;
     options.graphics = !cmd_.headless || !cmd_.screenshotDir.empty() || cmd_.timeStart || cmd_.stats;
     options.assetDir = cmd_.assetDir;
+    options.width = cmd_.width;
+    options.height = cmd_.height;
+    options.safeInsets = cmd_.safeArea;
     // Headless, loading the GL driver goes to a worker thread at once, to overlap all that follows.
     if (options.graphics && options.headless && !cmd_.dumpProgress && !cmd_.resetProgress)
         options.contextStart = std::make_shared<GraphicsContextStart>(options);

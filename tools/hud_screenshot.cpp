@@ -1,5 +1,7 @@
 // Writes pictures of the level interface over a small stage, drawn offscreen:
-//   hud_screenshot START.png BOARD.png   (docs/images/start-screen.png and score-board.png are these)
+//   hud_screenshot START.png BOARD.png [WxH [TOP,RIGHT,BOTTOM,LEFT]]
+// (docs/images/start-screen.png and score-board.png are these at the default 720x1280; a size and
+// safe-area insets in pixels draw a phone's shape, its notch and home bar)
 #include "ScreenshotWorld.h"
 #include "game/GameModule.h"
 #include "game/GameSession.h"
@@ -34,14 +36,20 @@ struct LevelEndRunner : Component {};
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: hud_screenshot START.png BOARD.png\n");
+    int width = 720, height = 1280;
+    EdgeInsets insets;
+    bool shape = argc < 4 || std::sscanf(argv[3], "%dx%d", &width, &height) == 2;
+    bool notch = argc < 5 || std::sscanf(argv[4], "%f,%f,%f,%f", &insets.top, &insets.right, &insets.bottom,
+                                         &insets.left) == 4;
+    if (argc < 3 || argc > 5 || !shape || !notch || width < 1 || height < 1) {
+        std::fprintf(stderr, "usage: hud_screenshot START.png BOARD.png [WxH [TOP,RIGHT,BOTTOM,LEFT]]\n");
         return 2;
     }
     std::string startPath = argv[1];
     std::string boardPath = argv[2];
 
-    PlatformOptions options = tools::pictureOptions(720, 1280);
+    PlatformOptions options = tools::pictureOptions(width, height);
+    options.safeInsets = insets;
     options.physics = false;
     tools::PictureWorld pictures(options);
     if (!pictures.ready()) return 1;

@@ -27,6 +27,13 @@ def rect(pos, size, anchor=(0, 0), pivot=(0.5, 0.5)):
                                          "anchoredPosition": list(pos)}}
 
 
+def centred(n):
+    # On a taller screen the shop keeps its reference layout in the middle of the safe area; only
+    # the backdrop and the blocker stretch over the whole screen.
+    n["components"][0]["fields"]["screenAnchor"] = "Middle"
+    return n
+
+
 def stretch(inset=0):
     return {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                          "size": [-2 * inset, -2 * inset], "anchoredPosition": [0, 0]}}
@@ -175,6 +182,7 @@ def shop(vines, flowers, trees, bonus):
         node("shopBackdrop", "Backdrop", [{"type": "UiRect", "fields": {
             "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, -200], "anchoredPosition": [0, -100]}},
             image("white", "#0A1224B8", sliced=False, raycast=True, preserveAspect=False)]),
+    ] + [centred(n) for n in [
         tab(0, "VINES"), tab(1, "FLOWERS"), tab(2, "TREES"),
         node("padBorder", "PadBorder", [rect((PAD[0], PAD[1]), (PAD[2] - PAD[0], PAD[3] - PAD[1]),
                                              pivot=(0, 0)), sheen(PAD_FRAME, raycast=True, border_scale=1.2)],
@@ -186,12 +194,12 @@ def shop(vines, flowers, trees, bonus):
                                             image("circle", "#E8473CFF", sliced=False, raycast=True),
                                             button("root", "DeactivateShop")],
              [node("closeLabel", "Label", [stretch(), text("\u00D7", 110, outline="#6A100A80")])]),
-    ], active=False)
+    ]], active=False)
     actions = node("shopActions", "ShopActions", [
         stretch(), {"type": "FadeGroup", "fields": {"alpha": 0, "blocksInput": True}}], [
-        node("useButton", "UseButton", [rect((540, PAD[1] + 110), (420, 160)), sheen("#36B85AFF", raycast=True),
-                                        button("root", "Use")],
-             [node("useLabel", "Label", [stretch(), text("USE", 64)])], active=False),
+        centred(node("useButton", "UseButton", [rect((540, PAD[1] + 110), (420, 160)),
+                                                sheen("#36B85AFF", raycast=True), button("root", "Use")],
+                     [node("useLabel", "Label", [stretch(), text("USE", 64)])], active=False)),
     ], active=False)
     blocker = node("shopBlocker", "InputBlocker", [stretch(), image("white", "#00000000", sliced=False,
                                                                     raycast=True, preserveAspect=False)],

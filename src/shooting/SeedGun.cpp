@@ -15,7 +15,7 @@ void SeedGun::place() {
     Camera* cam = parent ? parent->getComponent<Camera>() : nullptr;
     if (!cam || cam->aspect() == placedAspect_) return;
     placedAspect_ = cam->aspect();
-    float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    float t = std::tan(glm::radians(cam->verticalFieldOfView(placedAspect_)) * 0.5f);
     glm::vec3 through{(2 * corner.x - 1) * t * placedAspect_, (2 * corner.y - 1) * t, 1};
     glm::vec3 at = glm::normalize(through) * distance;
     object().setLocalPosition(at);

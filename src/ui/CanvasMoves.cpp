@@ -1,8 +1,6 @@
 #include "ui/CanvasMoves.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/tween/TweenSystem.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweens.h"
 
@@ -13,6 +11,7 @@ namespace {
 // The anchored position that puts the pivot at `target` (canvas units), keeping the other axis.
 glm::vec2 anchoredFor(const UiRect& rect, glm::vec2 target, glm::bvec2 axes) {
     UiPlacement p = rect.placement();
+    target += rect.referenceOrigin();
     glm::vec2 own = rect.scale();
     glm::vec2 to = rect.anchoredPosition;
     // Canvas units per anchored-position unit are the parents' scale; the element's own scale
@@ -27,15 +26,7 @@ glm::vec2 anchoredFor(const UiRect& rect, glm::vec2 target, glm::bvec2 axes) {
 } // namespace
 
 glm::vec2 canvasPosition(const UiRect& rect) {
-    return rect.placement().offset;
-}
-
-float belowParentTop(const UiRect& rect, float referenceY) {
-    const SceneObject* parent = rect.object().parent();
-    const Canvas* canvas = nullptr;
-    UiBox area = parent ? uiPlacementOf(*parent, &canvas).canvasRect() : UiBox{};
-    if (!canvas) return referenceY;
-    return area.max.y - (canvas->referenceSize.y - referenceY);
+    return rect.placement().offset - rect.referenceOrigin();
 }
 
 Tween& tweenCanvasX(TweenSystem& tweens, UiRect& rect, float x, float duration) {

@@ -246,9 +246,8 @@ void UI_Manager::ShowStartButtons() {
                                  .id();
     if (SceneObject* bar = progressBar.get())
         if (auto* r = bar->getComponent<UiRect>())
-            tabSlide_ = tweenCanvasY(*tw, *r, belowParentTop(*r, defaultLevelTabPos.y), kSlideSeconds)
-                            .setEase(Ease::OutSine)
-                            .id();
+            tabSlide_ =
+                tweenCanvasY(*tw, *r, defaultLevelTabPos.y, kSlideSeconds).setEase(Ease::OutSine).id();
 }
 
 void UI_Manager::HideStartButtons(bool hideCoins) {
@@ -263,8 +262,7 @@ void UI_Manager::HideStartButtons(bool hideCoins) {
     tw->stop(shopSlide_);
     if (SceneObject* bar = progressBar.get())
         if (auto* r = bar->getComponent<UiRect>())
-            tabSlide_ = tweenCanvasY(*tw, *r, belowParentTop(*r, defaultLevelTabPos.y - kTabHiddenDrop),
-                                     kSlideSeconds)
+            tabSlide_ = tweenCanvasY(*tw, *r, defaultLevelTabPos.y - kTabHiddenDrop, kSlideSeconds)
                             .setEase(Ease::OutSine)
                             .id();
     auto hideScreen = [screen = levelStartCanv] { setShown(screen, false); };

@@ -392,6 +392,12 @@ TEST(AutoplayRun, OptionErrorsExitBeforeAnythingIsTouched) {
         {"--screenshots shots", "--screenshots only works with --autoplay"},
         {"--headless --autoplay --levels 1000001", "--levels needs a whole number from 1 to 1000000"},
         {"--headless --autoplay --levels 0", "--levels needs a whole number from 1 to 1000000"},
+        {"--window 390", "--window needs WIDTHxHEIGHT"},
+        {"--window 0x844", "--window needs WIDTHxHEIGHT"},
+        {"--window 390x844x2", "--window needs WIDTHxHEIGHT"},
+        {"--safe-area 47,0,34", "--safe-area needs TOP,RIGHT,BOTTOM,LEFT"},
+        {"--safe-area 47,0,34,-1", "--safe-area needs TOP,RIGHT,BOTTOM,LEFT"},
+        {"--safe-area 47,0,34,0,", "--safe-area needs TOP,RIGHT,BOTTOM,LEFT"},
         {"--headless --autoplay --screenshots " + file.string() + "/shots",
          file.string() + " is a file, not a folder"},
     };

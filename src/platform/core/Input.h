@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/EdgeInsets.h"
 #include "platform/core/WorldSystem.h"
 
 #include <glm/glm.hpp>
@@ -20,6 +21,9 @@ class Input final : public WorldSystem {
 
     glm::vec2 screenSize() const { return screen_; }
     void setScreenSize(glm::vec2 s) { screen_ = s; }
+    // The part of the screen the interface keeps its controls inside.
+    EdgeInsets safeInsets() const { return safe_; }
+    void setSafeInsets(const EdgeInsets& insets) { safe_ = insets; }
 
     // Event feed: from the window, or from tests and the autoplay bot. Events pushed before a frame
     // are seen during it.
@@ -46,6 +50,7 @@ class Input final : public WorldSystem {
     bool back_ = false, backQueued_ = false;
     glm::vec2 position_{0};
     glm::vec2 screen_{540, 960};
+    EdgeInsets safe_;
 };
 
 } // namespace bramble

@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 namespace bramble {
 
 Camera* Camera::main(World& world) {
@@ -38,10 +40,18 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::inverse(placement);
 }
 
+float Camera::verticalFieldOfView(float a) const {
+    float fov = glm::clamp(fieldOfView, 1.0f, 179.0f);
+    if (!(a > 0) || !(a < narrowestAspect)) return fov;
+    // The same half-width as at the narrowest aspect: tan(v/2) * a = tan(fov/2) * narrowest.
+    float t = std::tan(glm::radians(fov) * 0.5f) * narrowestAspect / a;
+    return glm::clamp(glm::degrees(2 * std::atan(t)), 1.0f, 179.0f);
+}
+
 glm::mat4 Camera::projectionMatrix(float a) const {
     float n = std::max(nearClipPlane, 1e-4f);
     float f = std::max(farClipPlane, n * 1.001f);
-    return glm::perspectiveLH_NO(glm::radians(glm::clamp(fieldOfView, 1.0f, 179.0f)), a, n, f);
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(a)), a, n, f);
 }
 
 Ray Camera::screenPointToRay(glm::vec2 pixels) const {

@@ -12,20 +12,26 @@ namespace bramble {
 class Camera : public Component {
     BRAMBLE_COMPONENT(Camera)
   public:
-    float fieldOfView = 60; // vertical, degrees
+    float fieldOfView = 60; // vertical, degrees, at `narrowestAspect` and wider
     float nearClipPlane = 0.1f;
     float farClipPlane = 200;
+    // On a screen narrower than this (width / height) the camera keeps this shape's horizontal field
+    // and sees more above and below instead of losing the sides; 0 always keeps the vertical field.
+    float narrowestAspect = 9.0f / 16.0f;
 
     static void declareSettings(Settings<Camera>& s) {
         s.add("fieldOfView", &Camera::fieldOfView)
             .add("nearClipPlane", &Camera::nearClipPlane)
-            .add("farClipPlane", &Camera::farClipPlane);
+            .add("farClipPlane", &Camera::farClipPlane)
+            .add("narrowestAspect", &Camera::narrowestAspect);
     }
 
     static Camera* main(World& world);
 
     glm::vec2 screenSize() const;
     float aspect() const;
+    // The vertical field of view, degrees, that the picture has at this aspect.
+    float verticalFieldOfView(float aspect) const;
     glm::mat4 viewMatrix() const;                   // world to camera, no scale
     glm::mat4 projectionMatrix(float aspect) const; // camera to clip, depth -1..1
     glm::mat4 viewProjection() const { return projectionMatrix(aspect()) * viewMatrix(); }

@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SafeArea.h"
 
 #include <SDL.h>
 
@@ -17,7 +18,8 @@
 
 namespace bramble {
 
-GraphicsSystem::GraphicsSystem(World& world, const PlatformOptions& options) : world_(world) {
+GraphicsSystem::GraphicsSystem(World& world, const PlatformOptions& options)
+    : world_(world), safeInsets_(options.safeInsets) {
     auto* materials = world.service<MaterialLibrary>();
     assetDir_ = materials ? materials->assetDir() : renderAssetDir(options);
     starting_ = options.contextStart ? options.contextStart : std::make_shared<GraphicsContextStart>(options);
@@ -28,6 +30,7 @@ GraphicsSystem::GraphicsSystem(World& world, const PlatformOptions& options) : w
     // The offscreen window is exactly the size asked for; layout needn't wait for it.
     if (auto* input = world.system<Input>())
         input->setScreenSize(glm::vec2(std::max(1, options.width), std::max(1, options.height)));
+    refreshSafeInsets();
 }
 
 bool GraphicsSystem::ready() {
@@ -40,7 +43,15 @@ bool GraphicsSystem::ready() {
     }
     renderer_ = std::make_unique<Renderer>(world_, assetDir_, resources_.get());
     if (auto* input = world_.system<Input>()) input->setScreenSize(glm::vec2(context_->windowSize()));
+    refreshSafeInsets();
     return true;
+}
+
+void GraphicsSystem::refreshSafeInsets() {
+    auto* input = world_.system<Input>();
+    if (!input || input->screenSize() == insetsScreen_) return;
+    insetsScreen_ = input->screenSize();
+    input->setSafeInsets(safeInsets_ ? *safeInsets_ : deviceSafeInsets());
 }
 
 GraphicsSystem::~GraphicsSystem() {
@@ -65,7 +76,9 @@ void GraphicsSystem::present() {
 bool GraphicsSystem::pumpEvents() {
     ready(); // SDL's events and a window being made on the worker don't mix
     if (context_) watchContext();
-    return events_.pump(world_);
+    bool open = events_.pump(world_);
+    refreshSafeInsets();
+    return open;
 }
 
 namespace {

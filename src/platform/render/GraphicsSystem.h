@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/EdgeInsets.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/render/EventPump.h"
 #include "platform/render/GpuResources.h"
@@ -7,7 +8,10 @@
 #include "platform/render/RenderStats.h"
 #include "platform/render/ScreenshotWriter.h"
 
+#include <glm/glm.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace bramble {
@@ -67,6 +71,7 @@ class GraphicsSystem final : public WorldSystem {
     bool ready(); // waits for the context if it is still being made; false if there is none
     void watchContext();
     void giveUp(const std::string& error);
+    void refreshSafeInsets(); // after the screen changed size (a rotation changes the insets too)
 
     World& world_;
     std::string assetDir_;
@@ -81,6 +86,8 @@ class GraphicsSystem final : public WorldSystem {
     bool lost_ = false, gaveUp_ = false, pausedForLoss_ = false;
     size_t keptBytes_ = 0;   // what the owners kept on the CPU when it was lost
     double waitedSince_ = 0; // while lost: when the wait for the context began, or the page came back
+    std::optional<EdgeInsets> safeInsets_; // from the options, in place of the device's
+    glm::vec2 insetsScreen_{-1};           // the screen size the insets were read for
 };
 
 // The world's window events, when it has a window; a world without one never quits this way.

@@ -1,10 +1,13 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/UiGeometry.h"
 
 #include <glm/glm.hpp>
 
 namespace bramble {
+
+struct EdgeInsets;
 
 // The root of an interface: its children are laid out in reference pixels (1080 x 1920, portrait)
 // and the whole canvas is scaled to the window. Canvases draw over the 3D scene in sortOrder, then in
@@ -26,6 +29,8 @@ class Canvas : public Component {
     float scaleFactor(glm::vec2 screenSize) const;
     // The canvas area in canvas units (the reference size, grown to the window's shape).
     glm::vec2 canvasSize(glm::vec2 screenSize) const { return screenSize / scaleFactor(screenSize); }
+    // The canvas area and its safe part for a window of this size with these insets (window pixels).
+    UiFrame frame(glm::vec2 screenSize, const EdgeInsets& insets) const;
 
     static void declareSettings(Settings<Canvas>& s) {
         s.add("referenceSize", &Canvas::referenceSize);

@@ -45,11 +45,15 @@ std::vector<Canvas*> InterfaceSystem::canvases() const {
 
 void InterfaceSystem::visit(const std::function<void(const Visit&)>& f) const {
     glm::vec2 screen = screenSize();
+    EdgeInsets insets;
+    if (auto* input = world_->system<Input>()) insets = input->safeInsets();
+    UiFrame frame;
     std::function<void(SceneObject*, const UiPlacement&, float, bool, float)> walk =
         [&](SceneObject* o, const UiPlacement& parent, float alpha, bool blocks, float scale) {
             if (!o->activeInHierarchy()) return;
             UiPlacement p = parent;
-            if (auto* r = o->getComponent<UiRect>(); r && !o->getComponent<Canvas>()) p = r->placeIn(parent);
+            if (auto* r = o->getComponent<UiRect>(); r && !o->getComponent<Canvas>())
+                p = r->placeIn(parent, frame);
             for (auto* g : o->getComponents<FadeGroup>()) {
                 if (!g->enabled()) continue;
                 alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
@@ -60,8 +64,9 @@ void InterfaceSystem::visit(const std::function<void(const Visit&)>& f) const {
                 walk(child, p, alpha, blocks, scale);
         };
     for (Canvas* c : canvases()) {
+        frame = c->frame(screen, insets);
         UiPlacement root;
-        root.rect = {glm::vec2(0), c->canvasSize(screen)};
+        root.rect = frame.area;
         walk(&c->object(), root, 1, true, c->scaleFactor(screen));
     }
 }

@@ -13,6 +13,15 @@ struct UiBox {
     bool contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
+// What the layout of one canvas starts from, in canvas units: its whole area, the part of it inside
+// the screen's safe insets, and the height of its reference shape (the band that elements anchored
+// to an edge of the screen are laid out in).
+struct UiFrame {
+    UiBox area;
+    UiBox safe;
+    float referenceHeight = 0;
+};
+
 // Where an interface element sits: its rectangle in its own space (origin at its pivot) and the
 // scale-and-offset that carries that space into canvas units. Elements never rotate.
 struct UiPlacement {

@@ -60,6 +60,41 @@ TEST_F(CameraFixture, RaysThroughEdgesMatchTheFieldOfView) {
     EXPECT_NEAR(glm::degrees(std::atan(glm::dot(d, o.up()) / depth)), -30.0f, 1e-2f);
 }
 
+// A phone taller than 9:16 sees the same width of the lane and more above and below; a wider window
+// keeps the vertical field and sees more at the sides. The rays through the screen's edges follow.
+TEST_F(CameraFixture, TallScreensKeepTheHorizontalFieldOfTheNarrowestShape) {
+    SceneObject& o = cam->object();
+    auto halfAngles = [&](glm::vec2 screen) {
+        w->system<Input>()->setScreenSize(screen);
+        glm::vec3 right = cam->screenPointToRay({screen.x, screen.y * 0.5f}).direction;
+        glm::vec3 top = cam->screenPointToRay({screen.x * 0.5f, screen.y}).direction;
+        return glm::vec2(glm::degrees(std::atan2(glm::dot(right, o.right()), glm::dot(right, o.forward()))),
+                         glm::degrees(std::atan2(glm::dot(top, o.up()), glm::dot(top, o.forward()))));
+    };
+    float halfWidthAt916 = glm::degrees(std::atan(std::tan(glm::radians(30.0f)) * 9.0f / 16.0f));
+    struct Case {
+        const char* name;
+        glm::vec2 screen;
+        float halfHorizontal, halfVertical;
+    };
+    const Case cases[] = {
+        {"9:16", {540, 960}, halfWidthAt916, 30},
+        {"19.5:9",
+         {390, 845},
+         halfWidthAt916,
+         glm::degrees(std::atan(std::tan(glm::radians(30.0f)) * (9.0f / 16.0f) * (845.0f / 390.0f)))},
+        {"square", {800, 800}, 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glm::vec2 a = halfAngles(c.screen);
+        EXPECT_NEAR(a.x, c.halfHorizontal, 1e-2f);
+        EXPECT_NEAR(a.y, c.halfVertical, 1e-2f);
+    }
+    cam->narrowestAspect = 0; // always the vertical field
+    EXPECT_NEAR(halfAngles({390, 845}).y, 30.0f, 1e-2f);
+}
+
 TEST_F(CameraFixture, WorldToScreenInvertsTheRay) {
     for (glm::vec2 px : {glm::vec2(270, 480), glm::vec2(10, 900), glm::vec2(530, 20)}) {
         glm::vec3 p = cam->screenPointToRay(px).at(7.5f);
