@@ -64,7 +64,8 @@ class ProjectileShooter : public Component, public VineGrowth {
     // A leaf or flower at the point; `parent`: under the point's carrier, else under vineHolder.
     void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
     void ClearPoint(SceneObject& point);
-    // A point, under the enemy or door it struck or under vineHolder.
+    // A point, under the enemy or door it struck or under vineHolder; none on the scenery right in
+    // front of the camera.
     SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
     bool clingsTo(const SceneObject* struck) const;
     bool sproutsLeaf(); // leaveSpawnChance in 100

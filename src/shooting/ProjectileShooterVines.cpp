@@ -3,6 +3,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "shooting/ProjectileShooter.h"
 #include "shooting/VineShape.h"
 
@@ -17,6 +18,9 @@ constexpr int kFlowerChance = 25; // in 100 sprouts
 constexpr float kFlowerSize = 1.3f;
 constexpr float kLeafTurn = 0.4f; // how far a leaf turns from facing the camera towards its point
 constexpr int kLegGrabberLayer = 4;
+// A vine on the scenery this near the camera would fill the bottom of the view (the floor under the
+// gun is 2-4 units away), and its leaves would stay there all stage.
+constexpr float kClearOfCamera = 4.0f;
 
 } // namespace
 
@@ -48,10 +52,16 @@ SceneObject* ProjectileShooter::GrowPoint(SceneObject& base, glm::vec3 rotationO
     return growPoint(*this, base, rotationOffset, scaleDecline);
 }
 
-// Points and leaves ride along with enemies and doors; everything else stays under the holder.
+// Points and leaves ride along with enemies and doors; everything else stays under the holder, but
+// not right in front of the camera. An enemy or a door there still takes its vine.
 SceneObject* ProjectileShooter::placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck) {
+    bool clings = clingsTo(struck);
+    if (!clings)
+        if (Camera* cam = Camera::main(world());
+            cam && glm::distance(cam->object().position(), at) < kClearOfCamera)
+            return nullptr;
     SceneObject* point = instantiatePoint(world(), pointObj, at, rotation);
-    if (point) point->setParent(clingsTo(struck) ? struck : vineHolder.get(), true);
+    if (point) point->setParent(clings ? struck : vineHolder.get(), true);
     return point;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Camera.h"
+#include "shooting/Projectile.h"
 #include "shooting/ProjectileShooter.h"
 #include "stage/PlayerController.h"
 #include "stage/StageController.h"
@@ -65,6 +66,48 @@ TEST(LevelSounds, EachGameEventHasItsSound) {
     EXPECT_LE(audio->count("vine_grow"), audio->count("seed_hit")) << "once per vine, not per point";
     EXPECT_EQ(audio->count("player_death"), 0);
     EXPECT_EQ(audio->music, "music");
+}
+
+// The objects under `o`, itself included.
+int objectsUnder(SceneObject& o) {
+    int n = 1;
+    for (SceneObject* c : o.children())
+        n += objectsUnder(*c);
+    return n;
+}
+
+// Taps through the gun, in the lower right, strike the floor at the player's feet: no vine grows
+// there, on the gun or anywhere near the camera, to fill the bottom of the view for the rest of the
+// stage. A tap further up the screen still grows one.
+TEST(GunView, SeedsFiredThroughTheGunGrowNoVineOverIt) {
+    HeadlessWorld h;
+    startLevel(h, "Level_1");
+    h.run(1.0); // past the slow-motion opening
+    ProjectileShooter* shooter = GameSession::Instance->shooter.get();
+    Camera* cam = Camera::main(h.world());
+    ASSERT_TRUE(shooter && cam && shooter->pistol && shooter->vineHolder);
+    SceneObject& gun = *shooter->pistol.get();
+    SceneObject& holder = *shooter->vineHolder.get();
+    const int gunParts = objectsUnder(gun);
+    const glm::vec2 screen = h->system<Input>()->screenSize();
+    const glm::vec2 onGun = glm::vec2(cam->worldToScreenPoint(gun.position()));
+    ASSERT_GT(onGun.x, screen.x * 0.6f) << "the gun rests in the lower right";
+    ASSERT_LT(onGun.y, screen.y * 0.3f);
+    for (glm::vec2 tap : {onGun, onGun + glm::vec2(40, -60), glm::vec2(0.9f, 0.04f) * screen,
+                          glm::vec2(0.7f, 0.1f) * screen}) {
+        h->system<Input>()->tap(tap);
+        h.run(0.7); // the gun's cooldown
+    }
+    EXPECT_EQ(h->findComponents<Projectile>(true).size(), 4u) << "every tap fired a seed";
+    h.run(1.5); // the vines would have grown
+    EXPECT_EQ(objectsUnder(gun), gunParts) << "nothing grew on the gun";
+    const glm::vec3 eye = cam->object().position();
+    for (SceneObject* o : holder.children())
+        EXPECT_GE(glm::distance(o->position(), eye), 4.0f) << o->name << " at the player's feet";
+
+    h->system<Input>()->tap(screen * glm::vec2(0.6f, 0.35f));
+    h.run(1.0);
+    EXPECT_GT(holder.children().size(), 20u) << "a tap up the screen still grows a vine";
 }
 
 TEST(PlayerDeath, TheDeathIsShownThenTheLevelRestarts) {

@@ -53,7 +53,7 @@ class Vines : public ::testing::Test {
         rig.openLevel("Level_V" + std::to_string(opened++), [geometry](Scene& s) {
             SceneObject* cam = s.createObject("Camera");
             cam->tag = "MainCamera";
-            cam->setPosition({0, 1.6f, -3});
+            cam->setPosition({0, 1.6f, -8}); // far enough that vines grow at the origin
             cam->addComponent<Camera>();
             s.createObject("VineHolder");
             s.createObject("Shooter")->addComponent<ProjectileShooter>();
@@ -327,6 +327,41 @@ TEST_F(Vines, PointsAndLeavesClingToEnemiesAndDoorsAndOtherwiseStayUnderTheHolde
     }
 }
 
+// Nothing grows on the scenery within 4 units of the camera (the floor under the gun), where a vine
+// would fill the bottom of the view and its leaves would stay: a vine struck there grows nothing, one
+// struck beyond stops short of it. An enemy or a door there still takes its vine.
+TEST_F(Vines, NoVineGrowsOnTheSceneryRightInFrontOfTheCamera) {
+    struct Case {
+        const char* what;
+        const char* tag;
+        glm::vec3 at; // the camera stands at (0, 1.6, -8)
+        bool grows;
+    };
+    for (const Case& c : {Case{"the floor under the gun", "Untagged", {0.4f, 0, -5.8f}, false},
+                          Case{"the floor beyond it", "Untagged", {0, 0, -3.5f}, true},
+                          Case{"an enemy there", "Ragdoll", {0.4f, 0.2f, -5.8f}, true},
+                          Case{"a door there", "Door", {0.4f, 0.2f, -5.8f}, true}}) {
+        SCOPED_TRACE(c.what);
+        open([&c](Scene& s) {
+            floor(s);
+            if (std::string(c.tag) != "Untagged")
+                box(s, "Thing", c.at - glm::vec3(0, 0.1f, 0), {1, 0.2f, 1}, c.tag);
+        });
+        shooter->leaveSpawnChance = 100;
+        Collider* struck = collider(std::string(c.tag) == "Untagged" ? "Floor" : "Thing");
+        vine(*struck, c.at);
+        rig.run(1.6);
+        EXPECT_EQ(!all<PointMark>().empty(), c.grows);
+        glm::vec3 eye = Camera::main(rig.world())->object().position();
+        std::vector<SceneObject*> grown = all<PointMark>(), leaves = all<LeafMark>();
+        grown.insert(grown.end(), leaves.begin(), leaves.end());
+        for (SceneObject* o : grown) {
+            if (o->parent() != holder) continue; // on the enemy or the door
+            EXPECT_GE(glm::distance(o->position(), eye), 4.0f) << o->name;
+        }
+    }
+}
+
 TEST_F(Vines, AVineOnTheLegGrabberLayerLeavesAGrabberAtTheContact) {
     for (int layer : {4, 0, 7}) {
         SCOPED_TRACE(::testing::Message() << "layer " << layer);
@@ -404,7 +439,7 @@ TEST_F(Vines, ASeededVineGrowsExactlyItsKnownLeavesFlowersAndTurns) {
                                     112, 234, 23,  131, 241, 23,  131, 241, 23,  131, 241};
     EXPECT_EQ(headings, expected);
     ASSERT_FALSE(sprouts.empty());
-    const glm::quat first{0.925755f, 0.116197f, -0.098354f, 0.346125f}; // 0.4 of the way to its point
+    const glm::quat first{0.933855f, 0.036633f, -0.068293f, 0.349154f}; // 0.4 of the way to its point
     EXPECT_GT(std::abs(glm::dot(sprouts.front()->rotation(), first)), 0.99999f);
 }
 
