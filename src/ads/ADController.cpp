@@ -3,6 +3,7 @@
 #include "ads/AdSdkKey.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/AdNetwork.h"
@@ -91,6 +92,16 @@ void ADController::onUpdate() {
         cooldownTimer -= world().time().unscaledDeltaTime();
     else if (cooldownTimer < 0)
         cooldownTimer = 0;
+    holdSoundForAds();
+}
+
+// Asked of the network rather than told by its events, so a close that never comes can't leave the
+// game silent.
+void ADController::holdSoundForAds() {
+    AdNetwork* n = network();
+    bool covered = n && n->showingFullScreen();
+    if (auto* audio = world().service<AudioService>(); audio && audio->interrupted() != covered)
+        audio->setInterrupted(covered);
 }
 
 Routine ADController::RewardedAdLoader() {
@@ -193,6 +204,7 @@ void ADController::ShowInterstitial() {
     report("video_ads_started", "interstitial", isReady(LevelEndAD));
     AdNetwork* n = network();
     if (n) n->showInterstitial(LevelEndAD);
+    holdSoundForAds();
     report("video_ads_watch", "interstitial", isReady(LevelEndAD));
     GameSession* gs = session();
     if (StageController* sc = gs ? gs->stageController.get() : nullptr) sc->isPaused = true;
@@ -248,6 +260,7 @@ void ADController::ShowRewardedAD() {
         return;
     }
     network()->showRewarded(BonusAD);
+    holdSoundForAds();
     rewardOwed_ = true;
     report("video_ads_watch", "rewarded", true);
 }

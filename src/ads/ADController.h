@@ -75,6 +75,8 @@ class ADController : public Component {
     void InterstitialClosed();
     void GrantBonusPlant();
     void report(const char* name, const char* type, bool ready);
+    // Game music and effects are silent while an advertisement covers the screen.
+    void holdSoundForAds();
 
     AdNetwork* network() const;
     GameSession* session() const;

@@ -11,10 +11,10 @@ namespace bramble {
 
 // The look of the seed gun, a child of the camera: it rests whole in the lower right corner whatever
 // the screen's shape (`corner` is a point of the view, 0..1 from the bottom-left, `distance` how far
-// in front), following a resize; its seed pod wears the colour of the vine style in use (styles[i]
-// is a vine style's asset name, materials[i] its colour), also right after the shop changes it; and
-// once the shooter is switched off (the level is won) it lowers out of sight, so that the level end
-// screens have the view to themselves.
+// in front), following a resize, and lifted by the banner's height while one shows; its seed pod wears the
+// colour of the vine style in use (styles[i] is a vine style's asset name, materials[i] its colour), also
+// right after the shop changes it; and once the shooter is switched off (the level is won) it lowers out of
+// sight, so that the level end screens have the view to themselves.
 class SeedGun : public Component {
     BRAMBLE_COMPONENT(SeedGun)
   public:
@@ -41,8 +41,10 @@ class SeedGun : public Component {
 
   private:
     void place();
+    float bannerShare(float bannerHeight, glm::vec2 screen) const; // of the view's height
     std::string shownStyle_;
     float placedAspect_ = 0;
+    float placedBanner_ = 0;
     bool lowered_ = false;
 };
 

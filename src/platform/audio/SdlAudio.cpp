@@ -42,7 +42,7 @@ void SdlAudio::callback(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlAudio::play(std::string_view name, float volume) {
-    if (device_ == 0 || muted_) return;
+    if (device_ == 0 || !audible()) return;
     SDL_LockAudioDevice(device_);
     mixer_.play(name, volume);
     SDL_UnlockAudioDevice(device_);
@@ -64,9 +64,18 @@ void SdlAudio::stopMusic() {
 
 void SdlAudio::setMuted(bool muted) {
     muted_ = muted;
+    applySilence();
+}
+
+void SdlAudio::setInterrupted(bool interrupted) {
+    interrupted_ = interrupted;
+    applySilence();
+}
+
+void SdlAudio::applySilence() {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
-    mixer_.setMuted(muted);
+    mixer_.setMuted(!audible()); // the music loop runs on under the silence
     SDL_UnlockAudioDevice(device_);
 }
 

@@ -21,6 +21,8 @@ class SdlAudio final : public AudioService {
     void stopMusic() override;
     void setMuted(bool muted) override;
     bool muted() const override { return muted_; }
+    void setInterrupted(bool interrupted) override;
+    bool interrupted() const override { return interrupted_; }
     bool hasDevice() const { return device_ != 0; }
     // While the app is away the device stops, music and all, and picks up where it was.
     void setAway(bool away);
@@ -28,10 +30,12 @@ class SdlAudio final : public AudioService {
   private:
     SdlAudio() : mixer_(kRate) {}
     static void callback(void* self, uint8_t* stream, int bytes);
+    void applySilence();
     static constexpr int kRate = 44100;
     Mixer mixer_;
     uint32_t device_ = 0;
     bool muted_ = false;
+    bool interrupted_ = false;
 };
 
 } // namespace bramble

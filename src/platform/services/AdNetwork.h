@@ -62,6 +62,10 @@ class AdNetwork {
     // Banners.
     virtual void createBanner(std::string_view unit, BannerPosition position) = 0;
     virtual void showBanner(std::string_view unit) = 0;
+    // How much of the screen's bottom edge a showing banner takes, margin included, in the
+    // interface's canvas units (those of a 1080 x 1920 reference screen, scaled to fit); 0 without one.
+    // What the game keeps clear of it.
+    virtual float bannerHeight() const { return 0; }
 
     // Once a frame, before the events are delivered: networks that keep time do their work here.
     virtual void update(double /*realTime*/) {}

@@ -15,6 +15,10 @@ namespace bramble {
 // load and per show from the config, on the network's own seeded numbers, so a run repeats.
 class TestAdNetwork final : public AdNetwork {
   public:
+    // The banner strip the cards draw at the bottom centre, and its gap to the edge (canvas units).
+    static constexpr float kBannerHeight = 130;
+    static constexpr float kBannerMargin = 10;
+
     explicit TestAdNetwork(TestAdConfig config = {}, uint64_t seed = 1);
 
     void setSdkKey(std::string key) override { key_ = std::move(key); }
@@ -27,6 +31,7 @@ class TestAdNetwork final : public AdNetwork {
     bool showingFullScreen() const override { return show_.has_value(); }
     void createBanner(std::string_view unit, BannerPosition position) override;
     void showBanner(std::string_view unit) override;
+    float bannerHeight() const override { return bannerShown_ ? kBannerHeight + kBannerMargin : 0; }
     void update(double realTime) override;
 
     // What the cards draw.

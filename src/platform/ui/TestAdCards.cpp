@@ -56,12 +56,16 @@ void TestAdCards::build() {
     World& w = *world_;
     Scene& scene = w.persistentScene();
     SceneObject* root = scene.createObject("TestAdCanvas");
-    root->addComponent<Canvas>()->sortOrder = 1000; // over every game canvas
+    root->addComponent<Canvas>()->sortOrder = kCardSortOrder;
     root_ = root->handle();
+    SceneObject* bannerRoot = scene.createObject("TestAdBannerCanvas");
+    bannerRoot->addComponent<Canvas>()->sortOrder = kBannerSortOrder;
+    bannerRoot_ = bannerRoot->handle();
 
-    // The banner strip at the bottom centre, under the card as a full-screen advertisement covers it.
-    SceneObject* banner = scene.createObject("TestAdBanner", root);
-    place(banner, {0.5f, 0}, {960, kBannerHeight}, {0, kBannerMargin + kBannerHeight / 2});
+    // The banner strip at the bottom centre.
+    constexpr float height = TestAdNetwork::kBannerHeight;
+    SceneObject* banner = scene.createObject("TestAdBanner", bannerRoot);
+    place(banner, {0.5f, 0}, {960, height}, {0, TestAdNetwork::kBannerMargin + height / 2});
     rounded(banner, Color(0.97f, 0.97f, 1, 0.97f), 0.8f);
     TextLabel* bannerText = text(w, banner, "TestAdBannerText", "Test banner advertisement", 50, {0.5f, 0.5f},
                                  {900, 110}, {0, 0}, true);
