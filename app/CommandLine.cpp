@@ -188,7 +188,8 @@ std::string CommandLine::usage() {
 Plays Bramble in a portrait window, from the saved progress.
 
 Controls: a tap (a click) fires a seed where you point; the first tap starts the level. Escape (or a
-phone's back button) pauses: resume, sound on/off, quit.
+phone's back button) pauses: resume, sound on/off, vibration on/off, quit. Leaving the window
+during a stage pauses too.
 
 Options:
   --headless            no window; with --autoplay, play on simulated time as fast as possible
