@@ -496,6 +496,8 @@ void AutoplayBot::beforeFrame() {
     if (!a) a = nearestEnemy(now);
     if (!a) a = breakable(now);
     if (!a) a = bridgePoint(now);
+    // A tap on a control (the HUD's pause) would press it, not fire: wait for the target to move.
+    if (a && pointerOverControl(world_, a->screen)) a.reset();
     if (a) {
         tap(a->screen);
         shotsAt_.push_back({a->enemy, now});
