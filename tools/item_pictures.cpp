@@ -9,6 +9,7 @@
 // what changes between the two is the sky showing through.
 #include "ScreenshotStage.h"
 #include "ScreenshotWorld.h"
+#include "VineBranch.h"
 #include "game/GameModule.h"
 #include "game/VineScriptableObj.h"
 #include "platform/Platform.h"
@@ -45,37 +46,6 @@ constexpr int kSize = 256;
 struct Framing {
     glm::vec3 eye, target;
 };
-
-// A branch as the vine growth lays it: points every 0.05 along a wavy climb, a leaf on some.
-// Returns the points' places, so that side branches can start on them.
-std::vector<glm::vec3> growBranch(Scene& s, SceneObject* parent, const VineScriptableObj& style,
-                                  glm::vec3 from, glm::vec3 heading, float bend, int points) {
-    std::vector<glm::vec3> placed;
-    glm::vec3 p = from;
-    for (int i = 0; i < points; ++i) {
-        float turn = bend * std::sin(float(i) * 0.22f);
-        glm::vec3 dir = glm::normalize(heading + glm::vec3(turn, 0, 0));
-        glm::vec3 next = p + dir * 0.05f;
-        if (style.vineGO) {
-            SceneObject* point = style.vineGO->build(s, parent);
-            point->setLocalPosition(p);
-            point->lookAt(next, {0, 0, -1});
-        }
-        if (!style.leavesGO.empty() && i % 4 == 2) {
-            const TemplateRef& leaf = style.leavesGO[size_t(i / 4) % style.leavesGO.size()];
-            if (leaf) {
-                SceneObject* l = leaf->build(s, parent);
-                glm::vec3 side =
-                    glm::normalize(glm::cross(dir, glm::vec3(0, 0, 1))) * ((i / 4) % 2 ? 1.0f : -1.0f);
-                l->setLocalPosition(p);
-                l->lookAt(p + side + dir * 0.4f, {0, 0, -1});
-            }
-        }
-        placed.push_back(p);
-        p = next;
-    }
-    return placed;
-}
 
 // Draws the scene once over a sky of one colour and reads the picture back (top-down RGBA).
 std::vector<unsigned char> drawOver(World& world, GraphicsSystem& graphics, Environment& env, Color sky) {
@@ -171,9 +141,9 @@ int main(int argc, char** argv) {
             world, *graphics, name, {{0, 0, -2.2f}, {0, 0, 0}},
             [&](Scene& s) {
                 SceneObject* vine = s.createObject("Vine");
-                auto all = growBranch(s, vine, *style, {0, 0, 0}, {0.1f, 1, 0}, 0.7f, 27);
-                auto right = growBranch(s, vine, *style, all[8], {1, 0.8f, 0}, -0.6f, 12);
-                auto left = growBranch(s, vine, *style, all[16], {-1, 0.6f, 0}, 0.6f, 11);
+                auto all = tools::growBranch(s, vine, *style, {0, 0, 0}, {0.1f, 1, 0}, 0.7f, 27);
+                auto right = tools::growBranch(s, vine, *style, all[8], {1, 0.8f, 0}, -0.6f, 12);
+                auto left = tools::growBranch(s, vine, *style, all[16], {-1, 0.6f, 0}, 0.6f, 11);
                 all.insert(all.end(), right.begin(), right.end());
                 all.insert(all.end(), left.begin(), left.end());
                 // Centred in the picture.

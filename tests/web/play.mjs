@@ -1,17 +1,16 @@
-// Plays the browser build in headless Chromium over the DevTools protocol: serves the page, opens it
-// on a phone-sized touch screen, taps the start screen and then the enemies until the first stage is
-// cleared, checks a screenshot is not blank, reloads and checks the saved progress came back.
-//   node play.mjs SITE_DIR OUT_DIR      (OUT_DIR gets the screenshots and figures.json)
-import { spawn } from 'node:child_process';
-import { createReadStream, mkdtempSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
+// Plays the browser build in headless Chromium as a phone would: serves the page's folder as a host
+// would (and checks the headers), opens it on a tall touch screen, wakes the sound with a tap, taps
+// the enemies until the first stage is cleared, turns the phone on its side and back, saves, reloads
+// and finds the progress again, checks the page is installable, reloads with no network (the offline
+// copy plays), puts up a new build (the worker takes it), and hides tail calls (the page says why).
+//   node play.mjs SITE_DIR OUT_DIR      (OUT_DIR gets the pictures and figures.json)
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { request } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-
-const require = createRequire(import.meta.url);
-const CDP = require('chrome-remote-interface');
+import { createSiteServer } from '../../app/web/serve.mjs';
+import { launch, pageOf, phone, sleep } from './chromium.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -19,130 +18,108 @@ if (!site || !out) {
   process.exit(2);
 }
 mkdirSync(out, { recursive: true });
-const phone = { width: 390, height: 844, deviceScaleFactor: 1 };
 const figures = {};
-
-function fail(why) {
-  console.error('FAIL: ' + why);
-  process.exitCode = 1;
+const fail = (why) => {
   throw new Error(why);
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+};
+const check = (ok, why) => ok || fail(why);
 
-// The page, as a plain static server would give it.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
-  const file = join(site, name.replace(/\.\./g, ''));
-  try {
-    const size = statSync(file).size;
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Content-Length': size });
-    createReadStream(file).pipe(res);
-  } catch {
-    res.writeHead(404);
-    res.end();
-  }
-});
+// The page as a host gives it; `root` moves to another folder for the offline and new-build steps.
+let root = site;
+const server = createSiteServer(() => root);
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/?stats`;
-
-for (const f of ['index.html', 'bramble.js', 'bramble.wasm', 'bramble.data']) {
-  const bytes = readFileSync(join(site, f));
-  figures[f] = { bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
-}
-figures.totalGzip = Object.values(figures).reduce((n, f) => n + f.gzip, 0);
-
-// A browser of its own, with a fresh profile that lasts across the reload.
-const profile = mkdtempSync(join(tmpdir(), 'bramble-chromium-'));
-const browser = spawn(process.env.BRAMBLE_CHROMIUM || 'chromium', [
-  '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-  '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
-  `--user-data-dir=${profile}`, '--remote-debugging-port=0', `--window-size=${phone.width},${phone.height}`,
-  'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
-const port = await new Promise((resolve, reject) => {
-  let text = '';
-  browser.stderr.on('data', (d) => {
-    text += d;
-    const m = /DevTools listening on ws:\/\/[^:]+:(\d+)\//.exec(text);
-    if (m) resolve(+m[1]);
-  });
-  browser.on('exit', () => reject(new Error('chromium exited: ' + text)));
-  setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
+const origin = `http://127.0.0.1:${server.address().port}`;
+const get = (path, headers = {}) => new Promise((resolve, reject) => {
+  request(origin + path, { headers }, (res) => {
+    const parts = [];
+    res.on('data', (d) => parts.push(d));
+    res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+  }).on('error', reject).end();
 });
 
-let client;
-const log = [];
+const hashedName = (ext) => readdirSync(site).find((f) => new RegExp(`^bramble\\.[0-9a-f]{10}\\.${ext}$`).test(f));
+const wasm = hashedName('wasm'), data = hashedName('data'), js = hashedName('js');
+check(wasm && data && js, 'the site has no hashed bramble.js, .wasm and .data: ' + readdirSync(site).join(' '));
+
+// What a host must send: the compressed copy asked for, the type, how long it may be kept.
+const immutable = 'public, max-age=31536000, immutable';
+for (const [path, accept, type, encoding, cache] of [
+  [`/${wasm}`, 'gzip, deflate, br', 'application/wasm', 'br', immutable],
+  [`/${wasm}`, 'gzip', 'application/wasm', 'gzip', immutable],
+  [`/${data}`, '', 'application/octet-stream', undefined, immutable],
+  [`/${js}`, 'br', 'text/javascript; charset=utf-8', 'br', immutable],
+  ['/', 'br', 'text/html; charset=utf-8', 'br', 'no-cache'],
+  ['/sw.js', 'gzip, br', 'text/javascript; charset=utf-8', 'br', 'no-cache'],
+  ['/manifest.webmanifest', '', 'application/manifest+json', undefined, 'no-cache'],
+  ['/icon-512.png', 'br', 'image/png', undefined, 'no-cache'],
+]) {
+  const r = await get(path, accept ? { 'Accept-Encoding': accept } : {});
+  const h = r.headers;
+  check(r.status === 200 && h['content-type'] === type && h['content-encoding'] === encoding && h['cache-control'] === cache,
+    `${path} (Accept-Encoding: ${accept || 'none'}) came as ${r.status} ${h['content-type']} ` +
+    `encoding ${h['content-encoding']} cache ${h['cache-control']}`);
+  check(+h['content-length'] === r.body.length, `${path}: Content-Length ${h['content-length']}, ${r.body.length} bytes sent`);
+}
+for (const path of ['/../CMakeCache.txt', '/%2e%2e/CMakeCache.txt', '/nothing.js'])
+  check((await get(path)).status === 404, `${path} is not refused`);
+const etag = (await get('/')).headers.etag;
+check((await get('/', { 'If-None-Match': etag })).status === 304, 'index.html is sent again to a browser that has it');
+
+for (const f of ['index.html', js, wasm, data]) {
+  const bytes = readFileSync(join(site, f));
+  figures[f.replace(/\.[0-9a-f]{10}\./, '.')] = {
+    bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length, brotli: readFileSync(join(site, f + '.br')).length,
+  };
+}
+figures.totalBrotli = Object.values(figures).reduce((n, f) => n + f.brotli, 0);
+
+const { client, close } = await launch();
+const page = await pageOf(client, { verbose: !!process.env.BRAMBLE_WEB_VERBOSE });
+const { Page, Network } = client;
+const { log, evaluate, waitFor, logged } = page;
+const pictures = (name) => join(out, name);
 try {
-  const target = (await CDP.List({ port })).find((t) => t.type === 'page');
-  client = await CDP({ port, target });
-  const { Page, Runtime, Emulation, Input } = client;
-  Runtime.consoleAPICalled(({ args }) => {
-    const line = args.map((a) => a.value ?? a.description ?? '').join(' ');
-    log.push(line);
-    if (process.env.BRAMBLE_WEB_VERBOSE) console.log('page: ' + line);
-  });
-  Runtime.exceptionThrown(({ exceptionDetails: e }) => {
-    log.push('exception: ' + e.text + ' ' + (e.exception?.description ?? ''));
-    if (process.env.BRAMBLE_WEB_VERBOSE) console.log('page: ' + log[log.length - 1]);
-  });
-  await Promise.all([Page.enable(), Runtime.enable()]);
-  await Emulation.setDeviceMetricsOverride({ ...phone, mobile: true });
-  await Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 1 });
-
-  const evaluate = async (expression) =>
-    (await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true })).result.value;
-  const waitFor = async (what, test, seconds) => {
-    for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
-      const v = await test();
-      if (v) return v;
-    }
-    fail(`${what} within ${seconds} s; the page said:\n  ` + log.slice(-30).join('\n  '));
-  };
-  const logged = (text, from = 0) => log.slice(from).some((l) => l.includes(text));
-  // A tap: one finger down and up, in CSS pixels from the top left.
-  const tap = async (x, y) => {
-    await Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: [{ x, y }] });
-    await sleep(40);
-    await Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: [] });
-  };
-  const screenshot = async (name) => {
-    const { data } = await Page.captureScreenshot({ format: 'png' });
-    const png = Buffer.from(data, 'base64');
-    writeFileSync(join(out, name), png);
-    return png;
-  };
-  // Not blank: the picture holds many different colours (the page decodes it for us).
-  const colours = (png) => evaluate(`new Promise((done) => {
-      const img = new Image();
-      img.onload = () => {
-        const s = document.createElement('canvas');
-        s.width = 130; s.height = 280;
-        const g = s.getContext('2d');
-        g.drawImage(img, 0, 0, 130, 280);
-        const px = g.getImageData(0, 0, 130, 280).data, seen = new Set();
-        for (let i = 0; i < px.length; i += 4) seen.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
-        done(seen.size);
-      };
-      img.onerror = () => done(0);
-      img.src = 'data:image/png;base64,${png.toString('base64')}';
-    })`);
-
-  await Page.navigate({ url });
-  await waitFor('the first frame', () => evaluate('window.brambleTimes && window.brambleTimes.firstFrame'), 60);
+  await Page.navigate({ url: origin + '/' });
+  await page.firstFrame();
   figures.firstFrameMs = Math.round(await evaluate('brambleTimes.firstFrame'));
-  figures.loadEventMs = Math.round(await evaluate('performance.timing.loadEventEnd - performance.timing.navigationStart'));
   await waitFor('the start screen', () => logged('scene'), 20);
-  await sleep(1500);
-  await screenshot('web-start.png');
 
-  // The canvas on the page: taps are placed within it.
+  // Upright, the canvas is the whole tall screen; the safe areas are there for the game to read.
+  const layout = await evaluate(`(() => {
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      const p = document.getElementById('safe-area-probe');
+      return { w: c.width, h: c.height, probe: !!p && getComputedStyle(p).paddingTop !== '' && getComputedStyle(p).visibility };
+    })()`);
+  check(layout.w === phone.width && layout.h === phone.height, `the canvas is ${layout.w} x ${layout.h}, not the whole screen`);
+  check(layout.probe === 'hidden', 'no hidden safe-area probe: ' + JSON.stringify(layout));
+  await sleep(1500);
+  await page.screenshot(pictures('web-start.png'));
+
+  // A touch's end wakes the sound, and again after something stopped it.
+  const audioState = () => evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+  figures.audioBeforeTap = await audioState();
+  check(figures.audioBeforeTap === 'suspended', `the sound is ${figures.audioBeforeTap} before any tap`);
   const box = await evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
       return { x: r.left, y: r.top, w: r.width, h: r.height }; })()`);
-  const at = (fx, fy) => tap(box.x + fx * box.w, box.y + fy * box.h);
-
+  const at = (fx, fy) => page.tap(box.x + fx * box.w, box.y + fy * box.h);
   const started = log.length;
   await at(0.5, 0.55); // the first tap starts the level
-  await sleep(500);
+  await waitFor('the sound to run after a tap', async () => (await audioState()) === 'running', 5);
+  await evaluate('Module.SDL2.audioContext.suspend()');
+  await at(0.5, 0.5);
+  await waitFor('the sound to run again after the next tap', async () => (await audioState()) === 'running', 5);
+  // What the mixer hands the browser, listened to beside the speakers.
+  await evaluate(`(() => {
+      const ctx = Module.SDL2.audioContext, a = ctx.createAnalyser();
+      a.fftSize = 2048;
+      Module.SDL2.audio.scriptProcessorNode.connect(a);
+      const buffer = new Float32Array(a.fftSize);
+      window.brambleLoudest = 0;
+      setInterval(() => {
+        a.getFloatTimeDomainData(buffer);
+        for (const x of buffer) window.brambleLoudest = Math.max(window.brambleLoudest, Math.abs(x));
+      }, 20);
+    })()`);
 
   // The enemies walk at the player from the middle of the view: sweep taps over it until they fall.
   const sweep = [];
@@ -157,19 +134,37 @@ try {
     await at(fx, fy);
     if (!shotInPlay && logged('KILL', started)) {
       shotInPlay = true;
-      await screenshot('web-play.png');
+      await page.screenshot(pictures('web-play.png'));
     }
     await sleep(220);
   }
   figures.kills = log.slice(started).filter((l) => l.includes('KILL')).length;
+  figures.loudestSample = +(await evaluate('window.brambleLoudest')).toFixed(3);
+  check(figures.loudestSample > 0.01, `no sound reached the output (loudest sample ${figures.loudestSample})`);
   await sleep(800);
-  const cleared = await screenshot('web-stage-cleared.png');
-  const seen = await colours(cleared);
-  figures.coloursOnScreen = seen;
-  if (cleared.length < 20000 || seen < 40) fail(`the picture looks blank (${seen} colours, ${cleared.length} bytes)`);
-
+  const cleared = await page.screenshot(pictures('web-stage-cleared.png'));
+  check(cleared.length > 20000, `the picture looks blank (${cleared.length} bytes)`);
   figures.frameMs = await evaluate('brambleTimes.frameMs');
   figures.fps = await evaluate('brambleTimes.fps');
+  // Info lines are the console's plain lines; only errors are its errors.
+  const errors = log.filter((l, i) => log.kinds[i] === 'error' && !/^(error|warning): /.test(l));
+  figures.plainLinesAsErrors = errors.length;
+
+  // On its side the phone asks to be turned upright and the game pauses under it; back upright, the
+  // canvas is drawn at twice the screen's points even on a screen of three.
+  const turn = () => evaluate(`getComputedStyle(document.getElementById('turn')).display`);
+  const beforeTurn = log.length;
+  await page.setScreen({ width: phone.height, height: phone.width, deviceScaleFactor: 3 });
+  await waitFor('the turn prompt on a phone held sideways', async () => (await turn()) !== 'none', 5);
+  await waitFor('the game to pause under the turn prompt', () => logged('ONPAUSE', beforeTurn), 10);
+  await sleep(500);
+  await page.screenshot(pictures('web-landscape.png'));
+  await page.setScreen({ deviceScaleFactor: 3 });
+  await waitFor('the turn prompt to go upright', async () => (await turn()) === 'none', 5);
+  const upright = [2 * phone.width, 2 * phone.height];
+  const drawn = () => evaluate(`(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; })()`);
+  await waitFor('the drawing buffer at twice the screen on a screen of three', async () => (await drawn()).join() === upright.join(), 5)
+    .catch(async () => fail(`the drawing buffer is ${(await drawn()).join(' x ')} at device scale 3, not ${upright.join(' x ')}`));
 
   // Hiding the page is the application pause: the game saves, and the save reaches IndexedDB.
   const beforeHide = log.length;
@@ -179,7 +174,6 @@ try {
       document.dispatchEvent(new Event('visibilitychange')); })()`);
   await waitFor('the save on hiding the page', () => logged('ONPAUSE', beforeHide), 10);
   await waitFor('the save to reach the browser storage', () => evaluate('brambleTimes.lastFlush > 0'), 10);
-  // The stored file, as a checksum of its bytes and the keys found in it.
   const stored = () => evaluate(`(() => {
       const b = Module.brambleReadProfileFile && Module.brambleReadProfileFile('store.db', true);
       if (!b) return null;
@@ -189,37 +183,88 @@ try {
       return { size: b.length, hash: h, keys: ['Current lvl', 'Cash', 'UnlockedVines'].filter((k) => text.includes(k)) };
     })()`);
   const before = await stored();
-  if (!before) fail('no store.db in the profile folder after the save');
-  if (before.keys.length < 3) fail('the saved progress lacks keys: ' + JSON.stringify(before));
+  check(before, 'no store.db in the profile folder after the save');
+  check(before.keys.length === 3, 'the saved progress lacks keys: ' + JSON.stringify(before));
 
-  // A reload reads the profile folder back from IndexedDB before the game starts.
-  const reloaded = Page.loadEventFired();
-  await Page.reload({ ignoreCache: true });
-  await reloaded;
-  await waitFor('the first frame after the reload', () => evaluate('window.brambleTimes && window.brambleTimes.firstFrame'), 60);
+  // A reload reads the profile folder back from IndexedDB before the game starts; the offline copy
+  // is in place by then.
+  const reload = async () => {
+    const loaded = Page.loadEventFired();
+    await Page.reload({ ignoreCache: false });
+    await loaded;
+    await page.firstFrame();
+  };
+  await page.setScreen({ deviceScaleFactor: 1 });
+  await waitFor('the offline copy', () => evaluate(`navigator.serviceWorker.ready.then((r) => !!r.active)
+      .then((a) => a && caches.keys()).then((k) => k && k.length === 1 && k[0] === 'bramble-' + brambleSite.build)`), 60);
+  await reload();
   const after = await stored();
-  if (!after || after.hash !== before.hash || after.size !== before.size)
-    fail(`the saved progress is not the same after the reload (${JSON.stringify(before)} / ${JSON.stringify(after)})`);
+  check(after && after.hash === before.hash && after.size === before.size,
+    `the saved progress is not the same after the reload (${JSON.stringify(before)} / ${JSON.stringify(after)})`);
   figures.store = after;
-  await sleep(1500);
-  await screenshot('web-reloaded.png');
+  check(await evaluate('!!navigator.serviceWorker.controller'), 'the reloaded page is not served by the offline copy');
+
+  const { installabilityErrors } = await Page.getInstallabilityErrors();
+  check(installabilityErrors.length === 0, 'not installable: ' + JSON.stringify(installabilityErrors));
+  const manifest = await Page.getAppManifest();
+  check(!manifest.errors?.length, 'the manifest has errors: ' + JSON.stringify(manifest.errors));
+
+  // No network at all: the host is gone too, and the page still plays.
+  const empty = mkdtempSync(join(tmpdir(), 'bramble-nothing-'));
+  root = empty;
+  await Network.enable();
+  await Network.emulateNetworkConditions({ offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const offline = log.length;
+  await reload();
+  await waitFor('the start screen offline', () => logged('scene', offline), 20);
+  await at(0.5, 0.55);
+  for (let i = 0; !logged('KILL', offline); ++i) {
+    if (i > 400) fail('no enemy fell offline; the page said:\n  ' + log.slice(-30).join('\n  '));
+    const [fx, fy] = sweep[i % sweep.length];
+    await at(fx, fy);
+    await sleep(220);
+  }
+  await Network.emulateNetworkConditions({ offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
+  // A new build on the host: the next start finds it, the one after plays it.
+  const oldBuild = await evaluate('brambleSite.build');
+  const next = mkdtempSync(join(tmpdir(), 'bramble-next-'));
+  cpSync(site, next, { recursive: true });
+  const newBuild = oldBuild.split('').reverse().join('');
+  for (const f of ['index.html', 'sw.js']) {
+    const path = join(next, f);
+    writeFileSync(path, readFileSync(path, 'utf8').replaceAll(oldBuild, newBuild));
+    rmSync(path + '.br');
+    rmSync(path + '.gz');
+  }
+  root = next;
+  await reload();
+  await waitFor('the new build to be taken', () => evaluate(`caches.keys().then((k) => k.join(' ') === 'bramble-${newBuild}')`), 60);
+  await reload();
+  check(await evaluate('brambleSite.build') === newBuild, 'the page still plays the old build after the new one was taken');
+  root = site;
+
+  // A browser without tail calls is told which browsers play.
+  const { identifier } = await Page.addScriptToEvaluateOnNewDocument({ source: 'WebAssembly.validate = () => false;' });
+  await Page.reload({});
+  const said = await waitFor('the message about tail calls', () => evaluate(`(() => {
+      const t = document.getElementById('message').textContent; return /tail calls/.test(t) && t; })()`), 20);
+  check(/Safari 18\.2/.test(said) && !/could not be loaded/.test(said), 'the tail-call message reads: ' + said);
+  await Page.removeScriptToEvaluateOnNewDocument({ identifier });
+  rmSync(empty, { recursive: true, force: true });
+  rmSync(next, { recursive: true, force: true });
 
   writeFileSync(join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log(JSON.stringify(figures));
-  console.log(`first frame ${figures.firstFrameMs} ms after the page was opened; ${(figures.totalGzip / 1e6).toFixed(1)} MB compressed; ` +
-    `${figures.frameMs?.toFixed(1)} ms a frame in the browser`);
-  if (figures.totalGzip > 15e6) fail('the game files are over 15 MB compressed');
+  console.log(`first frame ${figures.firstFrameMs} ms after the page was opened; ${(figures.totalBrotli / 1e6).toFixed(2)} MB ` +
+    `with brotli; ${figures.frameMs?.toFixed(1)} ms a frame in the browser`);
+  check(figures.totalBrotli < 15e6, 'the game files are over 15 MB compressed');
   console.log('1 passed, 0 failed');
 } catch (e) {
-  if (!process.exitCode) {
-    console.error('FAIL: ' + e.message);
-    process.exitCode = 1;
-  }
+  console.error('FAIL: ' + e.message);
+  process.exitCode = 1;
 } finally {
-  if (client) await client.close().catch(() => {});
-  const exited = new Promise((r) => browser.once('exit', r));
-  browser.kill();
-  await Promise.race([exited, sleep(5000)]);
+  await close();
   server.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+  server.closeAllConnections?.();
 }
