@@ -22,7 +22,9 @@ export async function launch() {
     `--window-size=${phone.width},${phone.height}`, 'about:blank'];
   // Chromium refuses to start as root with its sandbox on.
   if (process.getuid?.() === 0) flags.unshift('--no-sandbox');
-  const browser = spawn(process.env.BRAMBLE_CHROMIUM || 'chromium', flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // A process group of its own, so that close() ends its helper processes too.
+  const browser = spawn(process.env.BRAMBLE_CHROMIUM || 'chromium', flags,
+    { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const port = await new Promise((resolve, reject) => {
     let text = '';
     browser.stderr.on('data', (d) => {
@@ -39,10 +41,17 @@ export async function launch() {
     client,
     async close() {
       await client.close().catch(() => {});
-      const exited = new Promise((r) => browser.once('exit', r));
-      browser.kill();
+      const exited = new Promise((r) => (browser.exitCode === null ? browser.once('exit', r) : r()));
+      try {
+        process.kill(-browser.pid, 'SIGTERM');
+      } catch {}
       await Promise.race([exited, sleep(5000)]);
-      rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+      await sleep(200);
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      } catch (e) {
+        console.error(`left ${profile}: ${e.message}`);
+      }
     },
   };
 }
@@ -74,12 +83,19 @@ export async function pageOf(client, { verbose = false } = {}) {
       if (r.exceptionDetails) throw new Error('in the page: ' + (r.exceptionDetails.exception?.description ?? r.exceptionDetails.text));
       return r.result.value;
     },
+    // Asks again until the answer is true; a question the page could not answer (it was between two
+    // documents) counts as not yet.
     async waitFor(what, test, seconds) {
+      let why = '';
       for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
-        const v = await test();
-        if (v) return v;
+        try {
+          const v = await test();
+          if (v) return v;
+        } catch (e) {
+          why = ` (last: ${e.message})`;
+        }
       }
-      throw new Error(`${what} within ${seconds} s; the page said:\n  ` + log.slice(-30).join('\n  '));
+      throw new Error(`${what} within ${seconds} s${why}; the page said:\n  ` + log.slice(-30).join('\n  '));
     },
     logged: (text, from = 0) => log.slice(from).some((l) => l.includes(text)),
     // One finger down and up, in CSS pixels from the top left.

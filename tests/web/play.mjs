@@ -79,7 +79,7 @@ const { Page, Network } = client;
 const { log, evaluate, waitFor, logged } = page;
 const pictures = (name) => join(out, name);
 try {
-  await Page.navigate({ url: origin + '/' });
+  await Page.navigate({ url: origin + '/?verbose' }); // the game's every log line, which the test reads
   await page.firstFrame();
   figures.firstFrameMs = Math.round(await evaluate('brambleTimes.firstFrame'));
   await waitFor('the start screen', () => logged('scene'), 20);
@@ -206,6 +206,7 @@ try {
 
   const { installabilityErrors } = await Page.getInstallabilityErrors();
   check(installabilityErrors.length === 0, 'not installable: ' + JSON.stringify(installabilityErrors));
+  writeFileSync(pictures('web-icon.png'), (await get('/icon-512.png')).body);
   const manifest = await Page.getAppManifest();
   check(!manifest.errors?.length, 'the manifest has errors: ' + JSON.stringify(manifest.errors));
 
@@ -248,7 +249,7 @@ try {
   const { identifier } = await Page.addScriptToEvaluateOnNewDocument({ source: 'WebAssembly.validate = () => false;' });
   await Page.reload({});
   const said = await waitFor('the message about tail calls', () => evaluate(`(() => {
-      const t = document.getElementById('message').textContent; return /tail calls/.test(t) && t; })()`), 20);
+      const m = document.getElementById('message'), t = m ? m.textContent : ''; return /tail calls/.test(t) && t; })()`), 20);
   check(/Safari 18\.2/.test(said) && !/could not be loaded/.test(said), 'the tail-call message reads: ' + said);
   await Page.removeScriptToEvaluateOnNewDocument({ identifier });
   rmSync(empty, { recursive: true, force: true });
