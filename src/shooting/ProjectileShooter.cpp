@@ -16,12 +16,18 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace bramble {
 
 namespace {
 constexpr double kLaunchDelaySeconds = 0.075; // after the tap, before the seed leaves the gun
 constexpr float kGunTurnSpeed = 15;           // of the gun's turn to its aim, in turns per second
+// Beyond these a vine is no longer a vine but a frozen phone: a file asking for more is refused.
+constexpr double kMaxVinePoints = 20000;   // numberOfBranches x numberOfObjects
+constexpr double kMaxSpreadSeconds = 600;  // numberOfObjects x spreadInterval
+constexpr double kMaxReservedTweens = 1e5; // the pools grow past this in play if ever needed
 } // namespace
 
 void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
@@ -33,6 +39,20 @@ void ProjectileShooter::declareSettings(Settings<ProjectileShooter>& s) {
         .add("shootingCooldown", &ProjectileShooter::shootingCooldown);
     VineGrowth::declareSettings(s);
     s.add("leaveSpawnChance", &ProjectileShooter::leaveSpawnChance).add("pistol", &ProjectileShooter::pistol);
+    s.check("numberOfBranches", [](const ProjectileShooter& g) {
+        double points = double(g.numberOfBranches) * double(g.numberOfObjects);
+        return points <= kMaxVinePoints
+                   ? std::string()
+                   : "numberOfBranches x numberOfObjects is " + std::to_string(int64_t(points)) +
+                         " points a vine; at most " + std::to_string(int(kMaxVinePoints));
+    });
+    s.check("spreadInterval", [](const ProjectileShooter& g) {
+        double spread = double(g.numberOfObjects) * double(g.spreadInterval);
+        return spread <= kMaxSpreadSeconds
+                   ? std::string()
+                   : "numberOfObjects x spreadInterval is a branch growing for more than " +
+                         std::to_string(int(kMaxSpreadSeconds)) + " s";
+    });
 }
 
 void ProjectileShooter::onCreate() {
@@ -40,17 +60,21 @@ void ProjectileShooter::onCreate() {
     // so that no frame of play stops to grow them. A point lives its grow, hold and shrink after it
     // appears; a vine's points appear over its spread; a leaf lives less than its point.
     constexpr float kPointLife = vine::kGrowSeconds + vine::kHoldSeconds + vine::kShrinkSeconds;
-    float spread = float(numberOfObjects) * spreadInterval;
-    reserveTweensFor(size_t((kPointLife + spread) / std::max(shootingCooldown, 0.1f)) + 1);
+    // In doubles and clamped: a gun built in code skips the load's checks, and a float too large for
+    // a size_t is undefined behaviour, not a big number.
+    double spread = std::clamp(double(numberOfObjects) * double(spreadInterval), 0.0, kMaxSpreadSeconds);
+    double vines = (kPointLife + spread) / std::max(double(shootingCooldown), 0.1);
+    reserveTweensFor(size_t(std::min(vines, kMaxReservedTweens)) + 1);
 }
 
 void ProjectileShooter::reserveTweensFor(size_t vines) const {
     TweenSystem* tweens = TweenSystem::of(world());
     if (!tweens) return;
     constexpr size_t kOtherTweens = 512, kOtherSequences = 64; // interface, enemies, animators
-    size_t points = vines * size_t(numberOfBranches * numberOfObjects + 1);
-    size_t leaves = size_t(float(points) * std::clamp(leaveSpawnChance, 0.0f, 100.0f) / 100.0f) + 1;
-    tweens->reserve(2 * points + leaves + kOtherTweens, points + leaves + kOtherSequences);
+    double perVine = std::clamp(double(numberOfBranches) * double(numberOfObjects), 0.0, kMaxVinePoints) + 1;
+    double points = std::min(double(vines) * perVine, kMaxReservedTweens);
+    double leaves = points * std::clamp(double(leaveSpawnChance), 0.0, 100.0) / 100.0 + 1;
+    tweens->reserve(size_t(2 * points + leaves) + kOtherTweens, size_t(points + leaves) + kOtherSequences);
 }
 
 void ProjectileShooter::onStart() {

@@ -1,6 +1,7 @@
 #include "platform/assets/FileCompiler.h"
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/CompiledTree.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -50,7 +51,7 @@ bool FileCompiler::compileObjects(const json& list, CompiledTree& out) {
         if (!declare(e, -1, root_, 0)) return false;
     for (auto& e : entries_)
         if (!fill(e)) return false;
-    return true;
+    return checkSettings();
 }
 
 bool FileCompiler::compileRoot(const json& entry, CompiledTree& out) {
@@ -58,7 +59,7 @@ bool FileCompiler::compileRoot(const json& entry, CompiledTree& out) {
     if (!declare(entry, -1, "", 0)) return false;
     for (auto& e : entries_)
         if (!fill(e)) return false;
-    return true;
+    return checkSettings();
 }
 
 bool FileCompiler::compileAsset(const TypeInfo& type, const json& fields, DataAsset& asset) {
@@ -72,6 +73,36 @@ bool FileCompiler::compileAsset(const TypeInfo& type, const json& fields, DataAs
         std::string label = key, error;
         if (!readFieldValue(f->type, value, v, *this, label, error)) return fail(root_, label, error);
         applyFieldValue(f->type, f->member(self), v, {}, {});
+    }
+    for (const SettingCheck& check : type.checks)
+        if (std::string why = check.test(self); !why.empty()) return fail(root_, check.field, why);
+    return true;
+}
+
+// The limits across fields, on each component's final values (a placement's overrides included): a
+// scratch copy takes the file's values over its defaults. References don't take part.
+bool FileCompiler::checkSettings() {
+    std::vector<std::string> paths(tree_->objects.size());
+    for (const Entry& e : entries_)
+        paths[size_t(e.index)] = e.path;
+    for (size_t i = 0; i < tree_->objects.size(); ++i) {
+        const CompiledObject& o = tree_->objects[i];
+        if (paths[i].empty()) paths[i] = o.parent >= 0 ? paths[size_t(o.parent)] + "/" + o.name : o.name;
+        for (const CompiledComponent& c : o.components) {
+            if (c.type->checks.empty()) continue;
+            std::unique_ptr<Component> scratch = c.type->createComponent();
+            void* self = c.type->componentSelf(scratch.get());
+            for (const FieldSetting& setting : c.fields) {
+                const FieldInfo& f = c.type->fields[setting.field];
+                FieldKind k = f.type.kind;
+                if (k == FieldKind::ObjectRef || k == FieldKind::ComponentRef || k == FieldKind::List)
+                    continue;
+                applyFieldValue(f.type, f.member(self), setting.value, {}, {});
+            }
+            for (const SettingCheck& check : c.type->checks)
+                if (std::string why = check.test(self); !why.empty())
+                    return fail(paths[i], c.type->name + "." + check.field, why);
+        }
     }
     return true;
 }

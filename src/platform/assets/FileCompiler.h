@@ -40,6 +40,7 @@ class FileCompiler final : public ReferenceResolver {
     };
     bool declare(const nlohmann::json& e, int parent, const std::string& parentPath, int depth);
     bool fill(const Entry& e);
+    bool checkSettings();
     bool readProps(const nlohmann::json& e, CompiledObject& o, const std::string& path);
     bool readFields(const nlohmann::json& fields, const TypeInfo& type, CompiledComponent& c,
                     const std::string& path);

@@ -29,6 +29,8 @@ float wave(const std::string& kind, double phase, uint32_t& noise) {
     return float(std::sin(2 * std::numbers::pi * p));
 }
 
+constexpr double kMaxSoundSeconds = 30; // a recipe is a short effect or a loop, never minutes
+
 // The tones of one layer: one glide, or one tone per note of its list.
 bool tonesOf(const nlohmann::json& layer, std::vector<Tone>& out, std::string& error) {
     double start = layer.value("start", 0.0);
@@ -87,6 +89,12 @@ Sound SoundSynth::make(const nlohmann::json& recipe, int rate, std::string& erro
             double cutoff = layer.value("lowpass", 0.0);
             float alpha = cutoff > 0 ? float(1 - std::exp(-2 * std::numbers::pi * cutoff / rate)) : 1.0f;
             for (const Tone& t : tones) {
+                // Checked before the times become sample counts: a huge or negative time is no size.
+                if (!(t.start >= 0 && t.length >= 0 && t.start + t.length <= kMaxSoundSeconds)) {
+                    error =
+                        "a tone outside the sound's first " + std::to_string(int(kMaxSoundSeconds)) + " s";
+                    return {};
+                }
                 size_t first = size_t(t.start * rate), n = size_t(t.length * rate);
                 if (buf.size() < first + n) buf.resize(first + n, 0.0f);
                 double phase = 0;

@@ -90,6 +90,14 @@ struct FieldInfo {
     std::function<void*(void* self)> member; // self is the declaring class's object
 };
 
+// A limit on settings taken together (a product of counts, a float that becomes a size), which no
+// range of one field can state. The loader runs it on the file's values: `test` says why they don't
+// work, or gives "" when they do; the message is about the setting `field`.
+struct SettingCheck {
+    std::string field;
+    std::function<std::string(const void* self)> test;
+};
+
 template <class M, class = void> struct FieldTraits; // specialised below for every supported type
 
 #define BRAMBLE_SIMPLE_FIELD(Type, Kind)                                                                     \
@@ -184,10 +192,17 @@ template <class T> class Settings {
                            [m](void* self) -> void* { return &(static_cast<T*>(self)->*m); }});
         return *this;
     }
+    template <class F> Settings& check(std::string field, F test) {
+        checks_.push_back(
+            {std::move(field), [test](const void* self) { return test(*static_cast<const T*>(self)); }});
+        return *this;
+    }
     std::vector<FieldInfo>& fields() { return fields_; }
+    std::vector<SettingCheck>& checks() { return checks_; }
 
   private:
     std::vector<FieldInfo> fields_;
+    std::vector<SettingCheck> checks_;
 };
 
 } // namespace bramble

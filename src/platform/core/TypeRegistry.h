@@ -10,6 +10,7 @@ struct TypeInfo {
     std::string name;
     bool isAsset = false;
     std::vector<FieldInfo> fields;
+    std::vector<SettingCheck> checks; // limits across fields, run on every loaded copy
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::shared_ptr<DataAsset>()> createAsset;
     std::function<void*(Component*)> componentSelf; // the declaring class's object inside a Component
@@ -37,7 +38,7 @@ class TypeRegistry {
         info.name = std::move(name);
         info.createComponent = [] { return std::make_unique<T>(); };
         info.componentSelf = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-        info.fields = declaredFields<T>();
+        declare<T>(info);
         put(std::move(info));
     }
 
@@ -47,7 +48,7 @@ class TypeRegistry {
         info.isAsset = true;
         info.createAsset = [] { return std::make_shared<T>(); };
         info.assetSelf = [](DataAsset* a) -> void* { return dynamic_cast<T*>(a); };
-        info.fields = declaredFields<T>();
+        declare<T>(info);
         put(std::move(info));
     }
 
@@ -56,13 +57,12 @@ class TypeRegistry {
 
   private:
     // The settings T declares; none if it declares none.
-    template <class T> static std::vector<FieldInfo> declaredFields() {
+    template <class T> static void declare(TypeInfo& info) {
         if constexpr (DeclaresSettings<T>) {
             Settings<T> s;
             T::declareSettings(s);
-            return std::move(s.fields());
-        } else {
-            return {};
+            info.fields = std::move(s.fields());
+            info.checks = std::move(s.checks());
         }
     }
     void put(TypeInfo info) { types_[info.name] = std::move(info); }

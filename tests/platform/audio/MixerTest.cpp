@@ -108,7 +108,10 @@ TEST(SoundSynthTest, NotesAndRecipes) {
     EXPECT_GT(peak(std::vector<float>(s.samples.begin(), s.samples.begin() + 50)), 0.5f);
     EXPECT_EQ(peak(std::vector<float>(s.samples.begin() + 60, s.samples.begin() + 190)), 0.0f) << "the rest";
 
-    for (const char* bad : {R"({"layers": [{"notes": "Q9"}]})", R"({"nolayers": 1})", R"({"layers": []})"}) {
+    // Times too large or negative for a sample count are refused, not allocated or converted.
+    for (const char* bad : {R"({"layers": [{"notes": "Q9"}]})", R"({"nolayers": 1})", R"({"layers": []})",
+                            R"({"layers": [{"length": 1e30}]})", R"({"layers": [{"start": -1}]})",
+                            R"({"layers": [{"notes": "A4 A4", "step": 1e9}]})", R"({"layers": [7]})"}) {
         error.clear();
         EXPECT_TRUE(SoundSynth::make(nlohmann::json::parse(bad), kRate, error).samples.empty()) << bad;
         EXPECT_NE(error, "") << bad;
