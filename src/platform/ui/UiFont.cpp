@@ -1,5 +1,7 @@
 #include "platform/ui/UiFont.h"
 
+#include "platform/ui/FontCheck.h"
+
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -52,6 +54,10 @@ std::unique_ptr<UiFont> UiFont::load(const std::string& path, const std::string&
         error = "cannot read font " + path;
         return nullptr;
     }
+    if (std::string why = fontDamage(font->file_.data(), font->file_.size()); !why.empty()) {
+        error = "damaged font " + path + ": " + why;
+        return nullptr;
+    }
     auto info = std::make_shared<stbtt_fontinfo>();
     const unsigned char* data = font->file_.data();
     int offset = font->file_.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
@@ -87,6 +93,8 @@ void UiFont::bake() {
     const float distScale = float(onEdge) / float(padding);
     for (uint32_t cp : bakedCodepoints()) {
         int index = stbtt_FindGlyphIndex(info, int(cp));
+        if (index >= info->numGlyphs)
+            index = 0; // a map naming glyphs the font lacks: its metrics would overrun
         if (index == 0 && cp != '?') continue;
         Baked b;
         b.cp = cp;

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include <unistd.h>
 
@@ -84,6 +88,70 @@ TEST_F(FontBake, AFileThatIsNoFontGivesAnError) {
         std::string error;
         EXPECT_EQ(UiFont::load(path, "font", error), nullptr);
         EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+}
+
+// A damaged font is refused before the reader follows its offsets: each case would read past the
+// end of the file (a crash) if it got that far.
+TEST_F(FontBake, ADamagedFontIsRefusedNamingTheFile) {
+    std::ifstream in(regular, std::ios::binary);
+    const std::vector<unsigned char> good{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(good.size(), 100000u);
+    auto be16 = [](const std::vector<unsigned char>& f, size_t at) { return size_t(f[at] << 8 | f[at + 1]); };
+    auto be32 = [&](const std::vector<unsigned char>& f, size_t at) {
+        return be16(f, at) << 16 | be16(f, at + 2);
+    };
+    auto table = [&](const std::vector<unsigned char>& f, const char* tag) {
+        for (size_t i = 0; i < be16(f, 4); ++i)
+            if (std::memcmp(&f[12 + i * 16], tag, 4) == 0) return be32(f, 12 + i * 16 + 8);
+        return size_t(0);
+    };
+    auto put16 = [](std::vector<unsigned char>& f, size_t at, size_t v) {
+        f[at] = uint8_t(v >> 8);
+        f[at + 1] = uint8_t(v);
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<unsigned char>&)> apply;
+        const char* says;
+    };
+    const Damage cases[] = {
+        {"cut to 5000 bytes", [](auto& f) { f.resize(5000); }, "runs past the end of the file"},
+        {"cut inside its header", [](auto& f) { f.resize(20); }, "table directory runs past"},
+        {"cut by its last bytes", [](auto& f) { f.resize(f.size() - 16); }, "runs past the end of the file"},
+        {"more tables than it holds", [&](auto& f) { put16(f, 4, 60000); }, "table directory runs past"},
+        {"more glyphs than its locations", [&](auto& f) { put16(f, table(f, "maxp") + 4, 65535); },
+         "fewer entries than glyphs"},
+        {"a glyph placed outside its outlines",
+         [&](auto& f) {
+             size_t loca = table(f, "loca"), format = be16(f, table(f, "head") + 50);
+             if (format)
+                 f[loca + 4 * 5] = 0x7f;
+             else
+                 put16(f, loca + 2 * 5, 0xfff0);
+         },
+         "loca"},
+        {"no metrics", [&](auto& f) { put16(f, table(f, "hhea") + 34, 0); }, "hhea"},
+        {"a character map whose segments run on",
+         [&](auto& f) {
+             size_t cmap = table(f, "cmap");
+             for (size_t i = 0; i < be16(f, cmap + 2); ++i) {
+                 size_t sub = cmap + be32(f, cmap + 4 + i * 8 + 4);
+                 if (be16(f, sub) == 4) put16(f, sub + 6, 0xfffe);
+             }
+         },
+         "cmap"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = good;
+        c.apply(bytes);
+        std::string path = (dir / "damaged.ttf").string(), error;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        EXPECT_EQ(UiFont::load(path, "font", error), nullptr);
+        EXPECT_NE(error.find("damaged font " + path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
 }
 
