@@ -1,5 +1,7 @@
 #include "AutoplayBot.h"
 
+#include "platform/core/AssetPath.h"
+
 #include "enemies/CeillingGrabber.h"
 #include "enemies/CoinBox.h"
 #include "enemies/DestructibleObject.h"
@@ -645,7 +647,11 @@ void AutoplayBot::takePendingScreenshot() {
     auto* gfx = world_.system<GraphicsSystem>();
     if (!gfx || pendingShots_.empty()) return; // asked for after the last frame, so that one was drawn
     for (auto& name : pendingShots_)
-        gfx->screenshotLater(cmd_.screenshotDir + "/" + name + ".png"); // compressed on a worker
+        // A scene made in code skips the scene list's check of its name: the picture stays in its folder.
+        if (!isPlainFileName(name + ".png"))
+            gfx->screenshotFailed("screenshot: \"" + name + "\" is not a plain file name; not written");
+        else
+            gfx->screenshotLater(cmd_.screenshotDir + "/" + name + ".png"); // compressed on a worker
     pendingShots_.clear();
     if (cmd_.headless && !cmd_.stats) gfx->setDrawing(false);
 }

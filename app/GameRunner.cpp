@@ -180,6 +180,11 @@ int GameRunner::run() {
 }
 
 int GameRunner::finish(int code) {
+    int failedShots = 0;
+    if (auto* g = world_ ? world_->system<GraphicsSystem>() : nullptr) {
+        g->finishScreenshots();
+        failedShots = g->failedScreenshots();
+    }
     shutDown();
     if (int failed = store_->failedSaves(); failed > 0) {
         bool lost = store_->lastSaveFailed(); // a later save that went through stored everything
@@ -188,6 +193,12 @@ int GameRunner::finish(int code) {
                      lost ? "" : ", then a later one stored it all", profile_->dir().c_str());
         // Headless runs are scripts: a run that lost progress must not look like a success.
         if (cmd_.headless && code == 0 && lost) code = kExitSavesFailed;
+    }
+    if (failedShots > 0) {
+        std::fprintf(stderr, "bramble: %d picture%s could not be written (see %s/bramble.log)\n", failedShots,
+                     failedShots == 1 ? "" : "s", profile_->dir().c_str());
+        // Like a lost save: a script asked for them, and a run without them is no success.
+        if (cmd_.headless && code == 0) code = kExitPicturesFailed;
     }
     return code;
 }

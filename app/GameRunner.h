@@ -25,6 +25,7 @@ class GameRunner {
     // of the progress failed.
     int run();
     static constexpr int kExitSavesFailed = 3;
+    static constexpr int kExitPicturesFailed = 4; // headless, when pictures asked for were not written
 
   private:
     bool setUp(std::string& error);

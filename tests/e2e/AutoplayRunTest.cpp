@@ -297,6 +297,45 @@ TEST(AutoplayRun, WithNoGlDriverARunThatWantsPicturesFailsWithTheReason) {
     unsetenv("SDL_VIDEO_EGL_DRIVER");
 }
 
+// A scene name becomes a picture's file name: one that climbs out of the pictures' folder refuses the
+// scene list, and nothing is written outside the folder.
+TEST(AutoplayRun, ASceneNameCantTakeThePicturesOutOfTheirFolder) {
+    namespace fs = std::filesystem;
+    TempProfile work, profile;
+    fs::copy(BRAMBLE_TEST_ASSETS, work.dir + "/assets", fs::copy_options::recursive);
+    std::string list = work.dir + "/assets/scenes/scenes.json";
+    nlohmann::json scenes = nlohmann::json::parse(readFile(list));
+    scenes["scenes"].push_back({{"name", "../../escaped/x"}, {"path", "Level_1.json"}});
+    std::ofstream(list) << scenes.dump();
+    fs::create_directories(work.dir + "/a/escaped");
+    RunResult r =
+        play("--headless --autoplay --levels 1 --seed 3 --assets " + work.dir + "/assets --profile " +
+                 profile.dir + " --scene ../../escaped/x --screenshots " + work.dir + "/a/b/shots",
+             true);
+    EXPECT_NE(r.exitCode, 0) << r;
+    EXPECT_NE(r.out.find("the name \"../../escaped/x\" is not a plain name"), std::string::npos) << r;
+    EXPECT_TRUE(fs::is_empty(work.dir + "/a/escaped")) << r;
+}
+
+// Pictures that can't be written (a full disk) fail a headless run, saying how many, and leave no
+// cut file behind.
+TEST(AutoplayRun, PicturesThatCantBeWrittenFailTheRunAndSayHowMany) {
+    namespace fs = std::filesystem;
+    TempProfile profile, shots;
+    fs::create_symlink("/dev/full", shots.dir + "/Level_1-stage1.png");
+    RunResult r = play("--headless --autoplay --levels 1 --seed 3 --profile " + profile.dir +
+                           " --screenshots " + shots.dir,
+                       true);
+    EXPECT_EQ(r.exitCode, 4) << r;
+    EXPECT_NE(r.out.find("Level_1-stage1.png: No space left on device"), std::string::npos) << r;
+    EXPECT_NE(r.out.find("bramble: 1 picture could not be written"), std::string::npos) << r;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(shots.dir + "/Level_1-stage1.png"))) << r;
+    int whole = 0;
+    for (auto& entry : fs::directory_iterator(shots.dir))
+        whole += entry.path().extension() == ".png" && fs::file_size(entry.path()) > 1000;
+    EXPECT_GT(whole, 0) << "the other pictures are written";
+}
+
 // Wins and levels played per round of the level list, from the bot's lines in order.
 struct Round {
     int won = 0, played = 0;

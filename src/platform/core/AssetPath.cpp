@@ -13,4 +13,12 @@ bool isPathInsideFolder(const std::string& path) {
     return true;
 }
 
+bool isPlainFileName(std::string_view name) {
+    if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':')
+            return false;
+    return true;
+}
+
 } // namespace bramble

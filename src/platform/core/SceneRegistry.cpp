@@ -27,6 +27,10 @@ std::optional<std::string> SceneRegistry::loadList(const std::string& file) {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("path") ||
             !s["path"].is_string())
             return file + ": scene " + std::to_string(entries.size()) + " needs a \"name\" and a \"path\"";
+        // Names become file names too (the autoplay bot's pictures).
+        if (!isPlainFileName(s["name"].get<std::string>()))
+            return file + ": scene " + std::to_string(entries.size()) + ": the name " + s["name"].dump() +
+                   " is not a plain name (no '/', '\\', ':', \"..\" or control characters)";
         if (!isPathInsideFolder(s["path"].get<std::string>()))
             return file + ": scene " + std::to_string(entries.size()) + ": the path " + s["path"].dump() +
                    " leaves the folder of the scene list";

@@ -139,34 +139,26 @@ void GraphicsSystem::giveUp(const std::string& error) {
 }
 
 bool GraphicsSystem::screenshot(const std::string& path) {
-    if (!ready()) {
-        Log::error("screenshot: no graphics context (" + error_ + ")");
-        return false;
-    }
+    if (!ready()) return screenshotFailed("screenshot: no graphics context (" + error_ + ")");
     std::string error;
-    if (!context_->screenshot(path, error)) {
-        Log::error(error);
-        return false;
-    }
+    if (!context_->screenshot(path, error)) return screenshotFailed(error);
     return true;
 }
 
+bool GraphicsSystem::screenshotFailed(const std::string& error) {
+    Log::error(error);
+    ++failedScreenshots_;
+    return false;
+}
+
 bool GraphicsSystem::screenshotLater(const std::string& path) {
-    if (!ready()) {
-        Log::error("screenshot: no graphics context (" + error_ + ")");
-        return false;
-    }
+    if (!ready()) return screenshotFailed("screenshot: no graphics context (" + error_ + ")");
     bool ok = true;
-    for (const std::string& e : writer_.takeErrors()) {
-        Log::error(e);
-        ok = false;
-    }
+    for (const std::string& e : writer_.takeErrors())
+        ok = screenshotFailed(e);
     glm::ivec2 size;
     auto rows = context_->readPixels(size);
-    if (size.x <= 0 || size.y <= 0) {
-        Log::error("screenshot: the window has no pixels");
-        return false;
-    }
+    if (size.x <= 0 || size.y <= 0) return screenshotFailed("screenshot: the window has no pixels");
     writer_.write(path, size, std::move(rows));
     return ok;
 }
@@ -174,10 +166,8 @@ bool GraphicsSystem::screenshotLater(const std::string& path) {
 bool GraphicsSystem::finishScreenshots() {
     writer_.finish();
     bool ok = true;
-    for (const std::string& e : writer_.takeErrors()) {
-        Log::error(e);
-        ok = false;
-    }
+    for (const std::string& e : writer_.takeErrors())
+        ok = screenshotFailed(e);
     return ok;
 }
 

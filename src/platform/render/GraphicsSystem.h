@@ -55,6 +55,10 @@ class GraphicsSystem final : public WorldSystem {
     bool screenshotLater(const std::string& path);
     // Waits for the pictures still being written; false (and log lines) if any could not be.
     bool finishScreenshots();
+    // Pictures asked for that were not written, whole, in this run (each is also a log line).
+    int failedScreenshots() const { return failedScreenshots_; }
+    // Logs and counts a picture that could not be written; false.
+    bool screenshotFailed(const std::string& error);
     const RenderStats& stats() const;
 
     // Window events into the world (see EventPump); false once the window was asked to close.
@@ -68,6 +72,7 @@ class GraphicsSystem final : public WorldSystem {
     bool quitRequested() const { return events_.quitRequested(); }
 
   private:
+    int failedScreenshots_ = 0;
     bool ready(); // waits for the context if it is still being made; false if there is none
     void watchContext();
     void giveUp(const std::string& error);

@@ -2,6 +2,9 @@
 
 #include <stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace bramble {
@@ -21,8 +24,30 @@ bool ScreenshotWriter::writePng(const std::string& path, glm::ivec2 size, const 
         error = "screenshot: the window has no pixels";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), size.x, size.y, 4, rgba, size.x * 4)) {
-        error = "screenshot: could not write " + path;
+    // Compressed into memory, then written and closed with every result checked: the library's own
+    // file writer ignores failed writes, and a full disk left cut pictures that read as success.
+    std::vector<unsigned char> png;
+    auto append = [](void* to, void* bytes, int n) {
+        auto* out = static_cast<std::vector<unsigned char>*>(to);
+        out->insert(out->end(), static_cast<unsigned char*>(bytes), static_cast<unsigned char*>(bytes) + n);
+    };
+    if (!stbi_write_png_to_func(append, &png, size.x, size.y, 4, rgba, size.x * 4)) {
+        error = "screenshot: could not compress " + path;
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = "screenshot: could not write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    written = std::fflush(f) == 0 && written;
+    int why = errno;
+    written = std::fclose(f) == 0 && written;
+    if (!written) {
+        std::remove(path.c_str()); // no cut picture left to pass for a whole one
+        error = "screenshot: could not write " + path + ": " + std::strerror(why ? why : errno);
         return false;
     }
     return true;

@@ -40,7 +40,12 @@ TEST(SceneRegistry, ReadsTheListByIndexAndNameAndRefusesBadOnes) {
           Bad{R"({"scenes": [{"name": "A", "path": "a"}, {"name": 3, "path": "b"}]})", "scene 1 needs"},
           Bad{R"({"scenes": [{"name": "A", "path": "../../home/x.json"}]})", "scene 0: the path"},
           Bad{R"({"scenes": [{"name": "A", "path": "/etc/x.json"}]})", "leaves the folder of the scene list"},
-          Bad{R"({"scenes": [{"name": "A", "path": ""}]})", "leaves the folder of the scene list"}}) {
+          Bad{R"({"scenes": [{"name": "A", "path": ""}]})", "leaves the folder of the scene list"},
+          // Names become picture file names: none may climb out of the pictures' folder.
+          Bad{R"({"scenes": [{"name": "../../escaped/x", "path": "a"}]})", "scene 0: the name"},
+          Bad{R"({"scenes": [{"name": "..", "path": "a"}]})", "is not a plain name"},
+          Bad{R"({"scenes": [{"name": "C:x", "path": "a"}]})", "is not a plain name"},
+          Bad{R"({"scenes": [{"name": "", "path": "a"}]})", "is not a plain name"}}) {
         SCOPED_TRACE(b.text);
         auto error = r.loadList(write(b.text));
         ASSERT_TRUE(error);
