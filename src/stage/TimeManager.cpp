@@ -22,11 +22,18 @@ void TimeManager::setScale(float scale) {
 Routine TimeManager::Slowdown() {
     // Runs on the level manager, so it can outlive this component when the scene is replaced.
     Handle<TimeManager> self = handle<TimeManager>();
+    Time& time = world().time();
+    const float baseFixedDelta = fixedDeltaTime;
     Log::info("TimeSlow");
     setScale(0.1f);
     for (int i = 0; i < 9; ++i) {
         co_await waitRealSeconds(0.1);
-        if (!self) co_return;
+        if (!self) {
+            // Its level was replaced mid-way: the next one must not play on in slow motion.
+            time.setTimeScale(1.0f);
+            time.setFixedDeltaTime(baseFixedDelta);
+            co_return;
+        }
         // Something brought normal speed back early (a failed ad load): climbing on would overshoot.
         if (world().time().timeScale() >= 1.0f) co_return;
         // Single-precision steps on the current scale: the last one lands on 1.0000001.

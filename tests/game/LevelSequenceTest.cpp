@@ -288,5 +288,19 @@ TEST(SlowMotionOpening, RunsOnceWhenTheFirstTimeManagerRegisters) {
     EXPECT_EQ(game.h.log().count("TimeSlow"), 1);
 }
 
+// The opening's level replaced while it is still slow: the next level plays at full speed, not at 0.1.
+TEST(SlowMotionOpening, ALevelReplacedMidwayLeavesNormalSpeed) {
+    GameWorld game(5);
+    game.levelContent = [](Scene& s) { s.createObject("Time")->addComponent<TimeManager>(); };
+    game.boot();
+    double fixed = game.h->time().fixedDeltaTime();
+    game.h.frames(2);
+    ASSERT_LT(game.h->time().timeScale(), 0.5f);
+    game.winAndMoveOn();
+    game.h.frames(90); // 1.5 s: past the opening's end
+    EXPECT_FLOAT_EQ(game.h->time().timeScale(), 1.0f);
+    EXPECT_NEAR(game.h->time().fixedDeltaTime(), fixed, 1e-9);
+}
+
 } // namespace
 } // namespace bramble::testing
