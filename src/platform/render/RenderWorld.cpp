@@ -45,6 +45,7 @@ void RenderWorld::takeChanged(std::vector<MeshRenderer*>& out) {
             out.push_back(r);
         }
     changed_.clear();
+    changedHoles_ = 0;
 }
 
 void RenderWorld::remove(MeshRenderer* r) {
@@ -57,6 +58,14 @@ void RenderWorld::remove(MeshRenderer* r) {
     if (r->changedSlot_ >= 0) {
         changed_[size_t(r->changedSlot_)] = nullptr;
         r->changedSlot_ = -1;
+        // Nobody may take the list for a long time (a headless run draws no frames, and every vine
+        // point joins it): once holes are most of it, drop them, or it grows with every renderer made.
+        if (++changedHoles_ > 64 && changedHoles_ * 2 > changed_.size()) {
+            std::erase(changed_, nullptr);
+            for (size_t k = 0; k < changed_.size(); ++k)
+                changed_[k]->changedSlot_ = int(k);
+            changedHoles_ = 0;
+        }
     }
     if (keeper_) keeper_->released(*r);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/WorldSystem.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace bramble {
@@ -52,6 +53,7 @@ class RenderWorld final : public WorldSystem {
     // Renderers whose own settings changed (or that joined) since the last call, each once.
     void changed(MeshRenderer* r);
     void takeChanged(std::vector<MeshRenderer*>& out);
+    size_t changedListSize() const { return changed_.size(); } // holes of those that left included
     void setKeeper(Keeper* k) { keeper_ = k; }
     void add(InstancedMesh* m) { instanced_.push_back(m); }
     void remove(InstancedMesh* m) { erase(instanced_, m); }
@@ -69,6 +71,7 @@ class RenderWorld final : public WorldSystem {
     std::vector<Environment*> environments_;
     std::vector<MeshRenderer*> meshes_;  // each knows its index, so that thousands leave cheaply
     std::vector<MeshRenderer*> changed_; // null where one left
+    size_t changedHoles_ = 0;
     Keeper* keeper_ = nullptr;
     std::vector<InstancedMesh*> instanced_;
     std::vector<LineRenderer*> lines_;
