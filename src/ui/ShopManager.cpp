@@ -169,7 +169,8 @@ void ShopManager::ActivateShop() {
         tw->stop(buttonFade_);
     }
     BuyButtonUpdate();
-    SelectTab(0);
+    // A roll that runs on (a reward paid while the shop was closed) shows in its own tab.
+    SelectTab(rolling_ ? rollTab_ : 0);
     for (int id = 0; id < kTabs; ++id) {
         auto& slots = *tabSlots(id);
         const int* stored = progressOf(id).active;
@@ -323,8 +324,10 @@ Routine ShopManager::SelectSequence(bool isFree) {
 }
 
 Routine ShopManager::RollAndBuy(bool isFree) {
-    // 1. The candidates: the open tab's locked items, bonus items aside.
-    std::vector<Handle<ShopSlot>> candidates = pickCandidates(shopTypeID);
+    // 1. The candidates: the open tab's locked items, bonus items aside. The roll keeps this tab to
+    //    its end, whatever is opened meanwhile.
+    const int tab = shopTypeID;
+    std::vector<Handle<ShopSlot>> candidates = pickCandidates(tab);
     if (candidates.empty()) co_return;
 
     // 2. The price, unless the pick is free. A tap that races the button's refresh (or a call from
@@ -342,6 +345,7 @@ Routine ShopManager::RollAndBuy(bool isFree) {
         BuyButtonUpdate();
     }
     rolling_ = true;
+    rollTab_ = tab;
     show(inputBlocker, true);
     DeselectAll();
 
@@ -368,12 +372,13 @@ Routine ShopManager::RollAndBuy(bool isFree) {
         }
     }
 
-    // 4. The last one lit is bought.
+    // 4. The last one lit is bought, in the roll's tab: the unlock and the use that follows go there.
     if (ShopSlot* s = lit.get()) {
+        if (shopTypeID != tab) SelectTab(tab);
         SelectItem(*s);
         RandomBuy(*s);
         Log::info("Purchase");
-        ConfirmUnlocked(shopTypeID, s->slotID);
+        ConfirmUnlocked(tab, s->slotID);
     }
     show(inputBlocker, false);
     rolling_ = false;

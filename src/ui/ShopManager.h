@@ -122,6 +122,7 @@ class ShopManager : public Component {
     TweenSystem* tweens() const;
 
     bool rolling_ = false;
+    int rollTab_ = 0;                // the tab the running roll draws from and buys in
     std::vector<bool> waitingPicks_; // free or not, asked for during a roll
     std::vector<int> rollHistory_;
     TweenId itemFade_, buttonFade_;

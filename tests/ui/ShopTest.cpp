@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace bramble::testing {
@@ -396,6 +397,55 @@ TEST(ShopPick, AFreePickUsesTheOpenTab) {
     EXPECT_EQ(r.gs().cash, 50);
     EXPECT_EQ(std::count(r.gs().unlockedFlowers.begin(), r.gs().unlockedFlowers.end(), 1), 2);
     EXPECT_EQ(r.gs().unlockedVines, (std::vector<int>{1, 0, 0, 0}));
+}
+
+// A roll buys in the tab it began in, whatever the player opens meanwhile: another tab, or the shop
+// closed and opened again (which would show tab 0), or a reward rolling while the shop is closed.
+TEST(ShopPick, ARollBuysInTheTabItBeganIn) {
+    struct Case {
+        const char* name;
+        bool closedAtStart;
+        std::function<void(ShopRig&)> midRoll;
+    };
+    const std::vector<Case> cases{
+        {"another tab opened", false, [](ShopRig& r) { r.shop->SelectTab(0); }},
+        {"closed and opened again", false,
+         [](ShopRig& r) {
+             r.shop->DeactivateShop();
+             r.run(0.3);
+             r.shop->ActivateShop();
+             EXPECT_EQ(r.shop->shopTypeID, 1) << "the rolling tab shows";
+         }},
+        {"rolled while closed, then opened", true, [](ShopRig& r) { r.shop->ActivateShop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopRig r({.cash = 50});
+        r.open();
+        r.shop->SelectTab(1);
+        if (c.closedAtStart) {
+            r.shop->DeactivateShop();
+            r.run(0.3);
+        }
+        r.shop->RandomSelect(true);
+        r.run(1);
+        c.midRoll(r);
+        r.run(3);
+        ASSERT_FALSE(r.shop->rolling());
+        EXPECT_EQ(std::count(r.gs().unlockedFlowers.begin(), r.gs().unlockedFlowers.end(), 1), 2);
+        EXPECT_EQ(r.gs().unlockedVines, (std::vector<int>{1, 0, 0, 0}));
+        EXPECT_EQ(purchasedCount(r, 0), 1);
+        EXPECT_EQ(purchasedCount(r, 1), 2);
+        EXPECT_EQ(r.stored("UnlockedVines"), (std::vector<int>{1, 0, 0, 0}));
+        EXPECT_EQ(r.stored("UnlockedFlowers"), r.gs().unlockedFlowers);
+        // The bought flower is the one selected, so Use puts a flower to use.
+        ASSERT_NE(r.shop->selectedItem.get(), nullptr);
+        int bought = r.shop->selectedItem->slotID;
+        EXPECT_EQ(r.gs().unlockedFlowers[size_t(bought)], 1);
+        r.shop->Use();
+        EXPECT_EQ(r.gs().flowerID, bought);
+        EXPECT_EQ(r.gs().vineID, 0);
+    }
 }
 
 // A reward paid out during a roll waits for it rather than lighting the same slots twice over.
