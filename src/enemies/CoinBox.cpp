@@ -18,7 +18,11 @@ Routine CoinBox::GiveCoins() {
     if (ParticleSystem* spark = sparkPS.get()) spark->stop();
     co_await waitSeconds(1.0);
     GameSession* gs = GameSession::Instance.get();
-    if (UI_Manager* ui = gs ? gs->uiManager.get() : nullptr) ui->PayFromBox(reward, object().position());
+    if (UI_Manager* ui = gs ? gs->uiManager.get() : nullptr) {
+        int before = gs->cash;
+        ui->PayFromBox(reward, object().position());
+        gs->HoldUntilWon(gs->cash - before);
+    }
 }
 
 } // namespace bramble

@@ -138,6 +138,16 @@ TemplateRef GameSession::FetchTombGO() const {
 void GameSession::AddCash(int amount) {
     int64_t total = int64_t(cash) + amount;
     cash = int(std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    heldCash = std::clamp(heldCash, 0, std::max(cash, 0));
+}
+
+void GameSession::HoldUntilWon(int amount) {
+    heldCash = std::clamp(heldCash + std::max(amount, 0), 0, std::max(cash, 0));
+}
+
+void GameSession::DropHeldCash() {
+    cash -= heldCash;
+    heldCash = 0;
 }
 
 void GameSession::CustomizeRandomize() {

@@ -65,6 +65,14 @@ class GameSession : public Component {
     TemplateRef FetchTombGO() const;
     // Adds (or with a negative amount takes) cash; the total stays within the 32-bit range.
     void AddCash(int amount);
+    // Cash the coin boxes paid in the level being played: in the total on screen at once, but kept
+    // (and stored) only when the level is won, so a lost attempt can't be farmed for it. Spending
+    // takes the held cash last.
+    int heldCash = 0;
+    void HoldUntilWon(int amount);
+    int BankedCash() const { return cash - heldCash; }
+    void BankHeldCash() { heldCash = 0; }
+    void DropHeldCash(); // the attempt is lost
     // Random active items (not flower 0 nor tomb tree 0); nothing is saved.
     void CustomizeRandomize();
     // Waits 1 s, then preloads the next level on this object.

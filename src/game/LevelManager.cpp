@@ -126,7 +126,12 @@ int LevelManager::GetNextScene() {
     keptStoredScene_.reset(); // won: the move on is the progress now
     levelsPlayed = m.levelsPlayed;
     currentScene = m.scene;
-    if (auto session = GameSession::Instance) session->hpScaleMult = m.hpScaleMult;
+    if (auto session = GameSession::Instance) {
+        session->hpScaleMult = m.hpScaleMult;
+        if (bonusStep_) session->bonusProgress = *bonusStep_; // stored with the win already
+        session->BankHeldCash();
+    }
+    bonusStep_.reset();
     return currentScene;
 }
 
@@ -147,6 +152,8 @@ void LevelManager::NextScene() {
 }
 
 void LevelManager::RestartScene() {
+    // The lost attempt's coin boxes pay again when the level is played again.
+    if (auto session = GameSession::Instance) session->DropHeldCash();
     if (auto* scene = world().activeScene()) world().loadScene(scene->name());
 }
 
@@ -195,15 +202,16 @@ void LevelManager::storeProgress(bool leaving) {
     store->setInt("LevelsPlayed", m.levelsPlayed);
     // Without the game state there is nothing to write over the stored progress with.
     if (s) {
+        if (moveOnPending_) s->BankHeldCash(); // the win keeps its coin boxes' cash
         StoredValues::writeIntArray(*store, "UnlockedVines", s->unlockedVines);
         StoredValues::writeIntArray(*store, "UnlockedFlowers", s->unlockedFlowers);
         StoredValues::writeIntArray(*store, "UnlockedTrees", s->unlockedTrees);
-        store->setInt("Cash", s->cash);
+        store->setInt("Cash", s->BankedCash());
         store->setInt("ActiveVine", s->vineID);
         store->setInt("ActiveFlower", s->flowerID);
         store->setInt("ActiveTomb", s->tombTreeID);
         store->setInt("BonusID", s->bonusID);
-        store->setFloat("BonusProgress", s->bonusProgress);
+        store->setFloat("BonusProgress", moveOnPending_ && bonusStep_ ? *bonusStep_ : s->bonusProgress);
         store->setInt("HPScaleMult", m.hpScaleMult);
     }
     // A refused save is logged by the store; the next save tries again with everything.

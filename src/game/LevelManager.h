@@ -44,6 +44,10 @@ class LevelManager : public Component {
     // NextScene() writes the counters as they will be after the move on.
     void SaveWonLevel();
     bool moveOnSaved() const { return moveOnPending_; }
+    // The level end's bonus step lands on its bar after the win is saved. Until it lands, the win's
+    // saves store `landsOn` as the bonus progress, and the move on takes it if it never lands.
+    void BonusStepComing(float landsOn) { bonusStep_ = landsOn; }
+    void BonusStepLanded() { bonusStep_.reset(); }
     void RestartScene();
     // Run by the stage controller on its own object: 1 s of real time, then the bonus offer.
     Routine DelayedBonusOffer();
@@ -79,6 +83,7 @@ class LevelManager : public Component {
 
     bool onPauseAllowed = false;
     bool moveOnPending_ = false;
+    std::optional<float> bonusStep_;
     uint64_t activationsAtCreation_ = 0;
     // Set while a chosen start level plays, until it is won: the saved level to keep writing.
     std::optional<int> keptStoredScene_;

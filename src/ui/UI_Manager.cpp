@@ -322,6 +322,10 @@ Routine UI_Manager::LevelEnd() {
     // 4. The bonus progress step, while a plant is left to earn.
     if (!bonusFinished) {
         GetBonusProgress();
+        // The win is saved before the step lands on the bar: that save must already hold the step.
+        if (Image* tint = progressTint.get())
+            if (LevelManager* lm = LevelManager::Instance.get())
+                lm->BonusStepComing(std::clamp(tint->fillAmount - kBonusProgressStep, 0.0f, 1.0f));
         co_await waitSeconds(kStepSeconds);
         startRoutine(BonusProgressStep());
     }
@@ -330,8 +334,8 @@ Routine UI_Manager::LevelEnd() {
     // that the stored total holds the level's cash.
     co_await endOfFrame();
 
-    // 5. The save and the score board. The progress step is still filling: the save and the icon's
-    //    pop see the progress the level began with.
+    // 5. The save and the score board. The progress step is still filling: the icon's pop sees the
+    //    progress the level began with, the save the step's result.
     GameSession* gs = session();
     if (gs && gs->bonusProgress <= 0)
         if (Image* icon = progressIcon.get())
@@ -368,6 +372,7 @@ Routine UI_Manager::BonusProgressStep() {
     // 3. The game takes the new progress.
     GameSession* gs = session();
     if (Image* t = progressTint.get(); t && gs) gs->bonusProgress = t->fillAmount;
+    if (LevelManager* lm = LevelManager::Instance.get()) lm->BonusStepLanded();
 }
 
 Routine UI_Manager::RoundEndCash(int cash) {

@@ -1,12 +1,18 @@
-// The executable killed at random moments while its bot plays: every restart must find the cash and
-// the level counters of one moment, so no level is replayed after its pay or paid twice.
+// The executable killed at random moments while its bot plays, shops and watches unreliable ads:
+// every restart must find the cash, the level counters, the bonus progress and the unlocked items of
+// one moment, so no level is replayed after its pay or paid twice, no bonus step is lost and no pick
+// is paid for without its item.
+#include "game/StoredValues.h"
 #include "platform/services/SqliteStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -31,12 +37,20 @@ namespace fs = std::filesystem;
 
 constexpr int kLevels = 10; // the game's level list
 constexpr int kPayPerLevel = 100;
+constexpr int kPickPrice = 500;
+constexpr int kBonusPlants = 4;     // the level interface's bonus plants
+constexpr float kBonusStep = 0.21f; // per won level
+constexpr float kBonusTolerance = 1e-4f;
+constexpr int kProfileKills = 5; // kills per player
 
 // Starts a long autoplay run on `profile`, its output thrown away and its standard error kept in
 // `errPath`; returns its process id.
 pid_t startRun(const std::string& profile, int seed, const std::string& errPath) {
-    std::vector<std::string> args{BRAMBLE_EXE, "--headless",         "--autoplay", "--levels", "1000",
-                                  "--seed",    std::to_string(seed), "--profile",  profile};
+    std::vector<std::string> args{
+        BRAMBLE_EXE,          "--headless", "--autoplay",
+        "--levels",           "1000",       "--seed",
+        std::to_string(seed), "--profile",  profile,
+        "--bot-shops",        "--ads",      "fill=0.7,no-reward=0.3,double-reward=0.3"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -75,17 +89,67 @@ int boxCash(const fs::path& file) {
     return known[file] = cash;
 }
 
+// The stored progress a restart plays on.
+struct Moment {
+    int played = 0, cash = 0, items = 0, bonusID = 0;
+    float bonus = 1;
+};
+
+Moment read(KeyValueStore& store) {
+    Moment m;
+    m.played = store.getInt("LevelsPlayed");
+    m.cash = store.getInt("Cash");
+    for (const char* key : {"UnlockedVines", "UnlockedFlowers", "UnlockedTrees"}) {
+        auto list = StoredValues::readIntArray(store, key);
+        m.items += std::max(1, int(std::count(list.begin(), list.end(), 1))); // item 0 comes free
+    }
+    m.bonusID = store.getInt("BonusID");
+    // Before the first win the game starts each plant's progress afresh.
+    m.bonus = m.played == 0 ? 1 : store.getFloat("BonusProgress");
+    return m;
+}
+
+float stepped(float progress, int steps) {
+    for (int i = 0; i < steps; ++i)
+        progress = std::clamp(progress - kBonusStep, 0.0f, 1.0f);
+    return progress;
+}
+
+// Whether the bonus progress went from `was` to `now` in the levels won between them: one step per
+// level, or a new plant (offered at a level's start) stepped by at most as many levels.
+enum class Bonus { Fine, StepLost, Torn };
+Bonus bonusFollows(const Moment& was, const Moment& now) {
+    int won = now.played - was.played;
+    if (now.bonusID < was.bonusID) return Bonus::Torn;
+    if (now.bonusID >= kBonusPlants) return Bonus::Fine; // every plant offered: nothing left to check
+    if (now.bonusID == was.bonusID) {
+        float expected = stepped(was.bonus, won);
+        if (now.bonus > expected + kBonusTolerance) return Bonus::StepLost;
+        return now.bonus < expected - kBonusTolerance ? Bonus::Torn : Bonus::Fine;
+    }
+    for (int steps = 0; steps <= won; ++steps)
+        if (std::fabs(now.bonus - stepped(1, steps)) <= kBonusTolerance) return Bonus::Fine;
+    return Bonus::Torn;
+}
+
 TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
     std::string tmpl = (fs::temp_directory_path() / "bramble-kills-XXXXXX").string();
     const std::string dir = mkdtemp(tmpl.data());
     const std::string errPath = dir + ".stderr";
-    // BRAMBLE_KILLS=100 for a longer soak; the default keeps the suite quick.
+    // BRAMBLE_KILLS=150 for the soak (ctest -L soak); the default keeps the suite quick.
     const char* env = std::getenv("BRAMBLE_KILLS");
     const int kills = env ? std::atoi(env) : 8;
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> afterMs(300, 4000);
-    int lastPlayed = 0, lastCash = 0;
+    Moment last;
+    int torn = 0, paidTwice = 0, bonusLost = 0, wonInAll = 0;
     for (int k = 0; k < kills; ++k) {
+        // A fresh player every few kills: the bot wins levels fast, and the bonus plants run out.
+        if (k % kProfileKills == 0) {
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            last = Moment();
+        }
         pid_t pid = startRun(dir, k + 1, errPath);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs(rng)));
@@ -96,27 +160,38 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
         std::string error;
         auto store = SqliteStore::open(dir, error);
         ASSERT_TRUE(store) << error;
-        int played = store->getInt("LevelsPlayed");
-        SCOPED_TRACE("kill " + std::to_string(k) + ", " + std::to_string(played) + " levels played");
+        Moment now = read(*store);
+        SCOPED_TRACE("kill " + std::to_string(k) + ", " + std::to_string(now.played) + " levels played");
         std::ifstream err(errPath);
         SCOPED_TRACE("the game's standard error:\n" + std::string(std::istreambuf_iterator<char>(err), {}));
-        // Each level won since the last kill paid its 100 once, and its coin boxes at most once each.
+        // Each level won since the last kill paid its 100 once, and its coin boxes at most once each;
+        // each item unlocked since cost at most one pick's price (an ad's pick or a bonus plant none).
         int paidMost = 0;
-        for (int won = lastPlayed; won < played; ++won)
+        for (int won = last.played; won < now.played; ++won)
             paidMost += kPayPerLevel + boxCash(fs::path(BRAMBLE_TEST_ASSETS) / "scenes" /
                                                ("Level_" + std::to_string(won % kLevels + 1) + ".json"));
-        int cash = store->getInt("Cash");
-        EXPECT_GE(cash - lastCash, kPayPerLevel * (played - lastPlayed));
-        EXPECT_LE(cash - lastCash, paidMost);
-        lastCash = cash;
-        if (store->hasKey("Current lvl")) {
-            EXPECT_EQ(store->getInt("Current lvl"), played % kLevels + 1);
-        }
-        EXPECT_EQ(store->getInt("HPScaleMult"), played / kLevels);
-        EXPECT_GE(played, lastPlayed);
-        lastPlayed = played;
+        int gained = now.cash - last.cash;
+        bool oneMoment =
+            now.played >= last.played && now.items >= last.items &&
+            gained >= kPayPerLevel * (now.played - last.played) - kPickPrice * (now.items - last.items) &&
+            store->getInt("HPScaleMult") == now.played / kLevels &&
+            (!store->hasKey("Current lvl") || store->getInt("Current lvl") == now.played % kLevels + 1);
+        Bonus bonus = bonusFollows(last, now);
+        EXPECT_TRUE(oneMoment) << "cash " << last.cash << " -> " << now.cash << ", items " << last.items
+                               << " -> " << now.items << ", Current lvl " << store->getInt("Current lvl")
+                               << ", HPScaleMult " << store->getInt("HPScaleMult");
+        EXPECT_LE(gained, paidMost) << "paid twice";
+        EXPECT_EQ(bonus, Bonus::Fine) << "bonus " << last.bonus << " (plant " << last.bonusID << ") -> "
+                                      << now.bonus << " (plant " << now.bonusID << ")";
+        torn += !oneMoment || bonus == Bonus::Torn;
+        paidTwice += gained > paidMost;
+        bonusLost += bonus == Bonus::StepLost;
+        wonInAll += now.played - last.played;
+        last = now;
     }
-    RecordProperty("levels won over the kills", lastPlayed);
+    std::printf("%d kills: %d levels won, %d torn, %d paid twice, %d bonus steps lost\n", kills, wonInAll,
+                torn, paidTwice, bonusLost);
+    RecordProperty("levels won over the kills", wonInAll);
     fs::remove_all(dir);
     fs::remove(errPath);
 }

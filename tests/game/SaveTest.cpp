@@ -1,6 +1,8 @@
 #include "GameFixture.h"
 
+#include "enemies/CoinBox.h"
 #include "game/StoredValues.h"
+#include "ui/UI_Manager.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,68 @@ TEST(SaveGame, AKillAtAnyMomentNeitherReplaysNorPaysTwice) {
         lastPlayed = r.levelsPlayed;
     }
     EXPECT_EQ(lastPlayed, 5);
+}
+
+// A coin box's cash counts at once on screen but is kept only with a win: a lost attempt can't be
+// farmed, while what the player bought (saved at once) stays bought. Each level has one box.
+TEST(SaveGame, CoinBoxCashIsKeptOnlyWithTheWin) {
+    struct Case {
+        const char* name;
+        std::function<void(GameWorld&)> after; // what follows the box's pay
+        int cash, stored;                      // in memory and stored, then
+    };
+    auto lose = [](GameWorld& g) {
+        g.manager().RestartScene();
+        g.h.frames(2);
+    };
+    const std::vector<Case> cases{
+        {"lost", lose, 600, 600},
+        {"won", [](GameWorld& g) { winLevel(g); }, 750, 750},
+        {"won, moved on, then lost",
+         [&](GameWorld& g) {
+             winLevel(g);
+             g.winAndMoveOn();
+             lose(g);
+         },
+         750, 750},
+        {"a purchase, then lost",
+         [&](GameWorld& g) {
+             g.session().AddCash(-500); // the shop's pick, saved at once
+             g.manager().SaveGame();
+             EXPECT_EQ(g.h.store().saved().at("Cash"), MemoryStore::Value(100));
+             lose(g);
+         },
+         100, 100},
+        {"paused (a kill may follow)", [](GameWorld& g) { g.h->sendApplicationPause(true); }, 650, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWorld game(5);
+        game.levelContent = [](Scene& s) {
+            s.createObject("UI")->addComponent<UI_Manager>();
+            s.createObject("Box")->addComponent<CoinBox>()->setEnabled(false);
+        };
+        game.h.store().setInt("Current lvl", 2);
+        game.h.store().setInt("LevelsPlayed", 1);
+        game.h.store().setInt("Cash", 600);
+        game.boot();
+        game.h.run(1.1);
+        auto openBox = [&] {
+            game.h->findComponent<CoinBox>(true)->setEnabled(true);
+            game.h.run(1.1);
+        };
+        openBox();
+        ASSERT_EQ(game.session().cash, 650) << "counted at once";
+        c.after(game);
+        EXPECT_EQ(game.session().cash, c.cash);
+        EXPECT_EQ(game.h.store().getInt("Cash"), c.stored); // a lost level saves nothing
+        // The level played again (or the next one) pays its box again, and a pause stores none of it.
+        bool newLevel = !game.h->findComponent<CoinBox>(true)->enabled();
+        if (newLevel) openBox();
+        EXPECT_EQ(game.session().cash, c.cash + (newLevel ? 50 : 0));
+        game.h->sendApplicationPause(true);
+        EXPECT_EQ(game.h.store().saved().at("Cash"), MemoryStore::Value(c.stored));
+    }
 }
 
 TEST(SaveGame, ALevelThatFailsToLoadLeavesTheProgressAsItWas) {

@@ -2,6 +2,9 @@
 
 #include "platform/services/MemoryStore.h"
 
+#include <utility>
+#include <vector>
+
 namespace bramble::testing {
 
 namespace {
@@ -94,8 +97,8 @@ TEST(LevelEnd, EarnedCashIsAHundredCountedIntoTheTotal) {
     EXPECT_EQ(h.cashShown(), "4421");
 }
 
-// One step of 0.21 per won level, never below 0; the new value lands 1.3 s after the step begins,
-// after the save (which therefore stores the progress the level began with).
+// One step of 0.21 per won level, never below 0; the new value lands on the bar 1.3 s after the step
+// begins, after the save, which already stores it with the win.
 TEST(LevelEnd, BonusProgressSteps) {
     struct Case {
         float from, to;
@@ -108,11 +111,57 @@ TEST(LevelEnd, BonusProgressSteps) {
         double t0 = h.rig.now();
         h.startLevelEnd();
         h.runTo(t0, 4.1);
-        EXPECT_FLOAT_EQ(h.rig.headless().store().getFloat("BonusProgress"), c.from);
+        EXPECT_FLOAT_EQ(h.rig.headless().store().getFloat("BonusProgress"), c.to);
+        EXPECT_FLOAT_EQ(h.gs().bonusProgress, c.from) << "the bar is still filling";
         h.runTo(t0, 4.35);
         EXPECT_NEAR(h.gs().bonusProgress, c.to, 1e-5f);
         EXPECT_GE(h.gs().bonusProgress, 0);
         EXPECT_GE(h.ui->progressTint->fillAmount, 0);
+    }
+}
+
+// A kill at any frame of the level end (a pause before the win saves too) finds the bonus progress
+// of the same moment as the level count: before the win both as they were, from the win's save on
+// both stepped. The move on keeps the stepped value even when the bar never got to land it.
+TEST(LevelEnd, AKillAtAnyMomentFindsTheBonusStepWithTheWin) {
+    struct Case {
+        float from, to;
+        double interfaceGoesAt; // 0: it stays
+    };
+    for (Case c : {Case{1, 0.79f, 0}, Case{0.16f, 0, 0}, Case{0.58f, 0.37f, 3.1}}) {
+        SCOPED_TRACE(::testing::Message() << c.from << " " << c.interfaceGoesAt);
+        Hud h({.levelsPlayed = 3, .bonusProgress = c.from});
+        h.run(1.1);
+        double t0 = h.rig.now();
+        h.startLevelEnd();
+        std::vector<std::pair<int, float>> moments; // each stored moment, in order
+        bool paused = false;
+        while (h.rig.now() < t0 + 6) {
+            if (!paused && h.rig.now() > t0 + 1.5) {
+                paused = true;
+                h.rig.world().sendApplicationPause(true);
+            }
+            if (c.interfaceGoesAt > 0 && h.ui && h.rig.now() > t0 + c.interfaceGoesAt) {
+                h.ui->destroy();
+                h.ui = nullptr;
+            }
+            h.rig.frames(1);
+            auto saved = h.rig.headless().store().saved();
+            if (!saved.count("LevelsPlayed")) continue;
+            std::pair<int, float> now{std::get<int>(saved.at("LevelsPlayed")),
+                                      std::get<float>(saved.at("BonusProgress"))};
+            if (moments.empty() || moments.back() != now) moments.push_back(now);
+        }
+        ASSERT_EQ(moments.size(), 2u);
+        EXPECT_EQ(moments[0], std::make_pair(3, c.from));
+        EXPECT_EQ(moments[1].first, 4);
+        EXPECT_NEAR(moments[1].second, c.to, 1e-5f);
+        if (c.interfaceGoesAt == 0) {
+            EXPECT_EQ(h.gs().bonusProgress, moments[1].second) << "the bar landed on what was stored";
+        }
+        LevelManager::Instance->NextScene();
+        EXPECT_EQ(LevelManager::Instance->levelsPlayed, 4);
+        EXPECT_FLOAT_EQ(h.gs().bonusProgress, c.to);
     }
 }
 
