@@ -157,6 +157,9 @@ TEST(PauseMenu, ComingBackToAStageShowsTheScreen) {
         if (c.at == At::Death) p.h->findComponent<PlayerController>()->Die();
         p.h.frames(5);
 
+        // A tap on its way as the app leaves, right where Resume will show (210 above the middle):
+        // it must not press it.
+        p.input().tap(glm::vec2(540, 960 + 210) * (p.input().screenSize() / glm::vec2(1080, 1920)));
         p.h->setInBackground(true);
         p.h->setInBackground(false);
         p.h.frames(2);

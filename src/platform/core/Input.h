@@ -37,6 +37,13 @@ class Input final : public WorldSystem {
         pushUp(p);
     }
 
+    // Forgets what no frame has seen yet: the app went away, and a tap made before that must not
+    // land on whatever shows when it comes back (the pause screen's buttons).
+    void dropPending() {
+        queue_.clear();
+        backQueued_ = false;
+    }
+
     void beginFrame() override;
 
   private:

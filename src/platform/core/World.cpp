@@ -338,6 +338,8 @@ void World::sendApplicationPause(bool paused) {
 void World::setInBackground(bool away) {
     if (background_ == away) return;
     background_ = away;
+    if (away)
+        if (auto* input = system<Input>()) input->dropPending();
     if (!away) clock_->resync();
     sendApplicationPause(away);
 }
