@@ -5,6 +5,7 @@
 
 #include "game/GameModule.h"
 #include "game/LevelManager.h"
+#include "game/ProgressKeys.h"
 #include "platform/Platform.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/audio/SdlAudio.h"
@@ -63,6 +64,7 @@ bool GameRunner::setUp(std::string& error) {
         error = "the saved progress can't be opened: " + storeError;
         return false;
     }
+    store_->expectKinds(progressKeyKinds());
     if (cmd_.dumpProgress || cmd_.resetProgress) return true;
 
     Log::setFile(profile_->dir() + "/bramble.log");

@@ -5,6 +5,11 @@
 
 namespace bramble {
 
+// The kind a key is always written as: "int", "float" or "text" (the store file's kinds).
+struct KeyKind {
+    std::string_view key, kind;
+};
+
 // The player's durable settings: int, float and text values by key. Setters change memory; save()
 // writes everything to the device at once. A missing key reads 0, 0.0 or the empty text.
 class KeyValueStore {

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace bramble {
 
@@ -226,9 +228,7 @@ bool SqliteStore::load(std::string& error) {
             values_[key] = std::move(*value);
             continue;
         }
-        corrupt_.push_back({key, kind, type == SQLITE_NULL ? "null" : columnText(st.s, 2), reason});
-        Log::error("the store " + path_ + " is corrupt at \"" + escapeInvalidUtf8(key) + "\": " + reason +
-                   "; it reads as missing");
+        markCorrupt({key, kind, type == SQLITE_NULL ? "null" : columnText(st.s, 2), reason});
     }
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
@@ -249,6 +249,35 @@ bool SqliteStore::save() {
     for (auto& done : covered)
         done(saved);
     return saved;
+}
+
+void SqliteStore::markCorrupt(CorruptEntry entry) {
+    Log::error("the store " + path_ + " is corrupt at \"" + escapeInvalidUtf8(entry.key) +
+               "\": " + entry.reason + "; it reads as missing");
+    corrupt_.push_back(std::move(entry));
+}
+
+void SqliteStore::expectKinds(std::span<const KeyKind> kinds) {
+    static constexpr std::string_view names[] = {"int", "float", "text"}; // the order of Value's kinds
+    auto withArticle = [](std::string_view kind) {
+        return (kind == "int" ? "an " : "a ") + std::string(kind);
+    };
+    for (const KeyKind& k : kinds) {
+        auto it = values_.find(k.key);
+        if (it == values_.end() || names[it->second.index()] == k.kind) continue;
+        std::string shown = std::visit(
+            [](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                    return v;
+                else
+                    return std::to_string(v);
+            },
+            it->second);
+        markCorrupt(
+            {it->first, std::string(names[it->second.index()]), std::move(shown),
+             withArticle(names[it->second.index()]) + " where the game keeps " + withArticle(k.kind)});
+        values_.erase(it);
+    }
 }
 
 namespace {

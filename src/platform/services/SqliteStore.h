@@ -3,6 +3,7 @@
 #include "platform/services/ValueMapStore.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ class SqliteStore final : public ValueMapStore {
     const std::string& path() const { return path_; }
     size_t size() const { return values_.size(); }
     const std::vector<CorruptEntry>& corrupt() const { return corrupt_; }
+    // The kinds the caller's own keys are written as. A value held under one of them as another
+    // kind ("Cash" as text, say) could not have been written by the caller: like any such row it is
+    // logged once, read as missing and dropped by the next save, instead of reading as 0.
+    void expectKinds(std::span<const KeyKind> kinds);
     // Saves that failed during this run, and whether the last one did.
     int failedSaves() const { return failedSaves_; }
     bool lastSaveFailed() const { return lastSaveFailed_; }
@@ -69,6 +74,7 @@ class SqliteStore final : public ValueMapStore {
     bool write(const Values& values, std::string& error);
     // Logs and counts a finished save, on the thread that owns the store.
     void report(bool saved, const std::string& error);
+    void markCorrupt(CorruptEntry entry);
 
     sqlite3* db_;
     std::string path_;
