@@ -8,8 +8,11 @@
 #include "platform/core/World.h"
 #include "platform/services/KeyValueStore.h"
 #include "stage/TimeManager.h"
+#include "ui/ShopManager.h"
 #include "ui/UI_Manager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace bramble {
@@ -206,7 +209,10 @@ void LevelManager::storeProgress(bool leaving) {
         StoredValues::writeIntArray(*store, "UnlockedVines", s->unlockedVines);
         StoredValues::writeIntArray(*store, "UnlockedFlowers", s->unlockedFlowers);
         StoredValues::writeIntArray(*store, "UnlockedTrees", s->unlockedTrees);
-        store->setInt("Cash", s->BankedCash());
+        int64_t cash = s->BankedCash();
+        if (UI_Manager* ui = s->uiManager.get())
+            if (ShopManager* shop = ui->shopMng.get()) cash += shop->unboughtPrice(); // a pick not yet bought
+        store->setInt("Cash", int(std::min<int64_t>(cash, std::numeric_limits<int>::max())));
         store->setInt("ActiveVine", s->vineID);
         store->setInt("ActiveFlower", s->flowerID);
         store->setInt("ActiveTomb", s->tombTreeID);

@@ -343,6 +343,7 @@ Routine ShopManager::RollAndBuy(bool isFree) {
         else
             gs->cash -= randomCost;
         BuyButtonUpdate();
+        unboughtPrice_ = randomCost;
     }
     rolling_ = true;
     rollTab_ = tab;
@@ -376,11 +377,13 @@ Routine ShopManager::RollAndBuy(bool isFree) {
     if (ShopSlot* s = lit.get()) {
         if (shopTypeID != tab) SelectTab(tab);
         SelectItem(*s);
+        unboughtPrice_ = 0; // RandomBuy's save stores the price paid and the item together
         RandomBuy(*s);
         Log::info("Purchase");
         ConfirmUnlocked(tab, s->slotID);
     }
     show(inputBlocker, false);
+    unboughtPrice_ = 0;
     rolling_ = false;
 }
 

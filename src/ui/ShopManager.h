@@ -80,6 +80,9 @@ class ShopManager : public Component {
     std::vector<Handle<ShopSlot>> pickCandidates(int id);
 
     bool rolling() const { return rolling_; }
+    // The price taken for the roll under way, whose item isn't bought yet: a save meanwhile (a pause)
+    // stores the cash as before the pick, so a kill can't keep the payment without the item.
+    int unboughtPrice() const { return unboughtPrice_; }
     // The slot IDs the last roll lit, in order (the bought one last).
     const std::vector<int>& rollHistory() const { return rollHistory_; }
     // Whether the rewarded advertisement for a free pick can be shown now.
@@ -122,7 +125,8 @@ class ShopManager : public Component {
     TweenSystem* tweens() const;
 
     bool rolling_ = false;
-    int rollTab_ = 0;                // the tab the running roll draws from and buys in
+    int rollTab_ = 0; // the tab the running roll draws from and buys in
+    int unboughtPrice_ = 0;
     std::vector<bool> waitingPicks_; // free or not, asked for during a roll
     std::vector<int> rollHistory_;
     TweenId itemFade_, buttonFade_;

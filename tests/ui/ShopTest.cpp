@@ -448,6 +448,28 @@ TEST(ShopPick, ARollBuysInTheTabItBeganIn) {
     }
 }
 
+// A kill at any frame of a paid pick finds the price and the item together: a save during the roll
+// (a pause) stores the cash as before the pick, the buy's own save the price with the item.
+TEST(ShopPick, ASaveDuringAPaidRollStoresTheCashAsBeforeIt) {
+    ShopRig r({.cash = 600});
+    r.run(1.1); // pauses save from here on
+    r.open();
+    r.shop->RandomSelect(false);
+    EXPECT_EQ(r.gs().cash, 100);
+    std::vector<std::pair<int, long>> moments; // stored cash and unlocked vines, each change in order
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame == 60) r.h.rig.world().sendApplicationPause(true);
+        r.h.rig.frames(1);
+        if (!r.store().saved().count("Cash")) continue;
+        std::vector<int> vines = r.stored("UnlockedVines");
+        std::pair<int, long> now{r.store().getInt("Cash"), std::count(vines.begin(), vines.end(), 1)};
+        if (moments.empty() || moments.back() != now) moments.push_back(now);
+    }
+    ASSERT_FALSE(r.shop->rolling());
+    EXPECT_EQ(moments, (std::vector<std::pair<int, long>>{{600, 1}, {100, 2}}));
+    EXPECT_EQ(r.gs().cash, 100);
+}
+
 // A reward paid out during a roll waits for it rather than lighting the same slots twice over.
 TEST(ShopPick, APickDuringARollWaitsForIt) {
     ShopRig r;
