@@ -17,14 +17,18 @@ mkdirSync(out, { recursive: true });
 const runs = 5;
 
 // Every byte the host writes, headers included.
-let sent = 0;
+let sent = 0, asked = [];
 const written = new WeakMap();
 const server = createSiteServer(site);
-server.on('request', (req, res) => res.on('finish', () => {
-  const now = res.socket?.bytesWritten ?? 0;
-  sent += now - (written.get(res.socket) ?? 0);
-  written.set(res.socket, now);
-}));
+server.on('request', (req, res) => {
+  const socket = req.socket;
+  asked.push(req.url);
+  res.on('finish', () => {
+    const now = socket.bytesWritten;
+    sent += now - (written.get(socket) ?? 0);
+    written.set(socket, now);
+  });
+});
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const url = `http://127.0.0.1:${server.address().port}/`;
 
@@ -53,23 +57,26 @@ try {
             .then((r) => r.active && r.active.state === 'activated' && caches.keys())
             .then((k) => k && k.includes('bramble-' + brambleSite.build))`), 60);
         row.firstVisitBytes.push(sent);
+        row.firstVisitRequests = asked.length;
         sent = 0;
+        asked = [];
         const loaded = client.Page.loadEventFired();
         await client.Page.reload({});
         await loaded;
         await page.firstFrame();
         row.repeatFirstFrameMs.push(Math.round(await page.evaluate('brambleTimes.firstFrame')));
-        await new Promise((r) => setTimeout(r, 1000)); // the worker's look for a new build
+        await new Promise((r) => setTimeout(r, 3000)); // the browser's look for a new build
         row.repeatVisitBytes.push(sent);
+        row.repeatVisitAsked = asked.join(' ');
       } finally {
         await close();
       }
     }
-    results[label] = Object.fromEntries(Object.entries(row).map(([k, v]) => [k, { median: median(v), all: v }]));
+    results[label] = Object.fromEntries(Object.entries(row).map(([k, v]) => [k, Array.isArray(v) ? { median: median(v), all: v } : v]));
     const r = results[label];
     console.log(`${label}: first frame ${r.firstFrameMs.median} ms (${r.firstFrameMs.all.join(', ')}), ` +
       `repeat ${r.repeatFirstFrameMs.median} ms; first visit ${(r.firstVisitBytes.median / 1e6).toFixed(2)} MB, ` +
-      `repeat visit ${(r.repeatVisitBytes.median / 1e3).toFixed(1)} KB`);
+      `repeat visit ${(r.repeatVisitBytes.median / 1e3).toFixed(1)} KB (${r.repeatVisitAsked || 'nothing asked of the host'})`);
   }
   writeFileSync(join(out, 'bench.json'), JSON.stringify(results, null, 2) + '\n');
 } catch (e) {
