@@ -1,18 +1,13 @@
 // A page of the browser build in headless Chromium, driven over the DevTools protocol: serves the
-// site folder on a loopback port, opens it on a phone-sized touch screen in a fresh browser profile
-// (kept across reloads), and gives the test its tools (evaluate, waitFor, taps, screenshots).
-import { spawn } from 'node:child_process';
-import { createReadStream, mkdtempSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+// site folder on a loopback port as a host would, opens it on a phone-sized touch screen in a fresh
+// browser profile (kept across reloads), and gives the test its tools (evaluate, waitFor, taps,
+// screenshots). The browser and the page's helpers are chromium.mjs's.
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { createSiteServer } from '../../app/web/serve.mjs';
+import { launch, pageOf, phone, sleep } from './chromium.mjs';
 
-const require = createRequire(import.meta.url);
-const CDP = require('chrome-remote-interface');
-
-export const phone = { width: 390, height: 844, deviceScaleFactor: 1 };
-export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export { phone, sleep };
 
 export function fail(why) {
   console.error('FAIL: ' + why);
@@ -23,80 +18,19 @@ export function fail(why) {
 // Runs `test(page)` on a fresh browser and page; always ends the browser and the server.
 export async function withPage(site, out, test) {
   mkdirSync(out, { recursive: true });
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = createServer((req, res) => {
-    const name = new URL(req.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
-    const file = join(site, name.replace(/\.\./g, ''));
-    try {
-      const size = statSync(file).size;
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Content-Length': size });
-      createReadStream(file).pipe(res);
-    } catch {
-      res.writeHead(404);
-      res.end();
-    }
-  });
+  const server = createSiteServer(site);
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  const profile = mkdtempSync(join(tmpdir(), 'bramble-chromium-'));
-  const browser = spawn(process.env.BRAMBLE_CHROMIUM || 'chromium', [
-    '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-    '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
-    `--user-data-dir=${profile}`, '--remote-debugging-port=0', `--window-size=${phone.width},${phone.height}`,
-    'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
-  let client;
+  let browser;
   try {
-    let timer;
-    const port = await new Promise((resolve, reject) => {
-      let text = '';
-      browser.stderr.on('data', (d) => {
-        text += d;
-        const m = /DevTools listening on ws:\/\/[^:]+:(\d+)\//.exec(text);
-        if (m) resolve(+m[1]);
-      });
-      browser.on('exit', () => reject(new Error('chromium exited: ' + text)));
-      timer = setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
-    }).finally(() => clearTimeout(timer)); // a pending timer would hold node for its 30 s
-    const target = (await CDP.List({ port })).find((t) => t.type === 'page');
-    client = await CDP({ port, target });
-    const { Page, Runtime, Emulation, Input } = client;
-    const log = [];
-    Runtime.consoleAPICalled(({ args }) => {
-      log.push(args.map((a) => a.value ?? a.description ?? '').join(' '));
-      if (process.env.BRAMBLE_WEB_VERBOSE) console.log('page: ' + log[log.length - 1]);
-    });
-    Runtime.exceptionThrown(({ exceptionDetails: e }) => {
-      log.push('exception: ' + e.text + ' ' + (e.exception?.description ?? ''));
-    });
-    await Promise.all([Page.enable(), Runtime.enable()]);
-    await Emulation.setDeviceMetricsOverride({ ...phone, mobile: true });
-    await Emulation.setTouchEmulationEnabled({ enabled: true, maxTouchPoints: 1 });
-
-    const evaluate = async (expression) =>
-      (await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true })).result.value;
+    browser = await launch();
+    const helpers = await pageOf(browser.client, { verbose: !!process.env.BRAMBLE_WEB_VERBOSE });
     const page = {
-      client, log, evaluate,
+      ...helpers,
+      client: browser.client,
       url: `http://127.0.0.1:${server.address().port}/`,
-      async waitFor(what, check, seconds) {
-        for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
-          const v = await check();
-          if (v) return v;
-        }
-        fail(`${what} within ${seconds} s; the page said:\n  ` + log.slice(-30).join('\n  '));
-      },
-      // A tap: one finger down and up, in CSS pixels from the top left.
-      async tap(x, y) {
-        await Input.dispatchTouchEvent({ type: 'touchStart', touchPoints: [{ x, y }] });
-        await sleep(40);
-        await Input.dispatchTouchEvent({ type: 'touchEnd', touchPoints: [] });
-      },
-      async screenshot(name) {
-        const { data } = await Page.captureScreenshot({ format: 'png' });
-        const png = Buffer.from(data, 'base64');
-        writeFileSync(join(out, name), png);
-        return png;
-      },
+      screenshot: (name) => helpers.screenshot(join(out, name)),
       // How many different colours a picture holds (the page decodes it).
-      colours: (png) => evaluate(`new Promise((done) => {
+      colours: (png) => helpers.evaluate(`new Promise((done) => {
           const img = new Image();
           img.onload = () => {
             const s = document.createElement('canvas');
@@ -119,11 +53,8 @@ export async function withPage(site, out, test) {
       process.exitCode = 1;
     }
   } finally {
-    if (client) await client.close().catch(() => {});
-    const exited = new Promise((r) => browser.once('exit', r));
-    browser.kill();
-    await Promise.race([exited, sleep(5000)]);
+    if (browser) await browser.close();
     server.close();
-    rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    server.closeAllConnections?.();
   }
 }

@@ -79,11 +79,14 @@ export async function pageOf(client, { verbose = false } = {}) {
   const page = {
     log,
     async evaluate(expression) {
-      const r = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true });
+      const r = await Runtime.evaluate({ expression, returnByValue: true, awaitPromise: true }).catch((e) => {
+        e.betweenDocuments = true; // the page navigated or was not there to ask
+        throw e;
+      });
       if (r.exceptionDetails) throw new Error('in the page: ' + (r.exceptionDetails.exception?.description ?? r.exceptionDetails.text));
       return r.result.value;
     },
-    // Asks again until the answer is true; a question the page could not answer (it was between two
+    // Asks again until the answer is true; a question the page could not take (it was between two
     // documents) counts as not yet.
     async waitFor(what, test, seconds) {
       let why = '';
@@ -92,6 +95,7 @@ export async function pageOf(client, { verbose = false } = {}) {
           const v = await test();
           if (v) return v;
         } catch (e) {
+          if (!e.betweenDocuments) throw e;
           why = ` (last: ${e.message})`;
         }
       }
