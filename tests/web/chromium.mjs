@@ -33,7 +33,7 @@ export async function launch() {
       if (m) resolve(+m[1]);
     });
     browser.on('exit', () => reject(new Error('chromium exited: ' + text)));
-    setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000);
+    setTimeout(() => reject(new Error('chromium did not start: ' + text)), 30000).unref();
   });
   const target = (await CDP.List({ port })).find((t) => t.type === 'page');
   const client = await CDP({ port, target });
