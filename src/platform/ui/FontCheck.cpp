@@ -93,6 +93,9 @@ struct Checker {
         Span s = shapes[g];
         if (s.size == 0) return depth[g] = 0, true;
         if (!need(s.fits(0, 10), "glyf", "a glyph shorter than its header")) return false;
+        // The reader sizes a glyph's picture from its box: one turned inside out asks for all memory.
+        bool boxUpright = int16_t(s.u16(2)) <= int16_t(s.u16(6)) && int16_t(s.u16(4)) <= int16_t(s.u16(8));
+        if (!need(boxUpright, "glyf", "a glyph's box inside out")) return false;
         auto contours = int16_t(s.u16(0));
         if (contours >= 0) {
             size_t n = size_t(contours);

@@ -141,6 +141,16 @@ TEST_F(FontBake, ADamagedFontIsRefusedNamingTheFile) {
              }
          },
          "cmap"},
+        {"a glyph's box inside out (the reader would size its picture below zero)",
+         [&](auto& f) {
+             size_t loca = table(f, "loca"), glyf = table(f, "glyf"), format = be16(f, table(f, "head") + 50);
+             auto at = [&](size_t g) { return format ? be32(f, loca + 4 * g) : be16(f, loca + 2 * g) * 2; };
+             size_t g = 1;
+             while (at(g + 1) == at(g))
+                 ++g;                            // the first glyph with an outline
+             put16(f, glyf + at(g) + 2, 0x7fff); // xMin past xMax
+         },
+         "box inside out"},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
