@@ -35,7 +35,8 @@ std::vector<LineRenderer::Knot> LineRenderer::knots() const {
     float total = 0;
     for (int i = 1; i < n; ++i)
         total += glm::distance(worldPoint(i - 1), worldPoint(i));
-    int segments = std::clamp(int(std::ceil(total / segmentLength)), 1, kMaxSegments);
+    // Clamped as a float: a tiny segmentLength makes a count no int holds (undefined, not large).
+    int segments = int(std::clamp(std::ceil(total / segmentLength), 1.0f, float(kMaxSegments)));
     float step = total / float(segments);
     // Each segment: joint, swell, joint; the colour holds across a segment and flips at its joint.
     float along = 0; // distance walked along the polyline so far

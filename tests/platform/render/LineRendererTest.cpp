@@ -49,6 +49,16 @@ TEST(LineRenderer, ASegmentedLineIsPinchedAtItsJointsAndAlternatesItsColours) {
     for (const auto& v : vine) // the ribbon covers the line, no more
         EXPECT_TRUE(v.position.x > -1e-4f && v.position.x < 1 + 1e-4f);
 
+    // A segment length too small for a count of segments draws the most segments, not one.
+    std::vector<LineRenderer::Vertex> fine, finest;
+    line->segmentLength = 1e-3f;
+    line->appendRibbon(eye, fine);
+    line->segmentLength = 1e-30f;
+    line->appendRibbon(eye, finest);
+    EXPECT_GT(fine.size(), vine.size());
+    EXPECT_EQ(finest.size(), fine.size());
+    line->segmentLength = 0.25f;
+
     // Fewer than two points, or no width: nothing to draw.
     std::vector<LineRenderer::Vertex> none;
     line->width = 0;
