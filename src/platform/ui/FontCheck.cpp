@@ -141,6 +141,9 @@ struct Checker {
     bool metrics() {
         Span hhea = tables["hhea"], hmtx = tables["hmtx"];
         if (!need(hhea.fits(0, 36), "hhea", "short")) return false;
+        // The scale for a pixel height divides by the line's height: none would make every size infinite.
+        if (!need(int(int16_t(hhea.u16(4))) - int(int16_t(hhea.u16(6))) > 0, "hhea", "no line height"))
+            return false;
         uint32_t longs = hhea.u16(34);
         if (!need(longs >= 1, "hhea", "no metrics")) return false;
         size_t shorts = numGlyphs > longs ? numGlyphs - longs : 0;

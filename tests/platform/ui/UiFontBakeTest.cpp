@@ -132,6 +132,12 @@ TEST_F(FontBake, ADamagedFontIsRefusedNamingTheFile) {
          },
          "loca"},
         {"no metrics", [&](auto& f) { put16(f, table(f, "hhea") + 34, 0); }, "hhea"},
+        {"no line height (every size would be infinite)",
+         [&](auto& f) {
+             size_t hhea = table(f, "hhea");
+             put16(f, hhea + 6, be16(f, hhea + 4)); // descender = ascender
+         },
+         "no line height"},
         {"a character map whose segments run on",
          [&](auto& f) {
              size_t cmap = table(f, "cmap");
