@@ -58,6 +58,20 @@ struct PictureWorld {
         return !error;
     }
 
+    // The boot scene, which opens the saved level (level 1 in a fresh store), once its opening slow
+    // motion has run out; the level's stage controller, or null, saying why.
+    StageController* openSavedLevel() {
+        world.loadScene(0);
+        world.steps(3);
+        world.runFor(1.5);
+        StageController* stage =
+            GameSession::Instance ? GameSession::Instance->stageController.get() : nullptr;
+        if (!stage)
+            std::fprintf(stderr, "%s: level 1 did not load: %s\n", program_invocation_short_name,
+                         world.lastLoadError().c_str());
+        return stage;
+    }
+
     // False, saying why, when there is nothing to draw with.
     bool ready() const {
         if (graphics && graphics->context() && db) return true;
@@ -88,6 +102,13 @@ inline void openStarterBoot(World& world, AssetDatabase& db) {
         return true;
     });
     world.step();
+}
+
+// The start screen's tap, on the floor ahead of the camera, that starts the level.
+inline void tapToStart(World& world) {
+    Camera* cam = Camera::main(world);
+    world.system<Input>()->tap(
+        glm::vec2(cam->worldToScreenPoint(cam->object().position() + glm::vec3(0, -1.2f, 4))));
 }
 
 // A tap on the first living enemy of the current stage.

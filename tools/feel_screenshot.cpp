@@ -36,20 +36,12 @@ int main(int argc, char** argv) {
     if (!pictures.ready() || !pictures.useGameScenes()) return 1;
     World& world = pictures.world;
     GraphicsSystem* graphics = pictures.graphics;
-    world.loadScene(0);
-    world.steps(3);
-    world.runFor(1.5); // the boot scene loads level 1; its opening slow motion runs out
-    StageController* stage = GameSession::Instance ? GameSession::Instance->stageController.get() : nullptr;
-    if (!stage) {
-        std::fprintf(stderr, "feel_screenshot: level 1 did not load: %s\n", world.lastLoadError().c_str());
-        return 1;
-    }
+    StageController* stage = pictures.openSavedLevel();
+    if (!stage) return 1;
     if (!shot(*graphics, argv[1])) return 1;
 
     // Into the first stage: a few seeds at the enemies, then Escape.
-    Camera* cam = Camera::main(world);
-    world.system<Input>()->tap(
-        glm::vec2(cam->worldToScreenPoint(cam->object().position() + glm::vec3(0, -1.2f, 4))));
+    tools::tapToStart(world);
     world.runFor(1.0);
     for (int i = 0; i < 2; ++i) {
         shootAnEnemy(world, *stage);

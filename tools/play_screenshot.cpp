@@ -27,24 +27,13 @@ int main(int argc, char** argv) {
     World& world = pictures.world;
     GraphicsSystem* graphics = pictures.graphics;
     world.setService<AdNetwork>(std::make_shared<TestAdNetwork>());
-    if (auto error = world.sceneRegistry().loadList(pictures.db->assetDir() + "/scenes/scenes.json")) {
-        std::fprintf(stderr, "play_screenshot: %s\n", error->c_str());
-        return 1;
-    }
-    world.loadScene(0);
-    world.steps(3);
-    world.runFor(1.5); // the boot scene loads level 1; its opening slow motion runs out
-    StageController* stage = GameSession::Instance ? GameSession::Instance->stageController.get() : nullptr;
-    if (!stage) {
-        std::fprintf(stderr, "play_screenshot: level 1 did not load: %s\n", world.lastLoadError().c_str());
-        return 1;
-    }
+    if (!pictures.useGameScenes()) return 1;
+    StageController* stage = pictures.openSavedLevel();
+    if (!stage) return 1;
     if (!shot(*graphics, argv[1])) return 1;
 
     // Through the first stage to the second, then a seed at one of its enemies.
-    Camera* cam = Camera::main(world);
-    world.system<Input>()->tap(
-        glm::vec2(cam->worldToScreenPoint(cam->object().position() + glm::vec3(0, -1.2f, 4))));
+    tools::tapToStart(world);
     world.runFor(1.0);
     for (auto& e : stage->currentEnemies)
         if (EnemyController* enemy = e.get()) enemy->Kill(false, false);
