@@ -1,0 +1,123 @@
+"""What the analytics load and fault runs share: a collector on 127.0.0.1, headless games that send to it,
+and the tally of every game's reported events against what the collector stored."""
+import collections
+import json
+import os
+import re
+import sqlite3
+import subprocess
+import tempfile
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+COLLECTOR = os.path.join(ROOT, "tools", "collector")
+
+
+class Collector:
+    """tools/collector on a free port, its database in DIR (a temporary folder when none is given)."""
+
+    def __init__(self, *args, db_dir=None, port=0):
+        self._tmp = None if db_dir else tempfile.TemporaryDirectory()
+        self.db = os.path.join(db_dir or self._tmp.name, "events.db")
+        self.args = list(args)
+        self.port = port
+        self.start()
+
+    def start(self):
+        self.proc = subprocess.Popen([COLLECTOR, "--port", str(self.port), "--db", self.db, *self.args],
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("listening on 127.0.0.1:"):
+            self.proc.kill()
+            raise RuntimeError("the collector did not start: %r" % line)
+        self.port = int(line.rsplit(":", 1)[1])  # kept, so a restart comes back at the same address
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(20)
+        self.proc.stdout.close()
+
+    @property
+    def url(self):
+        return "http://127.0.0.1:%d/events" % self.port
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        if self._tmp:
+            self._tmp.cleanup()
+
+    def query(self, sql, args=()):
+        db = sqlite3.connect(self.db)
+        try:
+            return db.execute(sql, args).fetchall()
+        finally:
+            db.close()
+
+
+def game_command(exe, profile, levels, seed, url=None, extra=()):
+    cmd = [exe, "--headless", "--autoplay", "--levels", str(levels), "--seed", str(seed), "--profile", profile]
+    if url:
+        cmd += ["--analytics-url", url]
+    return cmd + list(extra)
+
+
+def canonical(name, params):
+    return name + " " + json.dumps(params, sort_keys=True, separators=(",", ":"))
+
+
+def reported(profile):
+    """The events a game reported, from its analytics.jsonl, as a multiset."""
+    path = os.path.join(profile, "analytics.jsonl")
+    if not os.path.exists(path):
+        return collections.Counter()
+    with open(path) as f:
+        return collections.Counter(canonical(e["event"], e["params"]) for e in map(json.loads, filter(str.strip, f)))
+
+
+def stored_by_device(db_path):
+    db = sqlite3.connect(db_path)
+    try:
+        rows = db.execute("SELECT device, name, params FROM events").fetchall()
+    finally:
+        db.close()
+    out = collections.defaultdict(collections.Counter)
+    for device, name, params in rows:
+        out[device][canonical(name, json.loads(params))] += 1
+    return out
+
+
+def tally(profiles, db_path):
+    """Per game: (reported, stored, lost, doubled). Each game is its own device; a game is paired with
+    the device whose events overlap its own the most (the queue's own file format stays the client's)."""
+    devices = stored_by_device(db_path)
+    free = set(devices)
+    out = []
+    for profile in profiles:
+        want = reported(profile)
+        best = max(free, key=lambda d: sum((want & devices[d]).values()), default=None)
+        got = devices[best] if best is not None and (want & devices[best]) else collections.Counter()
+        if got:
+            free.discard(best)
+        out.append((sum(want.values()), sum(got.values()), sum((want - got).values()), sum((got - want).values())))
+    # Events from a device no game claims are doubles too (an event sent under a second device id).
+    strays = sum(sum(devices[d].values()) for d in free)
+    return out, strays
+
+
+STATS = re.compile(r"^stats .*?p99 ([0-9.]+) ms", re.M)
+
+
+def stage_p99s(stderr_text):
+    """The p99 frame times of a --stats run's stage lines, in ms."""
+    return [float(v) for v in STATS.findall(stderr_text)]
+
+
+def median(values):
+    values = sorted(values)
+    if not values:
+        return float("nan")
+    mid = len(values) // 2
+    return values[mid] if len(values) % 2 else (values[mid - 1] + values[mid]) / 2
