@@ -1,0 +1,30 @@
+#pragma once
+#include "BotAim.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+
+namespace bramble {
+
+class World;
+
+// The world objects worth a seed: a barrel with an enemy in its blast, a trap with an enemy by it,
+// a breakable object the stage waits for (or a crate of coins), the bridge the camera waits at.
+class BotObjects {
+  public:
+    BotObjects(World& world, const BotAim& aim) : world_(world), aim_(aim) {}
+    std::optional<BotTarget> barrelInReach(double now) const;
+    // A ceiling grabber with a living enemy under it, or a dormant plant monster with one on its way.
+    std::optional<BotTarget> trapInReach(double now) const;
+    std::optional<BotTarget> breakable(double now) const;
+    // An unstruck point of the bridge the camera waits at.
+    std::optional<BotTarget> bridgePoint(double now) const;
+
+  private:
+    bool livingEnemyNear(glm::vec3 at, float reach, bool flat) const;
+    World& world_;
+    const BotAim& aim_;
+};
+
+} // namespace bramble
