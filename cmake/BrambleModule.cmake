@@ -1,19 +1,26 @@
-# The engine layer's include folder: a link to src/platform alone, so that the engine's modules and
-# anything built on them alone resolve "platform/..." and nothing else of src/. A game header
-# included from src/platform/ is then "No such file or directory" at compile time. Game targets add
-# src/ itself (ahead of this folder) and see both.
+# The engine's include walls. Each module of the engine layer gets an include folder of its own that
+# holds one link, platform/<module> -> src/platform/<module>; a module's target publishes that folder,
+# so a module sees its own headers and those of the modules it links, and nothing else of src/. An
+# include of a module it doesn't depend on (render from core, a game header from any of them) is then
+# "No such file or directory" at compile time. Platform.h, above every module, has a folder of its
+# own too. Game targets add src/ itself (ahead of these folders) and see everything.
 set(BRAMBLE_PLATFORM_INCLUDE "${PROJECT_BINARY_DIR}/platform-include")
-file(MAKE_DIRECTORY "${BRAMBLE_PLATFORM_INCLUDE}")
-file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/platform" "${BRAMBLE_PLATFORM_INCLUDE}/platform" SYMBOLIC)
+file(MAKE_DIRECTORY "${BRAMBLE_PLATFORM_INCLUDE}/all/platform")
+file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/platform/Platform.h"
+     "${BRAMBLE_PLATFORM_INCLUDE}/all/platform/Platform.h" SYMBOLIC)
 
 # bramble_module(<target> [DEPS <targets>...])
-# A static library of every .cpp in the calling folder of the engine layer; includes resolve from
-# the engine's include folder only.
+# A static library of every .cpp in the calling folder of the engine layer; its includes resolve from
+# its own folder's link and from those its DEPS publish.
 function(bramble_module target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_filename_component(module "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(include "${BRAMBLE_PLATFORM_INCLUDE}/${module}")
+  file(MAKE_DIRECTORY "${include}/platform")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${include}/platform/${module}" SYMBOLIC)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC "${BRAMBLE_PLATFORM_INCLUDE}")
+  target_include_directories(${target} PUBLIC "${include}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE bramble_warnings)
 endfunction()
 

@@ -1,17 +1,19 @@
 // Writes the demo scene's picture, every kind of interface element on a test panel: demo_screenshot OUT.png
 #include "platform/core/Log.h"
-#include "platform/core/PlatformModules.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Environment.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderModule.h"
+#include "platform/tween/TweenModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UiModule.h"
 #include "platform/ui/UiRect.h"
 
 #include <cstdio>

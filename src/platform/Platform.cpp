@@ -1,8 +1,13 @@
 #include "platform/Platform.h"
 
-#include "platform/core/PlatformModules.h"
+#include "platform/assets/AssetModule.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/services/ServiceModule.h"
+#include "platform/tween/TweenModule.h"
+#include "platform/ui/UiModule.h"
 
 namespace bramble {
 

@@ -1,4 +1,4 @@
-#include "platform/core/PlatformModules.h"
+#include "platform/assets/AssetModule.h"
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"

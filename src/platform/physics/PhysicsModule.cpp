@@ -1,4 +1,4 @@
-#include "platform/core/PlatformModules.h"
+#include "platform/physics/PhysicsModule.h"
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"

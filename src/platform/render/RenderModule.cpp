@@ -1,4 +1,4 @@
-#include "platform/core/PlatformModules.h"
+#include "platform/render/RenderModule.h"
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "platform/core/PlatformModules.h"
+#include "platform/services/ServiceModule.h"
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"

@@ -1,4 +1,4 @@
-#include "platform/core/PlatformModules.h"
+#include "platform/tween/TweenModule.h"
 
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"

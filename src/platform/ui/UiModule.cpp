@@ -1,4 +1,4 @@
-#include "platform/core/PlatformModules.h"
+#include "platform/ui/UiModule.h"
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,0 +1,25 @@
+# cmake -DBUILD_DIR=<dir> -DPROBES=<target|header,...> -P CheckWallProbes.cmake
+# Builds each probe target; each must fail because its header can't be found.
+string(REPLACE "," ";" probes "${PROBES}")
+set(failures 0)
+foreach(probe ${probes})
+  string(REPLACE "|" ";" parts "${probe}")
+  list(GET parts 0 target)
+  list(GET parts 1 header)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target ${target}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(REGEX REPLACE "[.+]" "\\\\\\0" pattern "${header}")
+  # GCC: "<header>: No such file or directory"; clang: "'<header>' file not found".
+  if(result EQUAL 0)
+    message(SEVERE_ERROR "${target}: built, so ${header} is visible past its wall")
+    math(EXPR failures "${failures} + 1")
+  elseif(NOT out MATCHES "${pattern}: No such file or directory|'${pattern}' file not found")
+    message(SEVERE_ERROR "${target}: failed for another reason than the missing ${header}:\n${out}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    message(STATUS "${target}: ${header} not found, as it should be")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} wall probe(s) wrong")
+endif()

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/core/PlatformOptions.h"
+
+namespace bramble {
+
+class TypeRegistry;
+class World;
+
+// The tween module's entry points: the classes it names for files, and what it adds to a world.
+// installPlatform() calls every module's in frame order; a tool may call only the ones it needs.
+void registerTweenTypes(TypeRegistry& r);
+void installTween(World& w, const PlatformOptions& o);
+
+} // namespace bramble
