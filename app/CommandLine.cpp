@@ -94,6 +94,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!count(c.levels, kMaxLevels)) return std::nullopt;
         } else if (a == "--level") {
             if (!count(c.level, kMaxLevels)) return std::nullopt;
+        } else if (a == "--stats-every") {
+            if (!count(c.statsEvery, kMaxStatsEvery)) return std::nullopt;
+            c.stats = true;
         } else if (a == "--max-attempts") {
             if (!count(c.maxAttempts, kMaxAttempts)) return std::nullopt;
         } else if (a == "--seed") {
@@ -217,6 +220,8 @@ Options:
                         p99, max of the CPU time of a frame, drawing included) and its most draw
                         calls (scene and interface); a window (and screenshots) show them top left;
                         headless, every frame is drawn offscreen to count them
+  --stats-every N       --stats, but headless only every Nth frame is drawn and measured (software
+                        drawing is slow; the run plays the same)
   --navtrace SCENE      for tests: play SCENE's first stage on simulated time (no window, no
                         profile), print where its walkers stand every 0.5 s for 5 s, and exit
   --dump-progress       print the stored progress as JSON and exit

@@ -14,6 +14,7 @@ struct CommandLine {
     // Bounds of --levels and --max-attempts: a run's cash (100 a level) stays far inside 32 bits.
     static constexpr int kMaxLevels = 1000000;
     static constexpr int kMaxAttempts = 10000000;
+    static constexpr int kMaxStatsEvery = 1000;
 
     bool headless = false;
     bool autoplay = false;
@@ -37,6 +38,7 @@ struct CommandLine {
     // Per-stage frame times and draw calls: printed at each stage's end, shown in a window's corner.
     // Headless it draws every frame (offscreen) so that the draw calls are real.
     bool stats = false;
+    int statsEvery = 1; // headless: only every Nth frame is drawn and measured
     // Headless: draw the level's first frame offscreen, say on stderr how long after start it was, exit.
     bool timeStart = false;
     bool verbose = false;               // every log line on stderr, not only warnings and errors

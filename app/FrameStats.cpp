@@ -50,13 +50,14 @@ TextLabel* makeOverlay(World& world) {
 
 } // namespace
 
-void FrameStats::frame(World& world, double stepMs) {
+void FrameStats::frame(World& world, double stepMs, bool drawn) {
     Scene* scene = world.activeScene();
     std::string name = scene ? scene->name() : "-";
     auto* session = GameSession::Instance.get();
     StageController* stage = session ? session->stageController.get() : nullptr;
     int stageIndex = stage ? stage->currentStage : 0;
     if (name != scene_ || stageIndex != stage_) begin(name, stageIndex);
+    if (!drawn) return;
     times_.push_back(stepMs);
     auto* gfx = world.system<GraphicsSystem>();
     auto* ui = world.system<InterfaceSystem>();

@@ -17,8 +17,9 @@ class TextLabel;
 class FrameStats {
   public:
     explicit FrameStats(bool overlay) : overlay_(overlay) {}
-    // Called once a frame, after the world's step, with how long the step took.
-    void frame(World& world, double stepMs);
+    // Called once a frame, after the world's step, with how long the step took; a frame that was
+    // not drawn only moves the stage on (its time and draw calls would say nothing of drawing).
+    void frame(World& world, double stepMs, bool drawn = true);
     // Ends the stage being measured (at the end of the run).
     void finish();
 

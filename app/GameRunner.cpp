@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #ifdef __EMSCRIPTEN__
@@ -32,6 +33,13 @@
 #endif
 
 namespace bramble {
+
+namespace {
+// User and system time of every thread of the process so far.
+double processCpuSeconds() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+} // namespace
 
 #ifdef __EMSCRIPTEN__
 namespace {
@@ -273,6 +281,7 @@ int GameRunner::runHeadless() {
     }
     AutoplayBot bot(*world_, cmd_);
     auto wallStart = std::chrono::steady_clock::now();
+    double cpuStart = processCpuSeconds();
     double gameStart = world_->time().time();
     // The slowest frame in the first seconds of each level (the load's own frame aside).
     constexpr double kLevelStartSeconds = 3;
@@ -307,10 +316,14 @@ int GameRunner::runHeadless() {
     std::printf("seed %llu\n", static_cast<unsigned long long>(seed_));
     // The speed goes to stderr: it differs between runs, the lines above must not.
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double cpu = processCpuSeconds() - cpuStart;
     double game = world_->time().time() - gameStart;
+    // Exact figures, so that a comparison of two runs a few seconds long isn't decided by rounding;
+    // CPU time counts every thread (picture writers too) and moves less with the machine's load.
     std::fprintf(stderr,
-                 "%.1f s of game time in %.1f s of real time (%.0f simulated seconds per real second)\n",
-                 game, wall, wall > 0 ? game / wall : 0.0);
+                 "%.4f s of game time in %.4f s of real time and %.4f s of CPU time "
+                 "(%.1f simulated seconds per real second, %.1f per CPU second)\n",
+                 game, wall, cpu, wall > 0 ? game / wall : 0.0, cpu > 0 ? game / cpu : 0.0);
     std::fprintf(stderr, "slowest frame in the first 3 s of a level: %.1f ms (%s, frame %d)\n", slowestStart,
                  slowestLevel.c_str(), slowestFrame);
     if (const TweenSystem* tweens = TweenSystem::of(*world_))
@@ -322,10 +335,15 @@ double GameRunner::step() {
     // The corner's text shows wherever frames are seen: the window, or the screenshots.
     if (cmd_.stats && !stats_)
         stats_ = std::make_unique<FrameStats>(!cmd_.headless || !cmd_.screenshotDir.empty());
+    auto* gfx = world_->system<GraphicsSystem>();
+    bool drawn = gfx && gfx->drawing();
     auto start = std::chrono::steady_clock::now();
     world_->step();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (stats_) stats_->frame(*world_, ms);
+    if (stats_) stats_->frame(*world_, ms, drawn);
+    // Headless, a sample of the frames is drawn; the bot still switches drawing on for a picture.
+    if (stats_ && cmd_.headless && cmd_.statsEvery > 1 && gfx)
+        gfx->setDrawing(++statsFrames_ % cmd_.statsEvery == 0);
     return ms;
 }
 

@@ -46,6 +46,7 @@ class GameRunner {
     uint64_t seed_ = 1;
     SaveNotice notice_;                         // drawn wherever frames are (the window, screenshots)
     std::unique_ptr<FrameStats> stats_;         // with --stats
+    long statsFrames_ = 0;                      // frames stepped, for --stats-every
     double step();                              // one frame of the world; its wall time in ms
     bool pictureCanBeDrawn(std::string& error); // waits for the GL context if it is being made
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now(); // made in main

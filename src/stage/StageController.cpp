@@ -74,9 +74,11 @@ SceneObject* StageController::stageRoot(int index) const {
 
 void StageController::collectEnemies() {
     currentEnemies.clear();
+    // Through the world's index of enemies: vines grown over the stage make its tree long to walk.
     if (SceneObject* root = stageRoot(currentStage))
-        for (EnemyController* e : root->getComponentsInChildren<EnemyController>())
-            currentEnemies.push_back(e->handle<EnemyController>());
+        for (EnemyController* e : world().findComponents<EnemyController>())
+            if (&e->object() == root || e->object().isChildOf(root))
+                currentEnemies.push_back(e->handle<EnemyController>());
 }
 
 void StageController::InitializeStage() {

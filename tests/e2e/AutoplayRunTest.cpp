@@ -237,11 +237,13 @@ TEST(AutoplayRun, TheSameSeedRepeatsTheSameRun) {
     EXPECT_EQ(first.out, second.out);
 }
 
-// --stats draws every frame offscreen to count the draw calls: the game must play exactly the same.
+// --stats draws frames offscreen to count the draw calls: the game must play exactly the same. Every
+// tenth frame is drawn, as every frame in software takes half a minute and shows nothing more here.
 TEST(AutoplayRun, StatsArePrintedPerStageAndChangeNothingInTheRun) {
     TempProfile a, b;
     RunResult plain = play("--headless --autoplay --levels 1 --seed 11 --profile " + a.dir);
-    RunResult stats = play("--headless --autoplay --levels 1 --seed 11 --stats --profile " + b.dir, true);
+    RunResult stats =
+        play("--headless --autoplay --levels 1 --seed 11 --stats-every 10 --profile " + b.dir, true);
     ASSERT_EQ(stats.exitCode, 0) << stats.out;
     std::string report;
     std::smatch m;
@@ -431,6 +433,7 @@ TEST(AutoplayRun, OptionErrorsExitBeforeAnythingIsTouched) {
         {"--screenshots shots", "--screenshots only works with --autoplay"},
         {"--headless --autoplay --levels 1000001", "--levels needs a whole number from 1 to 1000000"},
         {"--headless --autoplay --levels 0", "--levels needs a whole number from 1 to 1000000"},
+        {"--headless --autoplay --stats-every 0", "--stats-every needs a whole number from 1 to 1000"},
         {"--window 390", "--window needs WIDTHxHEIGHT"},
         {"--window 0x844", "--window needs WIDTHxHEIGHT"},
         {"--window 390x844x2", "--window needs WIDTHxHEIGHT"},

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -41,7 +43,8 @@ constexpr int kPickPrice = 500;
 constexpr int kBonusPlants = 4;     // the level interface's bonus plants
 constexpr float kBonusStep = 0.21f; // per won level
 constexpr float kBonusTolerance = 1e-4f;
-constexpr int kProfileKills = 5; // kills per player
+constexpr int kProfileKills = 5;  // kills per player
+constexpr size_t kSideBySide = 4; // players at once
 
 // Starts a long autoplay run on `profile`, its output thrown away and its standard error kept in
 // `errPath`; returns its process id.
@@ -68,6 +71,8 @@ pid_t startRun(const std::string& profile, int seed, const std::string& errPath)
 // What the coin boxes of a scene or template (its own and those of the templates it places) can add to
 // a level's pay.
 int boxCash(const fs::path& file) {
+    static std::recursive_mutex guard; // players run side by side; the walk comes back in for templates
+    std::lock_guard lock(guard);
     static std::map<fs::path, int> known;
     if (auto it = known.find(file); it != known.end()) return it->second;
     std::ifstream in(file);
@@ -132,27 +137,19 @@ Bonus bonusFollows(const Moment& was, const Moment& now) {
     return Bonus::Torn;
 }
 
-TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
-    std::string tmpl = (fs::temp_directory_path() / "bramble-kills-XXXXXX").string();
-    const std::string dir = mkdtemp(tmpl.data());
-    const std::string errPath = dir + ".stderr";
-    // BRAMBLE_KILLS=150 for the soak (ctest -L soak); the default keeps the suite quick.
-    const char* env = std::getenv("BRAMBLE_KILLS");
-    const int kills = env ? std::atoi(env) : 8;
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> afterMs(300, 4000);
-    Moment last;
+// Kills [first, last) of one player, on a fresh profile in `dir`; what it found goes into `tally`.
+struct Tally {
     int torn = 0, paidTwice = 0, bonusLost = 0, wonInAll = 0;
-    for (int k = 0; k < kills; ++k) {
-        // A fresh player every few kills: the bot wins levels fast, and the bonus plants run out.
-        if (k % kProfileKills == 0) {
-            fs::remove_all(dir);
-            fs::create_directories(dir);
-            last = Moment();
-        }
+};
+void playAndKill(const std::string& dir, int first, int last, const std::vector<int>& afterMs, Tally& tally) {
+    const std::string errPath = dir + ".stderr";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Moment was;
+    for (int k = first; k < last; ++k) {
         pid_t pid = startRun(dir, k + 1, errPath);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs(rng)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs[size_t(k)]));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -167,33 +164,70 @@ TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
         // Each level won since the last kill paid its 100 once, and its coin boxes at most once each;
         // each item unlocked since cost at most one pick's price (an ad's pick or a bonus plant none).
         int paidMost = 0;
-        for (int won = last.played; won < now.played; ++won)
+        for (int won = was.played; won < now.played; ++won)
             paidMost += kPayPerLevel + boxCash(fs::path(BRAMBLE_TEST_ASSETS) / "scenes" /
                                                ("Level_" + std::to_string(won % kLevels + 1) + ".json"));
-        int gained = now.cash - last.cash;
+        int gained = now.cash - was.cash;
         bool oneMoment =
-            now.played >= last.played && now.items >= last.items &&
-            gained >= kPayPerLevel * (now.played - last.played) - kPickPrice * (now.items - last.items) &&
+            now.played >= was.played && now.items >= was.items &&
+            gained >= kPayPerLevel * (now.played - was.played) - kPickPrice * (now.items - was.items) &&
             store->getInt("HPScaleMult") == now.played / kLevels &&
             (!store->hasKey("Current lvl") || store->getInt("Current lvl") == now.played % kLevels + 1);
-        Bonus bonus = bonusFollows(last, now);
-        EXPECT_TRUE(oneMoment) << "cash " << last.cash << " -> " << now.cash << ", items " << last.items
+        Bonus bonus = bonusFollows(was, now);
+        EXPECT_TRUE(oneMoment) << "cash " << was.cash << " -> " << now.cash << ", items " << was.items
                                << " -> " << now.items << ", Current lvl " << store->getInt("Current lvl")
                                << ", HPScaleMult " << store->getInt("HPScaleMult");
         EXPECT_LE(gained, paidMost) << "paid twice";
-        EXPECT_EQ(bonus, Bonus::Fine) << "bonus " << last.bonus << " (plant " << last.bonusID << ") -> "
+        EXPECT_EQ(bonus, Bonus::Fine) << "bonus " << was.bonus << " (plant " << was.bonusID << ") -> "
                                       << now.bonus << " (plant " << now.bonusID << ")";
-        torn += !oneMoment || bonus == Bonus::Torn;
-        paidTwice += gained > paidMost;
-        bonusLost += bonus == Bonus::StepLost;
-        wonInAll += now.played - last.played;
-        last = now;
+        tally.torn += !oneMoment || bonus == Bonus::Torn;
+        tally.paidTwice += gained > paidMost;
+        tally.bonusLost += bonus == Bonus::StepLost;
+        tally.wonInAll += now.played - was.played;
+        was = now;
     }
-    std::printf("%d kills: %d levels won, %d torn, %d paid twice, %d bonus steps lost\n", kills, wonInAll,
-                torn, paidTwice, bonusLost);
-    RecordProperty("levels won over the kills", wonInAll);
     fs::remove_all(dir);
     fs::remove(errPath);
+}
+
+TEST(ProgressUnderKills, EveryRestartFindsTheCashAndCountersOfOneMoment) {
+    std::string tmpl = (fs::temp_directory_path() / "bramble-kills-XXXXXX").string();
+    const std::string dir = mkdtemp(tmpl.data());
+    // BRAMBLE_KILLS=150 for the soak (ctest -L soak); the default keeps the suite quick.
+    const char* env = std::getenv("BRAMBLE_KILLS");
+    const int kills = env ? std::atoi(env) : 8;
+    std::mt19937 rng(2024);
+    // A level takes the bot a fifth of a second or less: a kill in this span lands anywhere in one.
+    std::uniform_int_distribution<int> draw(250, 1500);
+    std::vector<int> afterMs;
+    for (int k = 0; k < kills; ++k)
+        afterMs.push_back(draw(rng));
+    // A fresh player every few kills (the bot wins levels fast, and the bonus plants run out); the
+    // players play side by side, each on its own profile, as the wait is for the clock, not the machine.
+    std::vector<Tally> tallies(size_t((kills + kProfileKills - 1) / kProfileKills));
+    std::atomic<size_t> next{0};
+    auto players = [&] {
+        for (size_t p; (p = next++) < tallies.size();) {
+            int first = int(p) * kProfileKills, last = std::min(kills, first + kProfileKills);
+            playAndKill(dir + "/player" + std::to_string(p), first, last, afterMs, tallies[p]);
+        }
+    };
+    std::vector<std::thread> side;
+    for (size_t i = 0; i < std::min<size_t>(kSideBySide, tallies.size()); ++i)
+        side.emplace_back(players);
+    for (auto& t : side)
+        t.join();
+    Tally all;
+    for (const Tally& t : tallies) {
+        all.torn += t.torn;
+        all.paidTwice += t.paidTwice;
+        all.bonusLost += t.bonusLost;
+        all.wonInAll += t.wonInAll;
+    }
+    std::printf("%d kills: %d levels won, %d torn, %d paid twice, %d bonus steps lost\n", kills, all.wonInAll,
+                all.torn, all.paidTwice, all.bonusLost);
+    RecordProperty("levels won over the kills", all.wonInAll);
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 namespace bramble {
 
 // Objects to Bullet: moved colliders, changed shapes and fields, kinematic targets, teleports.
-void PhysicsSystem::Impl::syncIn() {
+// Before a step, an awake body's bounds are left to the step, which updates them anyway.
+void PhysicsSystem::Impl::syncIn(bool stepFollows) {
     if (membershipDirty) resolveMembership();
     for (auto* e : order) {
         uint64_t v = e->collider->object().transformVersion();
@@ -43,7 +44,7 @@ void PhysicsSystem::Impl::syncIn() {
                 r->setInterpolationWorldTransform(t);
                 r->activate(true);
             }
-            dyn.updateSingleAabb(r);
+            if (!stepFollows || !r->isActive()) dyn.updateSingleAabb(r);
             b->syncedVersion_ = v;
         }
         b->preStepVelocity_ = toGlm(r->getLinearVelocity());
@@ -75,13 +76,13 @@ void PhysicsSystem::Impl::syncOut() {
 }
 
 void PhysicsSystem::syncTransforms() {
-    impl_->syncIn();
+    impl_->syncIn(false);
     impl_->syncOut();
 }
 
 void PhysicsSystem::simulate(float step) {
     if (step <= 0) return;
-    impl_->syncIn();
+    impl_->syncIn(true);
     for (auto* j : std::vector<Joint*>(impl_->joints))
         j->prepareStep(*this, step);
     ++impl_->stepCount;

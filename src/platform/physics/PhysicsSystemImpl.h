@@ -178,7 +178,8 @@ struct PhysicsSystem::Impl {
 
     // Objects and Bullet (PhysicsSync.cpp).
     // Objects to Bullet: moved colliders, changed shapes and fields, kinematic targets, teleports.
-    void syncIn();
+    // stepFollows: a step comes next and refreshes the awake bodies' bounds itself.
+    void syncIn(bool stepFollows);
     // Bullet to objects: dynamic bodies move their objects; triggers riding on them follow.
     void syncOut();
 
