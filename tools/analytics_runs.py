@@ -64,17 +64,45 @@ def game_command(exe, profile, levels, seed, url=None, extra=()):
     return cmd + list(extra)
 
 
+def play(cmds, nice=10):
+    """Runs the games at once; their exit codes and standard errors."""
+    procs = [subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                              preexec_fn=(lambda: os.nice(nice)) if nice else None) for c in cmds]
+    errs = [p.communicate()[1] for p in procs]
+    return [p.returncode for p in procs], errs
+
+
+def drain(exe, profiles, collector, seed, extra=(), nice=10, rounds=6):
+    """Starts each game whose events the collector lacks again for one level, until none lacks any or
+    the rounds run out: a game that quit with its last batch refused keeps it queued for its next start.
+    Returns the rounds it took and the last tally."""
+    for n in range(rounds + 1):
+        per_game, strays = tally(profiles, collector.db)
+        behind = [p for p, (_, _, lost, _) in zip(profiles, per_game) if lost]
+        if not behind or n == rounds:
+            return n, per_game, strays
+        play([game_command(exe, p, 1, seed + 1000 * (n + 1) + i, collector.url, extra) for i, p in enumerate(behind)],
+             nice)
+
+
 def canonical(name, params):
     return name + " " + json.dumps(params, sort_keys=True, separators=(",", ":"))
 
 
 def reported(profile):
-    """The events a game reported, from its analytics.jsonl, as a multiset."""
+    """The events a game reported, from its analytics.jsonl, as a multiset. A line a kill cut short
+    is not an event."""
+    out = collections.Counter()
     path = os.path.join(profile, "analytics.jsonl")
-    if not os.path.exists(path):
-        return collections.Counter()
-    with open(path) as f:
-        return collections.Counter(canonical(e["event"], e["params"]) for e in map(json.loads, filter(str.strip, f)))
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                try:
+                    e = json.loads(line)
+                except ValueError:
+                    continue
+                out[canonical(e["event"], e["params"])] += 1
+    return out
 
 
 def stored_by_device(db_path):
