@@ -50,25 +50,18 @@ class ProjectileShooter : public Component, public VineGrowth {
     Routine ShootSequence(RaycastHit hit);
     Routine PistolSmoothRotation(RaycastHit hit);
 
-    // Vine growth
+    // Vine growth (VineGrower.h grows it; these members are the shooter's policy)
     // A vine at a contact: a hidden root point and numberOfBranches branches that crawl from it over
     // the surfaces on `layer`. Its work is done at once; it ends one physics step later.
     Routine VineSequence(Contact hit);
-    // One branch: a point every spreadInterval, turning every turnEvery points, until numberOfObjects
-    // points or until its ray finds nothing.
-    Routine BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff);
-    // The point after `base`, one short ray ahead of it; null where the ray finds nothing.
-    SceneObject* GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline);
-    // Grows the point to scaleMult of its scale, holds, shrinks it and removes it 5 s after it appeared.
-    void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
     // A leaf or flower at the point; `parent`: under the point's carrier, else under vineHolder.
     void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
-    void ClearPoint(SceneObject& point);
-    // A point, under the enemy or door it struck or under vineHolder; none on the scenery right in
-    // front of the camera.
-    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
+    // Points and leaves ride along with enemies and doors.
     bool clingsTo(const SceneObject* struck) const;
-    bool sproutsLeaf(); // leaveSpawnChance in 100
+    // None on the scenery right in front of the camera.
+    bool mayGrowAt(glm::vec3 at, bool clings) const;
+    void sproutAt(SceneObject& point, bool clings); // leaveSpawnChance in 100
+    void countPoint(int) {}
     // End of vine growth
 
     // Where the recoil starts from and returns to: the gun's rest, which the gun's look may move.

@@ -5,7 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "shooting/ProjectileShooter.h"
-#include "shooting/VineShape.h"
+#include "shooting/VineGrower.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -30,7 +30,7 @@ Routine ProjectileShooter::VineSequence(Contact hit) {
     const ContactPoint& contact = hit.points.front();
     SceneObject* struck = hit.collider ? &hit.collider->object() : nullptr;
 
-    SceneObject* root = placePoint(contact.point, upOnto(contact.normal), struck);
+    SceneObject* root = placePoint(*this, contact.point, upOnto(contact.normal), struck);
     if (!root) co_return;
     playSound(world(), "vine_grow"); // once per vine: the mixer spaces them out
     if (struck && struck->layer() == kLegGrabberLayer && legGrabber)
@@ -39,30 +39,8 @@ Routine ProjectileShooter::VineSequence(Contact hit) {
         if (auto* enemy = struck->getComponentInParent<EnemyController>()) enemy->ApplyVineCreepDagame();
 
     // The root itself never shows; it only seeds the branches.
-    PointScaleSequence(*root, 0);
-    spreadBranches(*this, *root);
+    growFromRoot(*this, *root, 0);
     co_await nextPhysicsStep();
-}
-
-Routine ProjectileShooter::BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff) {
-    return branchSpread(*this, go, rotationOff);
-}
-
-SceneObject* ProjectileShooter::GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline) {
-    return growPoint(*this, base, rotationOffset, scaleDecline);
-}
-
-// Points and leaves ride along with enemies and doors; everything else stays under the holder, but
-// not right in front of the camera. An enemy or a door there still takes its vine.
-SceneObject* ProjectileShooter::placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck) {
-    bool clings = clingsTo(struck);
-    if (!clings)
-        if (Camera* cam = Camera::main(world());
-            cam && glm::distance(cam->object().position(), at) < kClearOfCamera)
-            return nullptr;
-    SceneObject* point = instantiatePoint(world(), pointObj, at, rotation);
-    if (point) point->setParent(clings ? struck : vineHolder.get(), true);
-    return point;
 }
 
 bool ProjectileShooter::clingsTo(const SceneObject* struck) const {
@@ -70,12 +48,16 @@ bool ProjectileShooter::clingsTo(const SceneObject* struck) const {
            (struck->compareTag("Ragdoll") || struck->compareTag("Door") || struck->compareTag("Door_Static"));
 }
 
-bool ProjectileShooter::sproutsLeaf() {
-    return float(world().random().range(0, 99)) <= leaveSpawnChance;
+// Not right in front of the camera, unless on an enemy or a door.
+bool ProjectileShooter::mayGrowAt(glm::vec3 at, bool clings) const {
+    if (clings) return true;
+    Camera* cam = Camera::main(world());
+    return !cam || glm::distance(cam->object().position(), at) >= kClearOfCamera;
 }
 
-void ProjectileShooter::PointScaleSequence(SceneObject& pointObjTransform, float scaleMult) {
-    pointLife(*this, pointObjTransform, scaleMult);
+void ProjectileShooter::sproutAt(SceneObject& point, bool clings) {
+    if (float(world().random().range(0, 99)) <= leaveSpawnChance)
+        LeavesGrowSequence(point, point.rotation(), clings);
 }
 
 void ProjectileShooter::LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent) {
@@ -90,10 +72,6 @@ void ProjectileShooter::LeavesGrowSequence(SceneObject& point, glm::quat rotatio
     }
     if (!sprout) return;
     growLeaf(world(), sprout, point, rotation, parent ? point.parent() : vineHolder.get(), size, kLeafTurn);
-}
-
-void ProjectileShooter::ClearPoint(SceneObject& point) {
-    point.destroy();
 }
 
 } // namespace bramble

@@ -4,7 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextLabel.h"
-#include "shooting/VineShape.h"
+#include "shooting/VineGrower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,20 +39,14 @@ void SpawnManyObjects::onUpdate() {
     }
 }
 
-SceneObject* SpawnManyObjects::placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck) {
-    SceneObject* point = instantiatePoint(world(), pointObj, at, rotation);
-    if (!point) return nullptr;
-    ++currentCountOfPoints;
-    point->setParent(clingsTo(struck) ? struck : vineHolder.get(), true);
-    return point;
-}
-
 bool SpawnManyObjects::clingsTo(const SceneObject* struck) const {
     return struck && struck->compareTag("Ragdoll");
 }
 
-bool SpawnManyObjects::sproutsLeaf() {
-    return world().random().range(0, 9) >= 6;
+void SpawnManyObjects::sproutAt(SceneObject& point, bool clings) {
+    if (world().random().range(0, 9) < 6 || !leavesObj) return;
+    growLeaf(world(), leavesObj, point, point.rotation(), clings ? point.parent() : vineHolder.get(), 1,
+             kLeafTurn);
 }
 
 Routine SpawnManyObjects::VineSequence() {
@@ -64,34 +58,11 @@ Routine SpawnManyObjects::VineSequence() {
     std::optional<RaycastHit> hit = physics->raycast(ray.origin, ray.direction, kTapDistance, layer);
     if (!hit) co_return;
 
-    SceneObject* root = placePoint(hit->point, upOnto(hit->normal), hit->object);
+    SceneObject* root = placePoint(*this, hit->point, upOnto(hit->normal), hit->object);
     if (!root) co_return;
     // Unlike a seed's vine, the root shows at full size.
-    PointScaleSequence(*root, 1);
-    spreadBranches(*this, *root);
+    growFromRoot(*this, *root, 1);
     co_await nextPhysicsStep();
-}
-
-Routine SpawnManyObjects::BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff) {
-    return branchSpread(*this, go, rotationOff);
-}
-
-SceneObject* SpawnManyObjects::GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline) {
-    return growPoint(*this, base, rotationOffset, scaleDecline);
-}
-
-void SpawnManyObjects::PointScaleSequence(SceneObject& pointObjTransform, float scaleMult) {
-    pointLife(*this, pointObjTransform, scaleMult);
-}
-
-void SpawnManyObjects::LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent) {
-    if (!leavesObj) return;
-    growLeaf(world(), leavesObj, point, rotation, parent ? point.parent() : vineHolder.get(), 1, kLeafTurn);
-}
-
-void SpawnManyObjects::ClearPoint(SceneObject& point) {
-    --currentCountOfPoints;
-    point.destroy();
 }
 
 } // namespace bramble

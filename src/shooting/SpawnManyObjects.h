@@ -28,15 +28,12 @@ class SpawnManyObjects : public Component, public VineGrowth {
 
     // A vine where the pointer's ray strikes; nothing when it strikes nothing.
     Routine VineSequence();
-    Routine BranchSpread(Handle<SceneObject> go, glm::vec3 rotationOff);
-    SceneObject* GrowPoint(SceneObject& base, glm::vec3 rotationOffset, float scaleDecline);
-    void PointScaleSequence(SceneObject& pointObjTransform, float scaleMult);
-    void LeavesGrowSequence(SceneObject& point, glm::quat rotation, bool parent);
-    void ClearPoint(SceneObject& point);
-    // A counted point, under the limb it struck or under vineHolder.
-    SceneObject* placePoint(glm::vec3 at, glm::quat rotation, SceneObject* struck);
+    // Its policy for the growth (VineGrower.h): points cling to limbs only, grow anywhere, sprout
+    // the one leaf 4 times in 10, and are counted.
     bool clingsTo(const SceneObject* struck) const;
-    bool sproutsLeaf();
+    bool mayGrowAt(glm::vec3, bool) const { return true; }
+    void sproutAt(SceneObject& point, bool clings);
+    void countPoint(int change) { currentCountOfPoints += change; }
 
   protected:
     void onStart() override;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace bramble::vine {
 
@@ -10,10 +11,6 @@ std::optional<RaycastHit> rayAhead(PhysicsSystem& physics, const SceneObject& ba
     glm::vec3 up = base.up();
     glm::vec3 origin = base.position() + base.forward() * offset + up * kRayRise;
     return physics.raycast(origin, -up, kRayLength, layer);
-}
-
-SceneObject* instantiatePoint(World& world, const TemplateRef& pointObj, glm::vec3 at, glm::quat rotation) {
-    return world.instantiate(pointObj, at + rotation * glm::vec3(0, kLift, 0), rotation);
 }
 
 void growLeaf(World& world, const TemplateRef& sprout, const SceneObject& point, glm::quat rotation,
