@@ -40,7 +40,7 @@ bool BotAds::handle(const std::string& shotName) {
     }
     auto* session = GameSession::Instance.get();
     UI_Manager* ui = session ? session->uiManager.get() : nullptr;
-    if (!ui || !ui->bonusAD) {
+    if (!ui || !ui->bonusOfferOpen()) {
         if (offerShot_ && session)
             note_(session->tombTreeID != tombAtOffer_ ? "bonus plant won" : "bonus plant lost");
         offerWatchTried_ = false;

@@ -2,15 +2,11 @@
 
 #include "ads/AdSdkKey.h"
 #include "game/GameSession.h"
-#include "game/LevelManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
-#include "platform/services/AdNetwork.h"
 #include "stage/StageController.h"
 #include "stage/TimeManager.h"
-#include "ui/ShopManager.h"
-#include "ui/UI_Manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +16,12 @@ namespace bramble {
 namespace {
 // With nothing on screen this long (real time) while the close is awaited, the close is not coming.
 constexpr double kMissingCloseWait = 2.0;
-constexpr double kNextSceneDelaySeconds = 1.0;     // real time from the close to the next level
+constexpr double kMissingRewardedCloseWait = 1.0;
+constexpr double kLateRewardWait = 0.5;            // real time after a rewarded close for its reward to come
 constexpr float kInterstitialCooldownSeconds = 60; // real time after a close before the next one
 constexpr float kCheckCooldownSeconds = 20;        // after the control's check (SetADCheck)
 constexpr double kRewardedReloadSeconds = 30;      // real time between loads of a rewarded unit not ready
 constexpr int kMaxRetryDoublings = 6;              // the retry delay stops growing at 2^6 s
-constexpr int kTreesTab = 2;                       // the shop tab of tomb trees, which bonus plants are
 } // namespace
 
 float ADController::retryDelay(int failures) {
@@ -111,6 +107,74 @@ Routine ADController::RewardedAdLoader() {
     }
 }
 
+// ---- Showing ----
+
+AdShow ADController::show(std::string_view unit) {
+    if (showing_) {
+        Log::warning("An advertisement was asked for while another is on screen; not shown");
+        return AdShow(AdShowResult::Failed);
+    }
+    bool shown = unit == LevelEndAD ? ShowInterstitial() : ShowRewardedAD();
+    if (!shown) return AdShow(AdShowResult::Failed);
+    showing_ = Showing{unit == LevelEndAD ? AdFormat::Interstitial : AdFormat::Rewarded, {}, false};
+    stopRoutine(watchShow_);
+    watchShow_ = startRoutine(WatchShow());
+    return AdShow(*this);
+}
+
+void AdShow::await_suspend(Routine::Handle h) {
+    handle_ = h;
+    RoutineWaker waker = RoutineScheduler::suspendUntilWoken(h);
+    if (ads_ && ads_->showing_) ads_->showing_->waiter = waker;
+}
+
+// The asker resumes inside this call, after the show has been put away.
+void ADController::finishShow(AdShowResult result) {
+    if (!showing_) return;
+    RoutineWaker waiter = showing_->waiter;
+    showing_.reset();
+    stopRoutine(watchShow_);
+    waiter.wake(int(result));
+}
+
+// Runs from the show until it ends. A rewarded close waits a moment for a reward that comes after
+// it; an advertisement gone from the screen with no close is given up on.
+Routine ADController::WatchShow() {
+    double quiet = 0;
+    for (;;) {
+        co_await nextFrame();
+        if (!showing_) co_return;
+        if (showing_->closed) {
+            co_await waitRealSeconds(kLateRewardWait);
+            finishShow(AdShowResult::Shown);
+            co_return;
+        }
+        AdNetwork* n = network();
+        quiet = n && n->showingFullScreen() ? 0 : quiet + world().time().unscaledDeltaTime();
+        // The level end waits longer: nothing else moves the player on. The bonus offer's own close
+        // control can't be used until the show is given up on.
+        double wait =
+            showing_->format == AdFormat::Interstitial ? kMissingCloseWait : kMissingRewardedCloseWait;
+        if (quiet < wait - 1e-6) continue;
+        if (showing_->format == AdFormat::Interstitial) {
+            Log::warning("The interstitial is gone but its close never came; moving on to the next level");
+            invokeLater("LoadInterstitial", retryDelay(LevelEndADRetry), [this] { LoadInterstitial(); });
+            if (GameSession* gs = session())
+                if (StageController* sc = gs->stageController.get()) sc->isPaused = false;
+            cooldownTimer = kInterstitialCooldownSeconds;
+        }
+        finishShow(AdShowResult::NotClosed);
+        co_return;
+    }
+}
+
+void ADController::report(const char* name, const char* type, bool ready) {
+    if (GameSession* gs = session())
+        gs->video_ads_available_void(
+            name, type, type == std::string_view("interstitial") ? "The_end_level" : "get_item_in_store",
+            ready ? "success" : "not_available", ready);
+}
+
 // ---- Interstitial ----
 
 void ADController::InitializeInterstitialAds() {
@@ -140,77 +204,35 @@ void ADController::OnInterstitialLoadFailed() {
 
 void ADController::OnInterstitialDisplayFailed() {
     LoadInterstitial();
-    // The level end has hidden its interface for the advertisement: without this the player would be
-    // left on an empty screen.
-    if (!waitingForInterstitial()) return;
-    stopRoutine(watchInterstitial_);
+    if (!showing(AdFormat::Interstitial)) return;
     Log::warning("The interstitial failed to display; moving on to the next level");
     if (GameSession* gs = session())
         if (StageController* sc = gs->stageController.get()) sc->isPaused = false;
-    startRoutine(DelayedNextScene());
+    finishShow(AdShowResult::Failed);
 }
 
 void ADController::OnInterstitialHidden() {
-    // A close that comes after the game has moved on without it only reloads.
-    if (!waitingForInterstitial()) {
-        invokeLater("LoadInterstitial", retryDelay(LevelEndADRetry), [this] { LoadInterstitial(); });
-        return;
-    }
-    InterstitialClosed();
-    Log::info("End Intersitial");
-}
-
-bool ADController::waitingForInterstitial() const {
-    return world().routines().isRunning(watchInterstitial_);
-}
-
-void ADController::InterstitialClosed() {
-    stopRoutine(watchInterstitial_);
     invokeLater("LoadInterstitial", retryDelay(LevelEndADRetry), [this] { LoadInterstitial(); });
+    // A close that comes after the show was given up on only reloads.
+    if (!showing(AdFormat::Interstitial)) return;
     if (GameSession* gs = session())
         if (StageController* sc = gs->stageController.get()) sc->isPaused = false;
-    startRoutine(DelayedNextScene());
     cooldownTimer = kInterstitialCooldownSeconds;
+    Log::info("End Intersitial");
+    finishShow(AdShowResult::Shown);
 }
 
-Routine ADController::DelayedNextScene() {
-    co_await waitRealSeconds(kNextSceneDelaySeconds);
-    GameSession* gs = session();
-    if (LevelManager* lm = gs ? gs->lvlManager.get() : nullptr) lm->NextScene();
-}
-
-// Runs from the show until its close or failed display, which stop it.
-Routine ADController::WatchInterstitial() {
-    // 1. Wait until the network has shown nothing for a while: the close is not coming.
-    double quiet = 0;
-    while (quiet < kMissingCloseWait - 1e-6) {
-        co_await nextFrame();
-        AdNetwork* n = network();
-        quiet = n && n->showingFullScreen() ? 0 : quiet + world().time().unscaledDeltaTime();
-    }
-    // 2. Move on as after a close.
-    Log::warning("The interstitial is gone but its close never came; moving on to the next level");
-    InterstitialClosed();
-}
-
-void ADController::report(const char* name, const char* type, bool ready) {
-    if (GameSession* gs = session())
-        gs->video_ads_available_void(
-            name, type, type == std::string_view("interstitial") ? "The_end_level" : "get_item_in_store",
-            ready ? "success" : "not_available", ready);
-}
-
-void ADController::ShowInterstitial() {
-    report("video_ads_started", "interstitial", isReady(LevelEndAD));
+bool ADController::ShowInterstitial() {
+    bool ready = isReady(LevelEndAD);
+    report("video_ads_started", "interstitial", ready);
     AdNetwork* n = network();
     if (n) n->showInterstitial(LevelEndAD);
     holdSoundForAds();
     report("video_ads_watch", "interstitial", isReady(LevelEndAD));
     GameSession* gs = session();
     if (StageController* sc = gs ? gs->stageController.get() : nullptr) sc->isPaused = true;
-    // The level end moves on only when the advertisement ends: watch that it does.
-    stopRoutine(watchInterstitial_);
-    watchInterstitial_ = startRoutine(WatchInterstitial());
+    // Asked for while not ready, the network answers with a display failure.
+    return n != nullptr;
 }
 
 // ---- Rewarded ----
@@ -224,7 +246,7 @@ void ADController::InitializeRewardedAds() {
     n->on(AdFormat::Rewarded, AdEventType::Displayed, *this, [](const AdEvent&) {});
     n->on(AdFormat::Rewarded, AdEventType::Clicked, *this, [](const AdEvent&) {});
     n->on(AdFormat::Rewarded, AdEventType::RevenuePaid, *this, [](const AdEvent&) {});
-    n->on(AdFormat::Rewarded, AdEventType::Hidden, *this, [](const AdEvent&) {});
+    n->on(AdFormat::Rewarded, AdEventType::Hidden, *this, [this](const AdEvent&) { OnRewardedHidden(); });
     n->on(AdFormat::Rewarded, AdEventType::DisplayFailed, *this,
           [this](const AdEvent&) { OnRewardedDisplayFailed(); });
     n->on(AdFormat::Rewarded, AdEventType::RewardReceived, *this,
@@ -248,68 +270,34 @@ void ADController::OnRewardedLoadFailed() {
 }
 
 void ADController::OnRewardedDisplayFailed() {
-    rewardOwed_ = false;
     LoadRewardedAd();
+    if (showing(AdFormat::Rewarded)) finishShow(AdShowResult::Failed);
 }
 
-void ADController::ShowRewardedAD() {
+void ADController::OnRewardedHidden() {
+    if (showing(AdFormat::Rewarded)) showing_->closed = true; // WatchShow ends it, unless a reward comes
+}
+
+bool ADController::ShowRewardedAD() {
     bool ready = isReady(BonusAD);
     report("video_ads_started", "rewarded", ready);
     if (!ready) {
         report("video_ads_watch", "rewarded", false);
-        return;
+        return false;
     }
     network()->showRewarded(BonusAD);
     holdSoundForAds();
-    rewardOwed_ = true;
     report("video_ads_watch", "rewarded", true);
+    return true;
 }
 
 void ADController::OnRewardReceived() {
-    // One reward per advertisement shown, whenever it comes (even after the close).
-    if (!rewardOwed_) {
-        Log::warning("A second reward for one advertisement; nothing granted");
+    // One reward per advertisement shown, to the one who asked for it.
+    if (!showing(AdFormat::Rewarded)) {
+        Log::warning("A reward came with no advertisement waiting for it; nothing granted");
         return;
     }
-    rewardOwed_ = false;
-    GameSession* gs = session();
-    UI_Manager* ui = gs ? gs->uiManager.get() : nullptr;
-    if (!ui) {
-        Log::warning("A reward came with no level interface to take it; nothing granted");
-        return;
-    }
-    if (!ui->bonusAD) {
-        ShopManager* shop = ui->shopMng.get();
-        if (!shop || shop->pickCandidates(shop->shopTypeID).empty()) {
-            Log::warning("A reward came with nothing left to pick in the open tab; nothing granted");
-            return;
-        }
-        shop->RandomSelect(true);
-        Log::info("Reward granted: a free shop pick");
-        return;
-    }
-    GrantBonusPlant();
-}
-
-void ADController::GrantBonusPlant() {
-    GameSession* gs = session();
-    UI_Manager* ui = gs ? gs->uiManager.get() : nullptr;
-    if (!gs || !ui) return;
-    ui->BonusOfferClose();
-    auto plant = ui->chosenBonusFoliage;
-    if (!plant || plant->ID < 0) {
-        Log::error("The bonus plant on offer names no tomb tree; nothing granted");
-        return;
-    }
-    // Whatever its plant type, a bonus plant is a tomb tree.
-    gs->tombTreeID = plant->ID;
-    if (size_t(plant->ID) >= gs->unlockedTrees.size()) gs->unlockedTrees.resize(size_t(plant->ID) + 1, 0);
-    gs->unlockedTrees[size_t(plant->ID)] = 1;
-    ShopManager* shop = ui->shopMng.get();
-    if (shop) shop->GetData();
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveGame();
-    if (shop) shop->ConfirmUnlocked(kTreesTab, plant->ID, plant->sprite);
-    Log::info("Reward granted: bonus plant " + std::to_string(plant->ID));
+    finishShow(AdShowResult::Rewarded);
 }
 
 // ---- Banner and the control's check ----

@@ -1,21 +1,22 @@
 #pragma once
+#include "ads/AdShow.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/services/AdNetwork.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace bramble {
 
-class AdNetwork;
-struct AdEvent;
 class GameSession;
 
 // The game's client of the ad network: sets it up at start, keeps one interstitial and one rewarded
-// advertisement loaded (reloading after failures with a growing delay), shows the banner, shows the
-// interstitial at a level end and moves on to the next level when it closes, shows the rewarded
-// advertisement on request and grants its reward: the bonus plant while the bonus offer is open,
-// otherwise a free pick in the shop. Lives in the boot scene and survives every load.
+// advertisement loaded (reloading after failures with a growing delay), shows the banner, and shows
+// an advertisement to whoever asks: `co_await ads.show(unit)` says how it ended, and the asker (the
+// level end, the bonus offer, the shop) does what follows. Lives in the boot scene and survives
+// every load.
 class ADController : public Component {
     BRAMBLE_COMPONENT(ADController)
 
@@ -39,9 +40,9 @@ class ADController : public Component {
             .add("BonusAD", &ADController::BonusAD);
     }
 
-    void ShowInterstitial();
-    // Shows the rewarded advertisement if the network has one ready.
-    void ShowRewardedAD();
+    // Shows the unit (LevelEndAD or BonusAD) if the network has it ready, with its reports. One show
+    // at a time: a request while another is on screen fails at once.
+    AdShow show(std::string_view unit);
     void CreateBanner();
     void SetADCheck();
     void InitializeInterstitialAds();
@@ -60,20 +61,30 @@ class ADController : public Component {
     void onUpdate() override;
 
   private:
+    friend class AdShow;
+    // The show under way: who waits for it, and whether its close has come.
+    struct Showing {
+        AdFormat format = AdFormat::Interstitial;
+        RoutineWaker waiter;
+        bool closed = false;
+    };
+
+    bool ShowInterstitial();
+    bool ShowRewardedAD();
     void LoadInterstitial();
     void LoadRewardedAd();
     Routine RewardedAdLoader();
-    Routine DelayedNextScene();
-    Routine WatchInterstitial();
+    Routine WatchShow();
+    void finishShow(AdShowResult result);
+    bool showing(AdFormat format) const { return showing_ && showing_->format == format; }
 
     void OnInterstitialLoadFailed();
     void OnInterstitialDisplayFailed();
     void OnInterstitialHidden();
     void OnRewardedLoadFailed();
     void OnRewardedDisplayFailed();
+    void OnRewardedHidden();
     void OnRewardReceived();
-    void InterstitialClosed();
-    void GrantBonusPlant();
     void report(const char* name, const char* type, bool ready);
     // Game music and effects are silent while an advertisement covers the screen.
     void holdSoundForAds();
@@ -82,10 +93,8 @@ class ADController : public Component {
     GameSession* session() const;
 
     bool adsOff_ = false;
-    // Shown at a level end, its end moves the game on; watched until then.
-    RoutineHandle watchInterstitial_;
-    bool waitingForInterstitial() const;
-    bool rewardOwed_ = false; // a rewarded show was asked for and has not paid yet
+    std::optional<Showing> showing_;
+    RoutineHandle watchShow_;
 };
 
 } // namespace bramble

@@ -180,7 +180,7 @@ Routine DestructibleObject::DestructionSequence() {
     co_await waitSeconds(1.0);
     GameSession* gs = GameSession::Instance.get();
     if (StageController* stage = gs ? gs->stageController.get() : nullptr)
-        startRoutine(stage->ContinueDollyMove());
+        startRoutine(stage->ContinueDollyMove(), stage->handle());
 }
 
 Routine DestructibleObject::ManageDestructibleParts() {

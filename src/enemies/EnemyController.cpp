@@ -162,14 +162,11 @@ Routine EnemyController::Attack() {
 }
 
 Routine EnemyController::Initialize() {
-    // Runs on the stage controller: the enemy may be gone by any of the waits.
-    Handle<EnemyController> self = handle<EnemyController>();
+    // Runs on the stage controller, tied to the enemy: it ends if the enemy goes during a wait.
     if (WalkControl* walk = controlAI.get()) walk->setEnabled(true);
     co_await waitSeconds(kActivateSeconds);
-    if (!self) co_return;
     activated = true;
     co_await waitSeconds(kStageTimeOutSeconds);
-    if (!self) co_return;
     Kill(false, false);
 }
 

@@ -146,8 +146,28 @@ void GameSession::HoldUntilWon(int amount) {
 }
 
 void GameSession::DropHeldCash() {
-    cash -= heldCash;
+    AddCash(-heldCash);
     heldCash = 0;
+}
+
+std::vector<int>* GameSession::unlockedList(int tab) {
+    switch (tab) {
+    case 0:
+        return &unlockedVines;
+    case 1:
+        return &unlockedFlowers;
+    case 2:
+        return &unlockedTrees;
+    default:
+        return nullptr;
+    }
+}
+
+void GameSession::Unlock(int tab, int id) {
+    std::vector<int>* list = unlockedList(tab);
+    if (!list || id < 0) return;
+    if (size_t(id) >= list->size()) list->resize(size_t(id) + 1, 0);
+    (*list)[size_t(id)] = 1;
 }
 
 void GameSession::CustomizeRandomize() {

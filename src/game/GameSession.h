@@ -63,8 +63,13 @@ class GameSession : public Component {
     AssetRef<VineScriptableObj> FetchVineSO() const;
     TemplateRef FetchFlowerGO() const;
     TemplateRef FetchTombGO() const;
-    // Adds (or with a negative amount takes) cash; the total stays within the 32-bit range.
+    // Adds (or with a negative amount takes) cash; the total stays within the 32-bit range. The one
+    // way the total changes.
     void AddCash(int amount);
+    // Unlocks item `id` of tab `tab` (0 vine styles, 1 flowers, 2 tomb trees); a short list grows
+    // with locked entries to reach it.
+    void Unlock(int tab, int id);
+    std::vector<int>* unlockedList(int tab);
     // Cash the coin boxes paid in the level being played: in the total on screen at once, but kept
     // (and stored) only when the level is won, so a lost attempt can't be farmed for it. Spending
     // takes the held cash last.

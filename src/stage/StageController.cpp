@@ -90,7 +90,7 @@ void StageController::InitializeStage() {
     currentStageEnemiesAliveNum = int(currentEnemies.size());
     for (auto& h : currentEnemies) {
         // The life sequence runs here, so the enemy's own Kill doesn't end its time-out.
-        if (EnemyController* e = h.get()) startRoutine(e->Initialize());
+        if (EnemyController* e = h.get()) startRoutine(e->Initialize(), e->handle());
         if (currentStage > 0)
             if (SceneObject* prev = stageRoot(currentStage - 1)) prev->setActive(false);
     }
@@ -139,10 +139,8 @@ Routine StageController::CheckForDead() {
 }
 
 Routine StageController::ContinueDollyMove() {
-    // Often run by another object, which may outlive this one.
-    Handle<StageController> self = handle<StageController>();
     co_await waitSeconds(dollyMoveDelay);
-    if (self) RequestMove();
+    RequestMove();
 }
 
 void StageController::RequestMove() {
@@ -245,7 +243,8 @@ void StageController::Win() {
     LevelManager* lm = gs->lvlManager.get();
     gs->SendLevelEnd(lm ? lm->currentScene : 0, true);
     if (ProjectileShooter* shooter = gs->shooter.get()) shooter->setEnabled(false);
-    if (UI_Manager* ui = gs->uiManager.get()) startRoutine(ui->LevelClearUI());
+    // Run here but tied to the interface: it goes on while the interface hides for an interstitial.
+    if (UI_Manager* ui = gs->uiManager.get()) startRoutine(ui->LevelClearUI(), ui->handle());
 }
 
 Routine StageController::ActivateEnemies() {

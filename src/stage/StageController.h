@@ -57,7 +57,8 @@ class StageController : public Component {
 
     // Brings the current stage to life (the first firing tap, and every arrival).
     void InitializeStage();
-    // Requests one more camera move after dollyMoveDelay; may run on any object.
+    // Requests one more camera move after dollyMoveDelay. Run on another object, start it tied to
+    // this controller (startRoutine(r, stage->handle())).
     Routine ContinueDollyMove();
     // The current stage's bridge is complete: move on to the next stage.
     void BridgeActivated();

@@ -15,6 +15,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweens.h"
 #include "shooting/ProjectileShooter.h"
+#include "ui/InterfaceSwitches.h"
 #include "ui/RewardCard.h"
 #include "ui/ShopSlot.h"
 #include "ui/UI_Manager.h"
@@ -39,19 +40,6 @@ constexpr float kRollStepGrowthSeconds = 0.02f;
 constexpr float kPriceCountSeconds = 0.5f; // the cash counter counting the price away
 constexpr float kUsePopScale = 1.2f;       // the use control swells as it goes
 constexpr float kUsePopSeconds = 0.2f;
-
-void show(const Handle<SceneObject>& o, bool shown) {
-    if (SceneObject* s = o.get()) s->setActive(shown);
-}
-
-void setButtonOn(const Handle<Button>& b, bool on) {
-    if (Button* button = b.get()) button->setEnabled(on);
-}
-
-void showParent(const Handle<Button>& b, bool shown) {
-    if (Button* button = b.get())
-        if (SceneObject* parent = button->object().parent()) parent->setActive(shown);
-}
 
 // A float as its shortest decimal form, the way the log shows designer values.
 std::string shortFloat(float v) {
@@ -297,12 +285,25 @@ void ShopManager::UncheckAll(bool everything) {
 // ---- The random pick ----
 
 void ShopManager::RandomSelectAD() {
+    startRoutine(PickForAd());
+}
+
+Routine ShopManager::PickForAd() {
+    // 1. The rewarded advertisement.
     bool ready = rewardedReady();
     if (GameSession* gs = session())
         gs->video_ads_available_void("video_ads_started", "rewarded", "get_item_in_store",
                                      ready ? "success" : "not_available", ready);
-    // The pick itself starts when the advertisement pays out (RandomSelect(true) from the ads).
-    if (ADController* ads = ADController::Instance.get()) ads->ShowRewardedAD();
+    ADController* ads = ADController::Instance.get();
+    if (!ads || co_await ads->show(ads->BonusAD) != AdShowResult::Rewarded) co_return;
+
+    // 2. Paid: a free pick in the open tab.
+    if (pickCandidates(shopTypeID).empty()) {
+        Log::warning("A reward came with nothing left to pick in the open tab; nothing granted");
+        co_return;
+    }
+    RandomSelect(true);
+    Log::info("Reward granted: a free shop pick");
 }
 
 void ShopManager::RandomSelect(bool free) {
@@ -341,7 +342,7 @@ Routine ShopManager::RollAndBuy(bool isFree) {
         if (UI_Manager* m = ui())
             m->UpdateCash(-randomCost, kPriceCountSeconds, false);
         else
-            gs->cash -= randomCost;
+            gs->AddCash(-randomCost);
         BuyButtonUpdate();
         unboughtPrice_ = randomCost;
     }
@@ -393,10 +394,7 @@ void ShopManager::RandomBuy(ShopSlot& shopItem) {
     fitUnlockedLists();
     ShopSlot* chosen = selectedItem.get();
     if (!chosen) chosen = &shopItem;
-    if (std::vector<int>* list = progressOf(shopTypeID).unlocked; list && chosen->slotID >= 0) {
-        if (size_t(chosen->slotID) >= list->size()) list->resize(size_t(chosen->slotID) + 1, 0);
-        (*list)[size_t(chosen->slotID)] = 1;
-    }
+    if (GameSession* gs = session()) gs->Unlock(shopTypeID, chosen->slotID);
     saveGame();
     updatePickButtons(); // the tab's last item gone, nothing is left to pick
 }
@@ -477,7 +475,7 @@ void ShopManager::Buy() {
     if (UI_Manager* m = ui())
         m->UpdateCash(-chosen->cost, kPriceCountSeconds, false);
     else
-        gs->cash -= chosen->cost;
+        gs->AddCash(-chosen->cost);
     RandomBuy(*chosen);
 }
 

@@ -94,6 +94,7 @@ class ShopManager : public Component {
 
   private:
     Routine ADReadyCheck();
+    Routine PickForAd();
     Routine SelectSequence(bool isFree);
     Routine RollAndBuy(bool isFree);
     Routine PopAndHideUse();

@@ -1,6 +1,5 @@
 #include "ui/UI_Manager.h"
 
-#include "ads/ADController.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
 #include "platform/audio/AudioService.h"
@@ -15,9 +14,9 @@
 #include "platform/ui/UiActions.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweens.h"
-#include "stage/TimeManager.h"
 #include "ui/CanvasMoves.h"
 #include "ui/CoinFlight.h"
+#include "ui/InterfaceSwitches.h"
 #include "ui/ShopManager.h"
 
 #include <algorithm>
@@ -28,25 +27,7 @@ namespace bramble {
 
 namespace {
 
-constexpr int kCashPerLevel = 100;          // every won level earns the same
-constexpr float kBonusProgressStep = 0.21f; // how far the bonus bar goes down per won level
-constexpr float kPopScale = 1.4f;           // how far a pop swells what it pops
-
-void setShown(const Handle<FadeGroup>& group, bool shown) {
-    if (FadeGroup* g = group.get()) g->object().setActive(shown);
-}
-
-void setAlpha(const Handle<FadeGroup>& group, float alpha) {
-    if (FadeGroup* g = group.get()) g->alpha = alpha;
-}
-
-void setButtonOn(const Handle<Button>& button, bool on) {
-    if (Button* b = button.get()) b->setEnabled(on);
-}
-
-void showNumber(const Handle<TextLabel>& label, int value) {
-    if (TextLabel* l = label.get()) l->setText(std::to_string(value));
-}
+constexpr float kPopScale = 1.4f; // how far a pop swells what it pops
 
 } // namespace
 
@@ -88,11 +69,12 @@ void UI_Manager::onCreate() {
     findCameraAnimator();
 
     // What the interface's buttons call by name.
-    bindAction(handle(), "Continue", [this] { Continue(); });
     bindAction(handle(), "GoShopping", [this] { GoShopping(); });
     bindAction(handle(), "GiveCash", [this] { GiveCash(); });
-    bindAction(handle(), "ShowRewardedAD", [this] { ShowRewardedAD(); });
-    bindAction(handle(), "BonusOfferClose", [this] { BonusOfferClose(); });
+    // The level end and the bonus offer await these controls' presses themselves; the names stay
+    // bound because the interface's files (and the bot) name the controls by them.
+    for (const char* awaited : {"Continue", "ShowRewardedAD", "BonusOfferClose"})
+        bindAction(handle(), awaited, [] {});
 }
 
 void UI_Manager::onStart() {
@@ -276,290 +258,6 @@ void UI_Manager::HideStartButtons(bool hideCoins) {
     else
         hideScreen();
     if (hideCoins) fadeCoins(0, kHideCounterSeconds);
-}
-
-// ---- Level end ----
-
-namespace {
-constexpr float kStepSeconds = 1; // the level end's steps come a second apart
-constexpr float kBannerFadeIn = 0.5f;
-constexpr float kBonusFadeIn = 0.3f;
-constexpr float kBonusFillSeconds = 1;
-constexpr float kIconPopSeconds = 0.5f;
-constexpr float kBoardFadeIn = 1;
-constexpr float kEarnedFadeIn = 0.5f;
-constexpr float kEarnedPopSeconds = 0.5f;
-constexpr float kEarnedCountSeconds = 1; // the earned cash counts down and the total up over it
-constexpr float kEarnedHoldSeconds = 1;
-constexpr float kEarnedFadeOut = 1;
-constexpr float kBoardFadeOut = 0.3f;
-constexpr float kBannerFadeOut = 0.5f;
-constexpr float kBonusFadeOut = 0.3f;
-constexpr float kCounterFadeOut = 1; // the last fade: the next level comes when it ends
-} // namespace
-
-Routine UI_Manager::LevelClearUI() {
-    // Whoever starts it (the stage controller), the steps run on the interface, so they end with it.
-    startRoutine(LevelEnd());
-    co_return;
-}
-
-Routine UI_Manager::LevelEnd() {
-    TweenSystem* tw = tweens();
-
-    // 1. The banner fades in.
-    setShown(levelClearedCanv, true);
-    if (FadeGroup* g = levelClearedCanv.get(); g && tw) tweenAlpha(*tw, *g, 1, kBannerFadeIn);
-    co_await waitSeconds(kStepSeconds);
-
-    // 2. The camera pulls back.
-    setTrigger("Score");
-    co_await waitSeconds(kStepSeconds);
-
-    // 3. The earned cash, which goes on counting after the steps below.
-    startRoutine(RoundEndCash(kCashPerLevel));
-
-    // 4. The bonus progress step, while a plant is left to earn.
-    if (!bonusFinished) {
-        GetBonusProgress();
-        // The win is saved before the step lands on the bar: that save must already hold the step.
-        if (Image* tint = progressTint.get())
-            if (LevelManager* lm = LevelManager::Instance.get())
-                lm->BonusStepComing(std::clamp(tint->fillAmount - kBonusProgressStep, 0.0f, 1.0f));
-        co_await waitSeconds(kStepSeconds);
-        startRoutine(BonusProgressStep());
-    }
-    co_await waitSeconds(kStepSeconds);
-    // Without the bonus step the earned cash joins the total in this same frame: save after it, so
-    // that the stored total holds the level's cash.
-    co_await endOfFrame();
-
-    // 5. The save and the score board. The progress step is still filling: the icon's pop sees the
-    //    progress the level began with, the save the step's result.
-    GameSession* gs = session();
-    if (gs && gs->bonusProgress <= 0)
-        if (Image* icon = progressIcon.get())
-            if (SceneObject* parent = icon->object().parent())
-                pop(*parent, parent->localScale(), kIconPopSeconds, false);
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveGame();
-    GoToScoreboard(kBoardFadeIn);
-    co_await waitSeconds(kStepSeconds);
-
-    // 6. The continue control.
-    if (Button* b = tapToContinueBtn.get())
-        if (SceneObject* parent = b->object().parent()) parent->setActive(true);
-}
-
-Routine UI_Manager::BonusProgressStep() {
-    TweenSystem* tw = tweens();
-    FadeGroup* display = bonusProgrCanv.get();
-
-    // 1. The bonus display fades in.
-    setShown(bonusProgrCanv, true);
-    if (!display || !tw) co_return;
-    if (co_await tweenAlpha(*tw, *display, 1, kBonusFadeIn) == TweenEnd::Stopped) co_return;
-
-    // 2. Its tint fills one step less. The image keeps its fill inside 0..1, so the last step ends
-    //    at 0, not below.
-    Image* tint = progressTint.get();
-    if (!tint) co_return;
-    Tween& fill = tw->floatTo(
-        *tint, [tint] { return tint->fillAmount; },
-        [tint](float v) { tint->fillAmount = std::clamp(v, 0.0f, 1.0f); },
-        tint->fillAmount - kBonusProgressStep, kBonusFillSeconds);
-    if (co_await fill == TweenEnd::Stopped) co_return;
-
-    // 3. The game takes the new progress.
-    GameSession* gs = session();
-    if (Image* t = progressTint.get(); t && gs) gs->bonusProgress = t->fillAmount;
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->BonusStepLanded();
-}
-
-Routine UI_Manager::RoundEndCash(int cash) {
-    TweenSystem* tw = tweens();
-
-    // 1. The earned amount fades in, and the counter with it.
-    addedCash = cash;
-    setShown(roundCoinsCanv, true);
-    fadeCoins(1, kCounterFadeIn);
-    showNumber(addedCashText, cash);
-    TextLabel* label = addedCashText.get();
-    glm::vec3 base = label ? label->object().localScale() : glm::vec3(1);
-    if (FadeGroup* g = roundCoinsCanv.get(); g && tw) tweenAlpha(*tw, *g, 1, kEarnedFadeIn);
-    co_await waitSeconds(kStepSeconds);
-
-    // 2. It pops, counts down to 0, holds and fades away: one sequence, so that each part starts
-    //    where the last ended. Not awaited: it must reach its end also when the interface hides for
-    //    an interstitial, which stops this routine.
-    if (TextLabel* l = addedCashText.get()) pop(l->object(), base, kEarnedPopSeconds, true);
-    if (SceneObject* fx = coinFX.get()) fx->setActive(true);
-    if (tw) {
-        Sequence& seq = tw->sequence(*this);
-        seq.append(tw->intTo(
-                       *this, [this] { return addedCash; }, [this](int v) { addedCash = v; }, 0,
-                       kEarnedCountSeconds))
-            .appendCallback([self = handle<UI_Manager>()] {
-                if (UI_Manager* ui = self.get()) ui->Nullify();
-            })
-            .appendInterval(kEarnedHoldSeconds);
-        if (FadeGroup* g = roundCoinsCanv.get())
-            seq.append(tweenAlpha(*tw, *g, 0, kEarnedFadeOut)).appendCallback([group = roundCoinsCanv] {
-                setShown(group, false);
-            });
-        seq.play();
-    } else {
-        Nullify();
-    }
-
-    // 3. The total counts up by as much over the same time. The pay and the move on are stored in
-    //    one save, in the frame the pay joins the total.
-    UpdateCash(cash, kEarnedCountSeconds, false);
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveWonLevel();
-}
-
-void UI_Manager::Nullify() {
-    addedCash = 0;
-    if (TextLabel* l = addedCashText.get()) l->setText("0");
-}
-
-void UI_Manager::GoToScoreboard(float time) {
-    startRoutine(ScoreBoardIn(time));
-}
-
-Routine UI_Manager::ScoreBoardIn(float time) {
-    // 1. The board fades in; 2. then its continue control works.
-    setShown(scoreBoardCanv, true);
-    FadeGroup* g = scoreBoardCanv.get();
-    TweenSystem* tw = tweens();
-    if (g && tw && co_await tweenAlpha(*tw, *g, 1, time) == TweenEnd::Stopped) co_return;
-    ActivateScoreBoard();
-}
-
-void UI_Manager::ActivateScoreBoard() {
-    setAlpha(scoreBoardCanv, 1);
-    setButtonOn(tapToContinueBtn, true);
-}
-
-Routine UI_Manager::ScoreBoardOut() {
-    // 1. The board fades out; 2. then it is hidden and its continue control is off.
-    FadeGroup* g = scoreBoardCanv.get();
-    TweenSystem* tw = tweens();
-    if (g && tw && co_await tweenAlpha(*tw, *g, 0, kBoardFadeOut) == TweenEnd::Stopped) co_return;
-    Disable();
-}
-
-void UI_Manager::Disable() {
-    setAlpha(scoreBoardCanv, 0);
-    setButtonOn(tapToContinueBtn, false);
-    setShown(scoreBoardCanv, false);
-}
-
-bool UI_Manager::interstitialReady() const {
-    ADController* ads = ADController::Instance.get();
-    GameSession* gs = session();
-    LevelManager* lm = gs ? gs->lvlManager.get() : nullptr;
-    if (!lm) lm = LevelManager::Instance.get();
-    return ads && ads->isReady(ads->LevelEndAD) && lm && lm->allowInterstitial && ads->cooldownTimer == 0;
-}
-
-void UI_Manager::Continue() {
-    // One level end moves on once: a second tap while the board fades would skip a level.
-    if (continued_) return;
-    continued_ = true;
-    GameSession* gs = session();
-    if (interstitialReady()) {
-        if (gs)
-            gs->video_ads_available_void("video_ads_available", "interstitial", "The_end_level", "success",
-                                         true);
-        setTrigger("NextScene");
-        // The ad controller moves on when the advertisement closes.
-        if (ADController* ads = ADController::Instance.get()) ads->ShowInterstitial();
-        object().setActive(false);
-        return;
-    }
-    if (gs)
-        gs->video_ads_available_void("video_ads_available", "interstitial", "The_end_level", "not_available",
-                                     false);
-    startRoutine(FadeOutToNextLevel());
-}
-
-Routine UI_Manager::FadeOutToNextLevel() {
-    TweenSystem* tw = tweens();
-
-    // 1. The camera moves on; the board, the banner and the bonus display fade away.
-    setTrigger("NextScene");
-    startRoutine(ScoreBoardOut());
-    if (FadeGroup* g = levelClearedCanv.get(); g && tw)
-        tweenAlpha(*tw, *g, 0, kBannerFadeOut).onComplete([group = levelClearedCanv] {
-            setShown(group, false);
-        });
-    if (FadeGroup* g = bonusProgrCanv.get(); g && tw) tweenAlpha(*tw, *g, 0, kBonusFadeOut);
-
-    // 2. The counter fades last (no other fade of it stops this one); without it or without tweens
-    //    there is nothing to wait for.
-    stopCoinsFade();
-    FadeGroup* coins = coinsCanv.get();
-    if (coins && tw && co_await tweenAlpha(*tw, *coins, 0, kCounterFadeOut) == TweenEnd::Stopped) co_return;
-
-    // 3. The next level.
-    GameSession* s = GameSession::Instance.get();
-    if (LevelManager* lm = s ? s->lvlManager.get() : nullptr) lm->NextScene();
-}
-
-void UI_Manager::GoShopping() {
-    startRoutine(ScoreBoardOut());
-    if (ShopManager* shop = shopMng.get()) shop->ActivateShop();
-}
-
-// ---- Bonus plants ----
-
-void UI_Manager::GetBonusProgress() {
-    GameSession* gs = session();
-    if (!gs) return;
-    // A negative ID can only come from a damaged store; it names no plant.
-    if (gs->bonusID < 0 || gs->bonusID >= int(FoliageBonusSO.size())) {
-        bonusFinished = true;
-        return;
-    }
-    chosenBonusFoliage = FoliageBonusSO[size_t(gs->bonusID)];
-    if (Image* tint = progressTint.get()) tint->fillAmount = gs->bonusProgress;
-    if (Image* icon = progressIcon.get())
-        if (chosenBonusFoliage) icon->picture = chosenBonusFoliage->sprite;
-}
-
-void UI_Manager::ShowBonusOffer() {
-    HideStartButtons(false);
-    setTrigger("Score");
-    if (Image* img = bonusPlantImg.get())
-        if (chosenBonusFoliage) img->picture = chosenBonusFoliage->sprite;
-    GameSession* gs = session();
-    if (TimeManager* tm = gs ? gs->timeManager.get() : nullptr) tm->StopTime();
-    setShown(ADCanvas, true);
-    bonusAD = true;
-}
-
-void UI_Manager::ShowRewardedAD() {
-    ADController* ads = ADController::Instance.get();
-    bool ready = ads && ads->isReady(ads->BonusAD);
-    if (GameSession* gs = session())
-        gs->video_ads_available_void("video_ads_started", "rewarded", "get_item_in_store",
-                                     ready ? "success" : "not_available", ready);
-    if (ads) ads->ShowRewardedAD();
-}
-
-void UI_Manager::BonusOfferClose() {
-    // Once per offer: a second close would pass over the next plant unseen.
-    if (!bonusAD) return;
-    setShown(ADCanvas, false);
-    setTrigger("ScoreModeOut");
-    bonusAD = false;
-    GameSession* gs = session();
-    if (gs) {
-        gs->bonusProgress = 1;
-        gs->bonusID += 1;
-    }
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveGame();
-    if (TimeManager* tm = gs ? gs->timeManager.get() : nullptr) tm->StartTime();
 }
 
 // ---- Helpers ----

@@ -7,6 +7,7 @@
 #include "ui/BonusPlaneScriptableObject.h"
 
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 namespace bramble {
@@ -59,7 +60,6 @@ class UI_Manager : public Component {
     glm::vec2 defaultShopIconPos{0};
     glm::vec2 defaultLevelTabPos{0};
     bool bonusFinished = false;
-    bool bonusAD = false;
 
     static void declareSettings(Settings<UI_Manager>& s);
 
@@ -75,20 +75,18 @@ class UI_Manager : public Component {
     void ShowStartButtons();
     void HideStartButtons(bool hideCoins);
 
-    // Level end: the whole sequence, for the stage controller to start. Its steps run on the
-    // interface itself, so they end with it whoever started them.
+    // Level end: the whole sequence from the win to the next level, for the stage controller to
+    // start on its own object tied to the interface (it goes on while the interface hides for an
+    // interstitial).
     Routine LevelClearUI();
     void GoToScoreboard(float time);
-    void Continue();
     void GoShopping();
 
     // Bonus plants.
     void GetBonusProgress();
+    // Opens the offer of the complete plant: watch the rewarded advertisement for it, or decline.
     void ShowBonusOffer();
-    // The offer's watch control: asks for the rewarded advertisement.
-    void ShowRewardedAD();
-    // The offer's close control (and the reward's first step): the plant on offer is done with.
-    void BonusOfferClose();
+    bool bonusOfferOpen() const;
 
   protected:
     void onCreate() override;
@@ -99,8 +97,7 @@ class UI_Manager : public Component {
     void StopCounting(bool hideCoinsAfterUpdate);
     void countToTotal(float time, bool hideCoinsAfterUpdate);
     Routine CountCoinsIn(std::vector<float> landings, int from, int to);
-    // The level end's steps and the sequences it starts, each run by the interface itself.
-    Routine LevelEnd();
+    // The sequences the level end starts, each run by the interface itself.
     Routine BonusProgressStep();
     Routine RoundEndCash(int cash);
     void Nullify();
@@ -108,8 +105,11 @@ class UI_Manager : public Component {
     void ActivateScoreBoard();
     Routine ScoreBoardOut();
     void Disable();
-    Routine FadeOutToNextLevel();
+    // What the continue control leads to: an interstitial, or the interface's fade-out.
+    Routine Continue();
     bool interstitialReady() const;
+    Routine BonusOffer();
+    Handle<Button> offerControl(const char* action) const;
 
     TweenSystem* tweens() const;
     GameSession* session() const;
@@ -126,7 +126,6 @@ class UI_Manager : public Component {
     TweenId tabSlide_, shopSlide_;
     TweenId iconPunch_;
     bool coinsLanding_ = false; // the count follows flying coins: no rattle of its own
-    bool continued_ = false;
 };
 
 } // namespace bramble

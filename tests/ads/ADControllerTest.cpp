@@ -7,6 +7,9 @@
 #include "platform/ui/TextLabel.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace bramble::testing {
 namespace {
@@ -24,6 +27,77 @@ TEST(ADController, GivesTheKeyInitialisesAndLoadsBothUnitsOnceInitialised) {
     EXPECT_EQ(a.net->calls[2].unit, "BonusAD");
     for (auto& line : a.rig.headless().log().lines())
         EXPECT_EQ(line.text.find(a.net->key), std::string::npos) << line.text;
+}
+
+struct ShowAsker : Component {
+    std::optional<AdShowResult> result;
+    Routine ask(std::string unit) { result = co_await ADController::Instance->show(unit); }
+};
+
+// What the asker of a show hears, for each way a show can end.
+TEST(ADController, AShowTellsItsAskerHowItEnded) {
+    using E = AdEventType;
+    struct Case {
+        const char* name;
+        const char* unit;
+        bool ready;
+        std::vector<E> events; // said one frame apart, the network still covering the screen
+        bool leavesScreen;     // then nothing is on screen any more
+        std::optional<AdShowResult> heard;
+    };
+    for (const Case& c : {
+             Case{"closed", "LevelEndAD", true, {E::Displayed, E::Hidden}, false, AdShowResult::Shown},
+             Case{"paid", "BonusAD", true, {E::Displayed, E::RewardReceived}, false, AdShowResult::Rewarded},
+             Case{"paid after its close",
+                  "BonusAD",
+                  true,
+                  {E::Hidden, E::RewardReceived},
+                  false,
+                  AdShowResult::Rewarded},
+             Case{"closed without paying",
+                  "BonusAD",
+                  true,
+                  {E::Displayed, E::Hidden},
+                  false,
+                  AdShowResult::Shown},
+             Case{"failed to display", "BonusAD", true, {E::DisplayFailed}, false, AdShowResult::Failed},
+             Case{"not ready", "BonusAD", false, {}, false, AdShowResult::Failed},
+             Case{"gone without a close", "LevelEndAD", true, {E::Displayed}, true, AdShowResult::NotClosed},
+             Case{"rewarded gone without a close", "BonusAD", true, {}, true, AdShowResult::NotClosed},
+             Case{"still on screen", "LevelEndAD", true, {E::Displayed}, false, std::nullopt},
+         }) {
+        SCOPED_TRACE(c.name);
+        AdRig a;
+        if (c.ready) a.net->ready.insert(c.unit);
+        auto* asker = a.world().createObject("Asker")->addComponent<ShowAsker>();
+        asker->startRoutine(asker->ask(c.unit));
+        AdFormat format = std::string_view(c.unit) == "BonusAD" ? AdFormat::Rewarded : AdFormat::Interstitial;
+        for (E e : c.events) {
+            a.net->say(format, e, c.unit);
+            a.frames(1);
+        }
+        if (c.leavesScreen) a.net->onScreen = false;
+        a.realRun(3);
+        EXPECT_EQ(asker->result, c.heard);
+    }
+}
+
+// Asked while another shows, a show fails at once and the one on screen still ends as it does.
+TEST(ADController, OneShowAtATime) {
+    AdRig a;
+    a.net->ready = {"LevelEndAD", "BonusAD"};
+    auto* first = a.world().createObject("First")->addComponent<ShowAsker>();
+    auto* second = a.world().createObject("Second")->addComponent<ShowAsker>();
+    first->startRoutine(first->ask("BonusAD"));
+    second->startRoutine(second->ask("LevelEndAD"));
+    EXPECT_EQ(second->result, AdShowResult::Failed);
+    EXPECT_EQ(a.net->count("showInterstitial"), 0);
+    a.net->say(AdFormat::Rewarded, AdEventType::RewardReceived, "BonusAD");
+    a.net->say(AdFormat::Rewarded, AdEventType::RewardReceived, "BonusAD"); // a second pays nothing
+    a.frames(1);
+    EXPECT_EQ(first->result, AdShowResult::Rewarded);
+    EXPECT_TRUE(a.rig.headless().log().contains(
+        "A reward came with no advertisement waiting for it; nothing granted"));
 }
 
 TEST(ADController, ASecondControllerDestroysItself) {
@@ -109,7 +183,7 @@ TEST(ADController, AMalformedKeyTurnsTheAdsOffWithOneErrorLine) {
             EXPECT_EQ(line.text.find(c.key), std::string::npos) << "the key is never written";
         }
         EXPECT_EQ(errors, 1);
-        a.ads->ShowRewardedAD();
+        (void)a.ads->show("BonusAD");
         EXPECT_EQ(a.net->count("showRewarded"), 0);
     }
 }
@@ -122,7 +196,7 @@ TEST(ADController, ShowRewardedReportsStartAndWatch) {
         if (ready) a.net->ready.insert("BonusAD");
         auto& analytics = a.rig.headless().analytics();
         analytics.clear();
-        a.ads->ShowRewardedAD();
+        (void)a.ads->show("BonusAD");
         EXPECT_EQ(a.net->count("showRewarded"), ready ? 1 : 0);
         ASSERT_EQ(analytics.names(), (std::vector<std::string>{"video_ads_started", "video_ads_watch"}));
         for (auto& e : analytics.events()) {
@@ -139,7 +213,7 @@ TEST(ADController, ShowInterstitialAsksTheReadinessAgainAfterTheShow) {
     a.net->ready.insert("LevelEndAD");
     auto& analytics = a.rig.headless().analytics();
     analytics.clear();
-    a.ads->ShowInterstitial();
+    (void)a.ads->show("LevelEndAD");
     EXPECT_EQ(a.net->count("showInterstitial"), 1);
     ASSERT_EQ(analytics.count("video_ads_started"), 1);
     EXPECT_EQ(analytics.first("video_ads_started")->stringParam("result"), "success");
@@ -149,13 +223,16 @@ TEST(ADController, ShowInterstitialAsksTheReadinessAgainAfterTheShow) {
     EXPECT_EQ(analytics.first("video_ads_watch")->boolParam("connection"), false);
 }
 
-TEST(ADController, TheBannerIsCreatedAtTheBottomAndShown) {
+// The banner's unit and place come from the controller's settings, not the network's defaults.
+TEST(ADController, TheBannerIsCreatedForItsUnitAtTheBottomAndShown) {
     AdRig a;
+    a.ads->BannerAD = "Strip";
     a.ads->CreateBanner();
     EXPECT_TRUE(a.ads->bannerCreated);
-    EXPECT_EQ(a.net->count("createBanner"), 1);
+    ASSERT_EQ(a.net->count("createBanner"), 1);
+    EXPECT_EQ(a.net->bannerPosition, BannerPosition::BottomCenter);
     EXPECT_EQ(a.net->count("showBanner"), 1);
-    EXPECT_EQ(a.net->calls.back().unit, "BannerAD");
+    EXPECT_EQ(a.net->calls.back().unit, "Strip") << "the banner created is the one shown";
 }
 
 TEST(ADController, WithoutANetworkNothingIsEverReady) {
@@ -165,8 +242,8 @@ TEST(ADController, WithoutANetworkNothingIsEverReady) {
     rig.frames(2);
     EXPECT_TRUE(ads->adsOff());
     EXPECT_FALSE(ads->isReady("BonusAD"));
-    ads->ShowRewardedAD();
-    ads->ShowInterstitial();
+    (void)ads->show("BonusAD");
+    (void)ads->show("LevelEndAD");
     ads->CreateBanner();
     rig.frames(200);
     EXPECT_TRUE(ads->bannerCreated);
@@ -180,7 +257,7 @@ TEST(TestAdCardsOnScreen, CardsAndBannerNeverShowTheKey) {
     rig.frames(3);
     ASSERT_TRUE(ads->isReady("LevelEndAD"));
     ads->CreateBanner();
-    ads->ShowInterstitial();
+    (void)ads->show("LevelEndAD");
     rig.frames(2);
     auto* cards = rig.world().system<TestAdCards>();
     ASSERT_TRUE(cards->cardShown());

@@ -9,7 +9,9 @@
 #include "ui/RewardCard.h"
 #include "ui/ShopFixture.h"
 
+#include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace bramble::testing {
 namespace {
@@ -51,6 +53,15 @@ struct AdLevel {
         r.run(5.1);
     }
     int unlocked(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
+    // The offer's controls, pressed.
+    void press(const std::string& action) {
+        for (Button* b : ui().ADCanvas->object().getComponentsInChildren<Button>(true))
+            if (std::find(b->clickActions.begin(), b->clickActions.end(), action) != b->clickActions.end())
+                return b->click();
+        ADD_FAILURE() << "no control " << action;
+    }
+    void watch() { press("ShowRewardedAD"); }
+    void decline() { press("BonusOfferClose"); }
 };
 
 // ---- The level end's interstitial ----
@@ -71,7 +82,7 @@ TEST(LevelEndInterstitial, RunsOnlyWhenReadyAllowedAndCooledDown) {
         a.lm().allowInterstitial = c.allowed;
         a.toScoreBoard();
         a.ads->cooldownTimer = c.cooldown;
-        a.ui().Continue();
+        a.ui().tapToContinueBtn->click();
         EXPECT_EQ(a.net->count("showInterstitial"), c.runs ? 1 : 0);
         EXPECT_EQ(a.analytics().first("video_ads_available")->stringParam("result"),
                   c.runs ? "success" : "not_available");
@@ -84,7 +95,7 @@ TEST(LevelEndInterstitial, AfterTheCloseTheNextLevelComesOneRealSecondLater) {
     AdLevel a;
     a.net->ready.insert("LevelEndAD");
     a.toScoreBoard();
-    a.ui().Continue();
+    a.ui().tapToContinueBtn->click();
     int played = a.lm().levelsPlayed;
     float coins = a.ui().coinsCanv->alpha;
     a.world().time().setTimeScale(0.2f); // the wait is real time whatever the scale
@@ -116,7 +127,7 @@ TEST(LevelEndInterstitial, ADisplayFailureOrAMissingCloseStillMovesOnOnce) {
         AdLevel a;
         a.net->ready.insert("LevelEndAD");
         a.toScoreBoard();
-        a.ui().Continue();
+        a.ui().tapToContinueBtn->click();
         int played = a.lm().levelsPlayed;
         if (displayFails) {
             a.net->onScreen = false;
@@ -159,9 +170,9 @@ TEST(BonusOffer, TheStageControllerOpensItOneRealSecondAfterTheStartWhenEverythi
         a.world().createObject("Stage")->addComponent<StageController>();
         a.r.h.rig.frames(1);
         a.realRun(0.95);
-        EXPECT_FALSE(a.ui().bonusAD);
+        EXPECT_FALSE(a.ui().bonusOfferOpen());
         a.realRun(0.1);
-        EXPECT_EQ(a.ui().bonusAD, c.opens);
+        EXPECT_EQ(a.ui().bonusOfferOpen(), c.opens);
         EXPECT_EQ(Hud::shown(a.ui().ADCanvas), c.opens);
     }
 }
@@ -171,7 +182,7 @@ TEST(BonusOffer, ShowsThePlantAndStopsTime) {
     a.gs().bonusID = 1;
     a.ui().GetBonusProgress();
     a.ui().ShowBonusOffer();
-    EXPECT_TRUE(a.ui().bonusAD);
+    EXPECT_TRUE(a.ui().bonusOfferOpen());
     EXPECT_EQ(a.ui().bonusPlantImg->picture, "plant_1");
     EXPECT_TRUE(a.r.h.cam->isTriggerSet("Score"));
     a.realRun(1.2);
@@ -201,7 +212,7 @@ TEST(BonusOffer, TheRewardGrantsThePlantAsATombTree) {
         a.net->ready.insert("BonusAD");
         a.ui().ShowBonusOffer();
         a.analytics().clear();
-        a.ui().ShowRewardedAD();
+        a.watch();
         EXPECT_EQ(a.analytics().count("video_ads_started"), 2) << "the offer's and the controller's";
         EXPECT_EQ(a.analytics().count("video_ads_watch"), 1);
         a.say(AdFormat::Rewarded, AdEventType::Displayed);
@@ -212,7 +223,7 @@ TEST(BonusOffer, TheRewardGrantsThePlantAsATombTree) {
         EXPECT_TRUE(a.r.slot(2, id).isPurchased) << "the shop was refreshed";
         EXPECT_EQ(a.r.store().getInt("ActiveTomb"), id);
         EXPECT_EQ(a.r.stored("UnlockedTrees")[size_t(id)], 1);
-        EXPECT_FALSE(a.ui().bonusAD);
+        EXPECT_FALSE(a.ui().bonusOfferOpen());
         EXPECT_FALSE(Hud::shown(a.ui().ADCanvas));
         EXPECT_EQ(a.gs().bonusID, 1);
         EXPECT_EQ(a.gs().bonusProgress, 1);
@@ -229,7 +240,7 @@ TEST(BonusOffer, TheWonPlantIsConfirmedByACardThatHoldsNothingUp) {
     a.net->ready.insert("BonusAD");
     a.ui().ShowBonusOffer();
     a.realRun(1); // time stopped behind the offer
-    a.ui().ShowRewardedAD();
+    a.watch();
     a.say(AdFormat::Rewarded, AdEventType::Displayed);
     a.say(AdFormat::Rewarded, AdEventType::RewardReceived);
     const auto& plant = a.ui().FoliageBonusSO[0];
@@ -249,8 +260,8 @@ TEST(BonusOffer, ClosingItLosesThePlant) {
     AdLevel a;
     a.gs().bonusProgress = 0;
     a.ui().ShowBonusOffer();
-    a.ui().BonusOfferClose();
-    a.ui().BonusOfferClose(); // a second tap passes over nothing
+    a.decline();
+    a.decline(); // a second tap passes over nothing
     EXPECT_EQ(a.gs().bonusID, 1);
     EXPECT_EQ(a.gs().bonusProgress, 1);
     EXPECT_EQ(a.gs().tombTreeID, 0);
@@ -268,20 +279,20 @@ TEST(BonusOffer, AnAdvertisementThatNeverPaysLeavesTheOfferUsable) {
         AdLevel a;
         a.net->ready.insert("BonusAD");
         a.ui().ShowBonusOffer();
-        a.ui().ShowRewardedAD();
+        a.watch();
         a.say(AdFormat::Rewarded, end);
         a.realRun(1);
-        EXPECT_TRUE(a.ui().bonusAD);
+        EXPECT_TRUE(a.ui().bonusOfferOpen());
         EXPECT_EQ(a.world().time().timeScale(), 0.0f) << "time stays stopped behind the offer";
         EXPECT_EQ(a.gs().tombTreeID, 0);
-        a.ui().BonusOfferClose();
-        EXPECT_FALSE(a.ui().bonusAD);
+        a.decline();
+        EXPECT_FALSE(a.ui().bonusOfferOpen());
     }
 }
 
 // ---- The reward ----
 
-// With no offer open, a reward is a free pick in the open tab, whichever screen asked for it.
+// The shop's request pays out as a free pick in the open tab.
 TEST(Reward, WithNoOfferOpenItIsAFreeShopPick) {
     AdLevel a(ShopSetup{.cash = 0});
     a.r.open();
@@ -300,7 +311,7 @@ TEST(Reward, WithNothingToPickItSaysSo) {
     a.r.open();
     a.r.shop->SelectTab(2); // every locked tree is a bonus plant's
     a.net->ready.insert("BonusAD");
-    a.ads->ShowRewardedAD();
+    a.r.shop->RandomSelectAD();
     a.say(AdFormat::Rewarded, AdEventType::RewardReceived);
     a.r.run(4);
     EXPECT_FALSE(a.log().containsSubstring("Reward granted"));
@@ -322,7 +333,7 @@ TEST(Reward, OncePerShowWhenItComesTwiceOrLate) {
         AdLevel a;
         a.r.open();
         a.net->ready.insert("BonusAD");
-        a.ads->ShowRewardedAD();
+        a.r.shop->RandomSelectAD();
         for (E e : c.events)
             a.say(AdFormat::Rewarded, e);
         a.r.run(8);

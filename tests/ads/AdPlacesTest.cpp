@@ -39,10 +39,7 @@ TEST(AdSound, SilentWhileACardShowsThenAsThePlayerHadIt) {
         std::string unit = rewarded ? "BonusAD" : "LevelEndAD";
         a.net->ready.insert(unit);
 
-        if (rewarded)
-            a.ads->ShowRewardedAD();
-        else
-            a.ads->ShowInterstitial();
+        (void)a.ads->show(unit);
         EXPECT_TRUE(audio->interrupted()) << "from the show on";
         a.frames(30);
         playSound(a.world(), "shot");

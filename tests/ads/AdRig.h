@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class FakeAdNetwork final : public AdNetwork {
     std::set<std::string, std::less<>> ready;
     std::string key;
     bool onScreen = false;
+    std::optional<BannerPosition> bannerPosition;
     World* world = nullptr;
 
     void setSdkKey(std::string k) override { key = std::move(k); }
@@ -36,7 +38,10 @@ class FakeAdNetwork final : public AdNetwork {
     void showRewarded(std::string_view u) override { show("showRewarded", u); }
     bool isReady(std::string_view u) const override { return ready.count(u) > 0; }
     bool showingFullScreen() const override { return onScreen; }
-    void createBanner(std::string_view u, BannerPosition) override { record("createBanner", u); }
+    void createBanner(std::string_view u, BannerPosition p) override {
+        record("createBanner", u);
+        bannerPosition = p;
+    }
     void showBanner(std::string_view u) override { record("showBanner", u); }
 
     void say(AdFormat f, AdEventType t, std::string unit) {

@@ -26,7 +26,7 @@ TEST(Continue, WithoutAnInterstitialFadesOutAndThenMovesOn) {
     auto& analytics = h.rig.headless().analytics();
     analytics.clear();
 
-    h.ui->Continue();
+    h.ui->tapToContinueBtn->click();
     const auto* report = analytics.last("video_ads_available");
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->stringParam("ad_type"), "interstitial");
@@ -62,7 +62,7 @@ TEST(Continue, MovesOnOncePerLevelEnd) {
     ASSERT_EQ(h.rig.headless().analytics().count("video_ads_available"), 1); // the tap reached Continue
     input.tap(px);
     h.rig.frames(3);
-    h.ui->Continue();
+    h.ui->tapToContinueBtn->click();
     h.run(1.5);
     EXPECT_EQ(h.rig.levelManager()->levelsPlayed, 1);
     EXPECT_EQ(h.rig.headless().analytics().count("video_ads_available"), 1);

@@ -87,7 +87,8 @@ struct Hud {
     float tabY() const { return canvasPosition(*ui->progressBar->getComponent<UiRect>()).y; }
     std::string cashShown() const { return ui->cashText->text; }
     bool continueShown() const { return ui->tapToContinueBtn->object().parent()->activeSelf(); }
-    void startLevelEnd() { runner->startRoutine(ui->LevelClearUI()); }
+    // As the stage controller starts it: on its own object, tied to the interface.
+    void startLevelEnd() { runner->startRoutine(ui->LevelClearUI(), ui->handle()); }
 };
 
 } // namespace bramble::testing

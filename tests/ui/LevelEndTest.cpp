@@ -197,8 +197,8 @@ TEST(LevelEnd, CompletePlantPopsTheIcon) {
     }
 }
 
-// The stage controller starts the level end, but it acts on the interface alone: once the interface
-// (the manager, or its whole object) goes, no later step runs, and nothing touches what went.
+// The stage controller runs the level end tied to the interface: once the interface (the manager,
+// or its whole object) goes, no later step runs, and nothing touches what went.
 TEST(LevelEnd, StopsWithTheInterface) {
     struct Case {
         double at;

@@ -32,7 +32,7 @@ TEST(LevelScene, TheCameraClipsFollowTheLevelEndsTriggers) {
     EXPECT_NEAR(cam->localPosition().z, -0.8f, 1e-3f);
     EXPECT_NEAR(cam->localPosition().y, 0.35f, 1e-3f);
     rig.run(3.5);
-    ui->Continue();
+    ui->tapToContinueBtn->click();
     rig.run(1.05);
     EXPECT_NEAR(cam->localPosition().z, 1.2f, 1e-3f);
 }

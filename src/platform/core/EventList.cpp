@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bramble {
 
@@ -15,6 +16,10 @@ void EventList::raise() {
     auto snapshot = listeners_;
     for (auto& l : snapshot)
         if (l.owner && l.fn) l.fn();
+    // Taken first: a waiter woken here may wait on this list again, for the raise after this one.
+    auto waiters = std::exchange(once_, {});
+    for (auto& fn : waiters)
+        if (fn) fn();
 }
 
 size_t EventList::liveCount() const {

@@ -13,6 +13,8 @@ class Component;
 class EventList {
   public:
     void add(Component& owner, std::function<void()> fn);
+    // Called at the next raise only, after the listeners (what NextRaise waits with).
+    void once(std::function<void()> fn) { once_.push_back(std::move(fn)); }
     void raise();
     size_t size() const { return listeners_.size(); }
     size_t liveCount() const;
@@ -24,6 +26,7 @@ class EventList {
         std::function<void()> fn;
     };
     std::vector<Listener> listeners_;
+    std::vector<std::function<void()>> once_;
 };
 
 } // namespace bramble

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/EventList.h"
+#include "platform/core/NextRaise.h"
 #include "platform/core/TypeRegistry.h"
 
 #include <string>
@@ -28,6 +29,8 @@ class Button : public Component {
     bool held() const { return held_; }
     // What a completed press does (also for tests and the autoplay bot).
     void click();
+    // For a routine: co_await button.pressed() resumes inside the next completed press.
+    NextRaise pressed() { return NextRaise(onClick); }
     Color tint() const;
 
     static void declareSettings(Settings<Button>& s) {

@@ -1,5 +1,6 @@
 #include "Journal.h"
 #include "platform/core/EventList.h"
+#include "platform/core/NextRaise.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,46 @@ TEST(EventList, CallsInOrderAndSkipsListenersWhoseComponentIsGone) {
     heard.clear();
     onWin.raise();
     EXPECT_EQ(heard.size(), 3u);
+}
+
+// A routine waiting on two lists hears the first raised, inside that raise, and only it: the other
+// list's later raise can't wake the routine's next wait.
+TEST(EventList, NextRaiseWakesOnTheFirstListRaisedOnly) {
+    HeadlessWorld w;
+    EventList watch, decline, again;
+    auto* r = w.object("R")->addComponent<Runner>();
+    std::vector<std::string> heard;
+    r->startRoutine([](EventList& a, EventList& b, EventList& c, std::vector<std::string>& out) -> Routine {
+        int first = co_await NextRaise(a, b);
+        out.push_back("first " + std::to_string(first));
+        int next = co_await NextRaise(c);
+        out.push_back("next " + std::to_string(next));
+    }(watch, decline, again, heard));
+    w.frames(2);
+    EXPECT_TRUE(heard.empty());
+    decline.raise();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1"})) << "resumed inside the raise";
+    watch.raise(); // the list not chosen: ignored, though its waiter is still in it
+    decline.raise();
+    EXPECT_EQ(heard.size(), 1u);
+    again.raise();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "next 0"}));
+}
+
+// A waiting routine whose runner goes is gone with it: the raise wakes nothing.
+TEST(EventList, NextRaiseOfAStoppedRoutineWakesNothing) {
+    HeadlessWorld w;
+    EventList pressed;
+    auto* r = w.object("R")->addComponent<Runner>();
+    bool resumed = false;
+    r->startRoutine([](EventList& e, bool& out) -> Routine {
+        co_await NextRaise(e);
+        out = true;
+    }(pressed, resumed));
+    r->object().destroy();
+    w.frames(1);
+    pressed.raise();
+    EXPECT_FALSE(resumed);
 }
 
 TEST(DelayedCalls, RunOnceWhenDueUnlessCancelled) {

@@ -1,4 +1,5 @@
 #include "Journal.h"
+#include "platform/core/SceneLoadAwaiter.h"
 #include "support/HeadlessWorld.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,28 @@ TEST(SceneLoads, BackgroundLoadIsHeldUntilActivationIsAllowed) {
     EXPECT_TRUE(bad->isDone);
     EXPECT_NE(bad->error.find("the floor is missing"), std::string::npos);
     EXPECT_EQ(w->activeScene()->name(), "Level");
+}
+
+// A routine awaiting a held background load resumes once it is built, still held back; awaiting a
+// load that failed resumes at the next frame instead of waiting for good.
+TEST(SceneLoads, SceneLoadedResumesWhenTheLoadIsHeldOrFailed) {
+    Scenes f;
+    auto& w = f.w;
+    auto* r = w.object("Waiter")->addComponent<Runner>();
+    r->object().keepAcrossLoads();
+    std::vector<std::string> heard;
+    auto wait = [](std::shared_ptr<AsyncSceneLoad> op, std::vector<std::string>& out) -> Routine {
+        co_await sceneLoaded(op);
+        out.push_back(op->error.empty() ? "held" : "failed");
+    };
+    auto op = w->loadSceneInBackground(1);
+    r->startRoutine(wait(op, heard));
+    w.frames(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"held"}));
+    EXPECT_EQ(w->activeScene()->name(), "Menu") << "awaiting it doesn't let it go live";
+    r->startRoutine(wait(w->loadSceneInBackground(2), heard));
+    w.frames(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"held", "failed"}));
 }
 
 } // namespace
