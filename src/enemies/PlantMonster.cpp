@@ -113,10 +113,14 @@ Routine PlantMonster::EatingSequence() {
     co_await waitSeconds(1.0);
     co_await waitSeconds(0.1);
 
-    // With no enemy left to hunt the monster stays where it is, idle, for good.
+    // With nothing left to eat the monster leaves as it would after a meal, rather than
+    // standing grown and idle in the way (or half off-screen) for the rest of the level.
     while (!targetInReach()) {
         FindTarget();
-        if (!enabled()) co_return; // the list is empty
+        if (!enabled()) {
+            co_await RunAway();
+            co_return;
+        }
         co_await waitSeconds(kReachTestSeconds);
     }
 
@@ -134,12 +138,16 @@ Routine PlantMonster::EatingSequence() {
     }
     target.reset();
     co_await waitSeconds(1.0);
+    co_await RunAway();
+}
 
-    model = plantMonster.get();
+Routine PlantMonster::RunAway() {
+    TweenSystem* tweens = TweenSystem::of(world());
+    SceneObject* model = plantMonster.get();
     GameSession* gs = GameSession::Instance.get();
     PlayerController* player = gs ? gs->playerCtrl.get() : nullptr;
     SceneObject* runPoint = player ? player->plantRunPoint.get() : nullptr;
-    if (!model || !runPoint) co_return; // nowhere to run: it stays with its meal
+    if (!model || !runPoint) co_return; // nowhere to run: it stays where it is
     lookVector = atOwnHeight(runPoint->position());
     if (tweens) tweens->lookAt(*model, lookVector, kTurnSeconds).setEase(Ease::OutSine);
     co_await waitSeconds(1.0);

@@ -13,7 +13,8 @@ class FixedJoint;
 
 // A dormant plant in a stage. A seed wakes it: the monster grows out, follows the nearest enemy,
 // snaps it up when it comes within reach, holds it in its jaws and runs off to the player's
-// plantRunPoint, where it disappears. It eats one enemy. Distances are measured from this object.
+// plantRunPoint, where it disappears. It eats one enemy; with none left to eat it runs off unfed. Distances
+// are measured from this object.
 class PlantMonster : public Component {
     BRAMBLE_COMPONENT(PlantMonster)
   public:
@@ -32,6 +33,8 @@ class PlantMonster : public Component {
     void Initialize();
     void FindTarget();
     Routine EatingSequence();
+    // Turns to the player's plantRunPoint and runs there, then hides the whole plant.
+    Routine RunAway();
 
   protected:
     void onStart() override;

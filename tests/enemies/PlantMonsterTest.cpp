@@ -129,8 +129,9 @@ TEST_F(PlantMonsters, ATargetKilledByAVineWhileHunted) {
     }
 }
 
-// With nobody to hunt (none at all, or none left) the monster stays grown where it stands.
-TEST_F(PlantMonsters, WithNoEnemyLeftItStaysIdleAndQuiet) {
+// With nobody to hunt (none at all, or none left) the monster runs off unfed, as after a meal:
+// it turns to the run point, runs there and is gone, holding nothing.
+TEST_F(PlantMonsters, WithNoEnemyLeftItRunsAwayUnfed) {
     for (bool anyAtAll : {false, true}) {
         SCOPED_TRACE(anyAtAll);
         open();
@@ -138,19 +139,21 @@ TEST_F(PlantMonsters, WithNoEnemyLeftItStaysIdleAndQuiet) {
         EnemyController* far = anyAtAll ? plainEnemy({8, 0, 10}, {8, 0.15f, 10}) : nullptr;
         wake(p);
         rig.run(2);
+        EXPECT_TRUE(p->object().activeSelf());
         if (far) {
             far->Kill(false, false);
             stage->currentEnemies.clear();
         }
-        size_t lines = rig.headless().log().lines().size();
-        rig.run(20);
-        EXPECT_FALSE(p->enabled());
-        EXPECT_TRUE(p->object().activeSelf());
-        EXPECT_TRUE(model(p)->activeSelf());
-        EXPECT_NEAR(model(p)->localScale().x, 2, 1e-4f);
-        EXPECT_EQ(glm::length(model(p)->localPosition()), 0);
+        double left = rig.now();
+        ASSERT_GE(until([&] { return !p->object().activeSelf(); }, 8), 0);
+        // It notices at the next reach test (the first at 1.6 s, with nobody there at all), then
+        // turns for a second and runs for four.
+        double noticed = anyAtAll ? 0.1 : kFirstTest - 2;
+        EXPECT_NEAR(rig.now() - left, noticed + 5, 0.15);
+        glm::vec3 goal = rig.session().playerCtrl->plantRunPoint->position();
+        goal.y = 0;
+        EXPECT_LT(glm::distance(model(p)->position(), goal), 1e-3f);
         EXPECT_FALSE(p->grabJoint->connectedBody);
-        EXPECT_LE(rig.headless().log().lines().size(), lines + 2); // the far one's tomb, no more
     }
 }
 
