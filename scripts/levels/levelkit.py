@@ -474,6 +474,38 @@ class LevelBuilder:
         o = self.thing(stage, "Pointer", (0, 0, 0), name=f"Pointer {grabber_oid}", overrides=over)
         o["position"] = r3((gx, self.stops[stage][0][1] - EYE_HEIGHT, gz))
 
+    def coin_crate(self, stage, local, yaw=0.0, oid=None, pointer=False):
+        """A crate of coins off the lane. With `pointer`, its coin box is a copy of its own placed in
+        the crate (the crate's is switched off), so that a pointer can name it and stand over it."""
+        if not pointer:
+            return self.thing(stage, "Crate_Coins", local, yaw=yaw, oid=oid, facing=False)
+        box = f"{oid}Box"
+        over = [{"path": "CoinBox", "active": False},
+                {"component": "DestructibleObject",
+                 "fields": {"scriptsToRunOnDestroy": [{"ref": box, "component": "CoinBox"}]}}]
+        crate = self.thing(stage, "Crate_Coins", local, yaw=yaw, oid=oid, overrides=over, facing=False)
+        crate["children"] = [{"id": box, "template": "CoinBox", "name": "CoinBox", "position": [0, 0.05, 0]}]
+        cx, cy, cz = crate["position"]
+        over = [{"component": "Pointer", "fields": {"coinBox": {"ref": box, "component": "CoinBox"},
+                                                    "vector": r3((cx, cy, cz))}},
+                {"path": "Arm/Hand", "position": [0, cy + 2.3, 0]}]
+        o = self.thing(stage, "Pointer", (0, 0, 0), name=f"Pointer {oid}", overrides=over)
+        o["position"] = r3((cx, cy, cz))
+        return crate
+
+    def heavy(self, stage, mass, which):
+        """Enemies `which` (by order of arrival) of a stage weigh `mass` times as much: a mass changer
+        over them, so barrels and taps fling them less."""
+        for i in which:
+            self.stages[stage][i]["heavy"] = mass
+        self.world_objects.setdefault(stage, []).append("MassChanger")
+
+    def force_tool(self, stage):
+        """While the stage's root is on, a tap also knocks the ragdoll limb under the finger."""
+        self.stage_things.setdefault(stage, []).append(
+            {"name": "ForceApplier", "components": [{"type": "ForceApplier", "fields": {"layerAffect": ["Ragdoll"]}}]})
+        self.world_objects.setdefault(stage, []).append("ForceApplier")
+
     # The track: each stop with a handle waypoint before and after it along its heading, so that the
     # camera faces the stage's heading when it stands there. The handles stand a third of the way to
     # the neighbouring stops, so a move glides at an even pace. Stop k sits at path position 3k.
@@ -559,8 +591,13 @@ class LevelBuilder:
         for k, sid in enumerate(stage_ids):
             children = []
             if enemy_template_ready and k < len(self.stages):
+                heavy = []
                 for i, e in enumerate(self.stages[k]):
-                    children.append(enemy_entry(e, i))
+                    (heavy if e.get("heavy") else children).append(enemy_entry(e, i))
+                if heavy:
+                    mass = max(e.get("heavy", 0) for e in self.stages[k])
+                    children.append({"name": "Heavy", "components": [
+                        {"type": "MassChanger", "fields": {"massMult": mass}}], "children": heavy})
             children.extend(self.stage_things.get(k, []))
             entry = {"id": sid, "name": f"Stage {k}", "children": children}
             if k in self.stage_comps:

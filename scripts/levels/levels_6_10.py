@@ -3,20 +3,8 @@ choice: a barrel beside a group, a door to shoot open before moving on, a crate 
 path, a ceiling grabber over the lane, a plant monster by the way in, spikes on an enemy's route,
 a lift rising at the side. Placed like the enemies, in the frame of the stage's stop (+Z ahead)."""
 
+from layouts import BRIDGE, GAP, door_frame
 from levelkit import LevelBuilder, Palette
-
-GAP = 34.0  # stops this far apart: a stage's enemies start at most 25 ahead, its door at 28
-BRIDGE = (26.0, 30.0)  # a vine bridge's gap, from a stop: beyond the stage's enemies, before the next stop
-
-
-def door_frame(S, P, z, opening=3.4, half_width=6.0, height=3.4, name="Gate"):
-    """Walls across the lane either side of a door's opening."""
-    side = half_width - opening / 2
-    for s, sx in (("L", -1), ("R", 1)):
-        S.wall(f"{name} Wall {s}", (sx * (opening / 2 + side / 2), 0, z), (side, height, 0.6), P["Stone"],
-               P["StoneTrim"])
-    S.box(f"{name} Lintel", (0, height + 0.3, z), (opening + 0.6, 0.6, 0.6), P["StoneTrim"])
-
 
 def beam(S, P, z, y, half_width=6.0, name="Beam"):
     """A ceiling beam across the lane, for a grabber to hang from (ceilings are ground for tombs)."""
@@ -67,8 +55,8 @@ def level_6():
 
 
 # Level 7: the glasshouse. A plant monster by the way in, a ceiling grabber under a roof beam with
-# its pointer, thorny patches that catch a leg. The grabbers hang over the lane, within the enemies'
-# reach of the camera: one held up can't strike.
+# its pointer, thorny patches that catch a leg; in the last bay a tap knocks the limb it strikes. The
+# grabbers hang over the lane, within the enemies' reach of the camera: one held up can't strike.
 def level_7():
     L = LevelBuilder("Level_7", "Level 7: the glasshouse")
     L.lighting((60, 20, 0), "#F4FFE8", 0.58,
@@ -76,11 +64,11 @@ def level_7():
     P = Palette("Level7", {"Floor": "#D8E6C6", "FloorTrim": "#8BA872", "Wall": "#BFE6E0", "WallTrim": "#5E9C94",
                            "Stone": "#F2EEDD", "StoneTrim": "#9C9378", "Beam": "#F7F7F2", "Bed": "#8C6A4F",
                            "Green": "#6DBF6A", "Bloom": "#F29CC0"})
-    S = L.corridor(P, "Glasshouse", 2, GAP, wall_h=4.6)
-    for i, z in enumerate(range(2, int(GAP + 26), 6)):
+    S = L.corridor(P, "Glasshouse", 3, GAP, wall_h=4.6)
+    for i, z in enumerate(range(2, int(2 * GAP + 26), 6)):
         S.box(f"Rib L{i}", (-6.0, 2.3, z), (0.25, 4.6, 0.25), P["Beam"], collide=False)
         S.box(f"Rib R{i}", (6.0, 2.3, z), (0.25, 4.6, 0.25), P["Beam"], collide=False)
-    for i, (x, z) in enumerate([(-4.5, 6), (4.5, 11), (-4.5, 40), (4.6, 47)]):
+    for i, (x, z) in enumerate([(-4.5, 6), (4.5, 11), (-4.5, 40), (4.6, 47), (-4.5, 74), (4.6, 81)]):
         S.box(f"Bed {i}", (x, 0.3, z), (1.6, 0.6, 3.0), P["Bed"])
         S.box(f"Bed {i} Green", (x, 0.75, z), (1.4, 0.4, 2.8), P["Green"], collide=False)
     beam(S, P, 11.0, 4.2)
@@ -96,6 +84,11 @@ def level_7():
     L.pointer(1, "grab7b", 3.2)
     L.thing(1, "FloorGrabber", (1.5, 0, 12.0), facing=False)
     L.wave(1, 2.0, [(-7, 5.1, 1.5, 4.5), (7, 6.4, 1.6, 4.5), (-2, 7.8, 1.6, 4.5), (3, 9.2, 1.7, 4.0)])
+    # Stage 2: the last bay, where a tap also knocks the limb it strikes.
+    L.force_tool(2)
+    L.thing(2, "FloorGrabber", (-1.0, 0, 10.5), facing=False)
+    L.wave(2, 2.0, [(-6, 5.0, 1.6, 4.5), (6, 6.3, 1.6, 4.5), (-2, 7.6, 1.7, 4.5), (3, 8.9, 1.7, 4.0),
+                    (0, 10.3, 1.6, 4.0)])
     return L
 
 
@@ -133,8 +126,8 @@ def level_8():
     return L
 
 
-# Level 9: the castle gate. A door to batter open under fire, barrels on the ramparts' foot, spikes
-# in the road, a moat to bridge, a plant monster beside the boss.
+# Level 9: the castle gate. Heavy guards at the gate (a mass changer: a barrel's blast flings them
+# less), a door to batter open, spikes in the road, a moat to bridge, a plant monster beside the boss.
 def level_9():
     L = LevelBuilder("Level_9", "Level 9: the castle gate")
     L.lighting((50, -30, 0), "#FFF0DA", 0.56,
@@ -151,22 +144,23 @@ def level_9():
     L.thing(0, "Barrel_Explosive", (-2.2, 0, 12.5), facing=False)
     L.thing(0, "Barrel_Explosive", (2.4, 0, 14.0), facing=False)
     L.gate(0, "Door", (0, 0, GAP - 6), "door9")
-    L.wave(0, 2.0, [(-6, 5.1, 1.5, 4.5), (6, 6.0, 1.5, 4.5), (-1, 7.6, 1.6, 4.5), (2, 9.0, 1.6, 4.0)])
+    L.wave(0, 1.9, [(-6, 5.4, 1.4, 4.5), (6, 6.8, 1.4, 4.5), (-1, 8.4, 1.5, 4.5), (2, 10.0, 1.5, 4.0)])
+    L.heavy(0, 2.0, [0, 1])
     # Stage 1: spikes across the road in the middle.
     spikes_over(L, 1, 0.0, 10.0)
-    L.wave(1, 2.1, [(-8, 5.0, 1.6, 4.5), (8, 6.2, 1.6, 4.5), (0, 7.6, 1.7, 4.5), (-3, 9.0, 1.7, 4.0),
-                    (3, 10.4, 1.7, 4.0)])
+    L.wave(1, 2.0, [(-8, 5.2, 1.5, 4.5), (8, 6.8, 1.5, 4.5), (0, 8.4, 1.6, 4.5), (-3, 10.0, 1.6, 4.0)])
     # The moat before the bailey: a bridge to grow before the boss.
     L.bridge(1, BRIDGE[0], oid="bridge9")
     # Stage 2: the boss with a plant monster at his side.
     L.thing(2, "PlantMonster", (-1.8, 0, 7.0))
-    L.wave(2, 2.2, [(-6, 5.0, 1.7, 4.5), (6, 6.3, 1.7, 4.5), (2, 7.8, 1.8, 4.0),
-                    (0, 10.5, 1.5, 4.5, 0.0, "boss")])
+    L.wave(2, 2.0, [(-6, 5.2, 1.6, 4.5), (6, 6.8, 1.6, 4.5), (2, 8.4, 1.7, 4.0),
+                    (0, 11.0, 1.4, 4.5, 0.0, "boss")])
     return L
 
 
-# Level 10: the market square at dusk. Crates of coins off the stalls, a wall of bricks to break,
-# thorny patches, a lift, and the boss at the fountain.
+# Level 10: the market square at dusk, four stages long. Crates of coins off the stalls, a wall of
+# bricks to break, thorny patches, a lift, a tap that knocks limbs, and quick crowds that come
+# close together (level 9's guards are heavy and slow) before the boss at the fountain.
 def level_10():
     L = LevelBuilder("Level_10", "Level 10: the market at dusk")
     L.lighting((25, 40, 0), "#FFD2A6", 0.58,
@@ -174,8 +168,9 @@ def level_10():
     P = Palette("Level10", {"Floor": "#E8C9A8", "FloorTrim": "#A87E5C", "Wall": "#F0B48A", "WallTrim": "#8C5A44",
                             "Stone": "#F3DFC6", "StoneTrim": "#9A7658", "Awning": "#E2667A", "Awning2": "#6CC3B5",
                             "Stall": "#C08A5A"})
-    S = L.corridor(P, "Market", 3, GAP)
-    for i, (x, z) in enumerate([(-4.6, 6), (4.6, 12), (-4.6, 42), (4.6, 50), (-4.6, 76), (4.6, 84)]):
+    S = L.corridor(P, "Market", 4, GAP)
+    for i, (x, z) in enumerate([(-4.6, 6), (4.6, 12), (-4.6, 42), (4.6, 50), (-4.6, 76), (4.6, 84), (-4.6, 110),
+                                (4.6, 118)]):
         S.box(f"Stall {i}", (x, 0.5, z), (1.6, 1.0, 3.0), P["Stall"])
         S.box(f"Awning {i}", (x, 2.4, z), (1.9, 0.15, 3.3), P["Awning" if i % 2 else "Awning2"], collide=False)
     door_frame(S, P, GAP - 6, opening=4.0, height=3.0)
@@ -183,17 +178,21 @@ def level_10():
     L.thing(0, "Crate_Coins", (2.8, 0, 11.5), yaw=-15, facing=False)
     L.thing(0, "FloorGrabber", (0.8, 0, 9.0), facing=False)
     L.gate(0, "Wall_Section", (0, 0, GAP - 6), "wall10")
-    L.wave(0, 2.0, [(-5, 5.1, 1.5, 4.5), (5, 6.2, 1.5, 4.5), (0, 7.6, 1.6, 4.5), (-2, 9.0, 1.6, 4.0)])
+    L.wave(0, 2.0, [(-5, 4.6, 1.8, 4.5), (5, 5.9, 1.8, 4.5), (0, 7.2, 1.9, 4.5)])
     # Stage 1: a lift rising by the stalls, another crate of coins, a patch on the way.
     lift(L, 1, -3.2, 14.0)
     L.thing(1, "Crate_Coins", (-3.4, 0, 15.0), yaw=25, facing=False)
     L.thing(1, "FloorGrabber", (-0.8, 0, 11.0), facing=False)
-    L.wave(1, 2.1, [(-8, 5.0, 1.6, 4.5), (8, 6.2, 1.6, 4.5), (-2, 7.6, 1.7, 4.5), (2, 9.0, 1.7, 4.0),
-                    (0, 10.4, 1.7, 4.0)])
-    # Stage 2: the boss at the fountain.
-    S.box("Fountain", (4.2, 0.4, 2 * GAP + 6), (2.4, 0.8, 2.4), P["Stone"])
-    L.wave(2, 2.2, [(-6, 5.0, 1.7, 4.5), (6, 6.3, 1.7, 4.5), (-2, 7.6, 1.8, 4.0), (2, 8.9, 1.8, 4.0),
-                    (0, 10.5, 1.5, 4.5, 0.0, "boss")])
+    L.wave(1, 2.0, [(-8, 4.5, 1.9, 4.5), (8, 5.8, 1.9, 4.5), (-2, 7.1, 2.0, 4.5), (2, 8.4, 2.0, 4.0)])
+    # Stage 2: a crowd in a hurry; a tap knocks them back.
+    L.force_tool(2)
+    L.thing(2, "Barrel_Explosive", (0.8, 0, 13.5), facing=False)
+    L.wave(2, 2.0, [(-6, 4.4, 2.0, 4.5), (6, 5.7, 2.0, 4.5), (-2, 7.0, 2.1, 4.0), (2, 8.3, 2.1, 4.0),
+                    (0, 9.6, 2.0, 4.0)])
+    # Stage 3: the boss at the fountain.
+    S.box("Fountain", (4.2, 0.4, 3 * GAP + 6), (2.4, 0.8, 2.4), P["Stone"])
+    L.wave(3, 2.2, [(-6, 5.0, 1.8, 4.5), (6, 6.0, 1.8, 4.5), (-2, 7.0, 1.9, 4.0),
+                    (0, 9.5, 1.6, 4.5, 0.0, "boss")])
     return L
 
 

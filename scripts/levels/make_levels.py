@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the level scenes (assets/scenes/Level_1..10.json; 6 to 10 in levels_6_10.py), their materials and the
-set-piece templates. The generated JSON is what the game reads; edit here and run again:
+"""Writes the level scenes (assets/scenes/Level_1..30.json; 6 to 10 in levels_6_10.py, 11 to 30 in
+levels_11_30.py), their materials, the set-piece templates and the scene list. The generated JSON is what the game reads; edit here and run again:
 
     python3 scripts/levels/make_levels.py
 
@@ -8,6 +8,7 @@ Each level: the camera's stops along its dolly track, the set around them, and p
 enemies (placed in the frame of the stage's stop: +Z is ahead of the camera)."""
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -15,6 +16,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 from levelkit import ASSETS, GROUND, LevelBuilder, Palette  # noqa: E402
 import set_pieces  # noqa: E402
 import levels_6_10  # noqa: E402
+import levels_11_30  # noqa: E402
+from layouts import Stage, corridor_level  # noqa: E402
 
 ENEMY_READY = os.path.exists(os.path.join(ASSETS, "templates", "Enemy.json")) and os.path.exists(
     os.path.join(ASSETS, "templates", "Boss.json"))
@@ -86,7 +89,8 @@ def level_1():
 
 
 # Level 2: a cloister walk. Lavender stone, slate trim, cream pillars along an open arcade onto a
-# garden; beams overhead; stairs down to the lower gallery.
+# garden; beams overhead; stairs down to the lower gallery. The grabbers: one under a beam, with
+# its pointer, and thorny ground in the gallery.
 def level_2():
     L = LevelBuilder("Level_2", "Level 2: the cloister walk")
     L.lighting((42, -55, 0), "#FFF0DA", 0.56,
@@ -153,11 +157,13 @@ def level_2():
     L.pointer(0, "grab2", 2.4)
     L.wave(1, 1.8, [(-4, 5.5, 1.6, 5.0, -1.2), (4, 7.5, 1.5, 4.5, -1.2), (0, 10.0, 1.7, 4.5, -1.2)])
     L.wave(2, 1.8, [(-8, 5.5, 1.6, 5.0), (8, 7.5, 1.6, 4.5), (-2, 9.5, 1.7, 4.5), (3, 11.0, 1.8, 4.0)])
+    # Thorny ground in the lane of the gallery's first enemy: it trips whoever walks over it.
+    L.thing(2, "FloorGrabber", (-0.9, 0, 10.0), facing=False)
     return L
 
 
 # Level 3: the great hall. Cream walls, burgundy trim, rose pillars with gold caps, a red runner up
-# to a dais where the boss waits.
+# to a dais where the boss waits. A crate of coins and a barrel.
 def level_3():
     L = LevelBuilder("Level_3", "Level 3: the great hall")
     L.lighting((55, 30, 0), "#FFE9CF", 0.55,
@@ -210,19 +216,23 @@ def level_3():
 
     L.wave(0, 2.0, [(-7, 5.5, 1.5, 5.0), (7, 7.3, 1.6, 4.5), (0, 9.5, 1.7, 4.5)])
     L.wave(1, 2.0, [(-8, 5.0, 1.6, 5.0), (8, 6.8, 1.7, 4.5), (-3, 8.6, 1.8, 4.5), (3, 10.6, 1.8, 4.0)])
+    # A crate of coins between two pillars, with a pointer over it; a barrel on the runner where the
+    # second stage's enemies meet.
+    L.coin_crate(0, (-2.4, 0, 10.5), yaw=15, oid="coins3", pointer=True)
+    L.thing(1, "Barrel_Explosive", (0.8, 0, 13.0), facing=False)
     L.wave(2, 2.0, [(-9, 4.6, 1.6, 5.0), (9, 6.0, 1.5, 4.5), (-6, 8.3, 1.8, 4.5, 1.2),
                     (0, 11.5, 1.4, 5.0, 1.2, "boss")])
     return L
 
 
-# Level 4: the bridge over the gorge. Sage cliffs, a wooden bridge on stone piers, lilac ruins on the
-# far side, a river far below.
-def level_4():
-    L = LevelBuilder("Level_4", "Level 4: the bridge over the gorge")
+# The bridge over the gorge. Sage cliffs, a wooden bridge on stone piers, lilac ruins on the far
+# side, a river far below; a plant monster on the far bank, barrels by the ruins, thorny ground.
+def gorge(number, pressure=0.0):
+    L = LevelBuilder(f"Level_{number}", f"Level {number}: the bridge over the gorge")
     L.lighting((48, 40, 0), "#FFF3DC", 0.56,
                {"skyTop": "#7FB8F0", "skyHorizon": "#EAF6FF", "ambientSky": "#9FB6C8", "fogStart": 20,
                 "fogEnd": 85, "fogDensity": 0.65})
-    P = Palette("Level4", {"Grass": "#9FCF82", "GrassTrim": "#5E8A5A", "Path": "#E3D6C0", "PathTrim": "#A8967C", "Cliff": "#8FB89C", "Strata": "#5F8A72",
+    P = Palette(f"Level{number}", {"Grass": "#9FCF82", "GrassTrim": "#5E8A5A", "Path": "#E3D6C0", "PathTrim": "#A8967C", "Cliff": "#8FB89C", "Strata": "#5F8A72",
                            "Wood": "#D7AE82", "WoodTrim": "#7C5A3E", "Stone": "#D0CBDD", "StoneTrim": "#6F6A86",
                            "River": "#86C6E6", "Pine": "#5FA071"})
     # The bridge stretches across the first cut.
@@ -288,22 +298,32 @@ def level_4():
                                    (-12, 26, 6), (13, 40, 9)]):
         S.tree(f"Pine {i}", x, z, h, P["Pine"], cypress=True)
 
-    # The first stage comes single file over the bridge.
-    L.wave(0, 2.0, [(-1, 5.0, 1.6, 5.0), (1, 6.5, 1.7, 4.5), (-1, 8.0, 1.8, 4.5), (1, 9.8, 1.8, 4.0)])
-    L.wave(1, 2.0, [(-9, 4.8, 1.7, 5.0), (9, 6.3, 1.8, 4.5), (-3, 7.8, 1.9, 4.5), (4, 9.5, 1.9, 4.0)])
-    L.wave(2, 2.2, [(-10, 4.8, 1.8, 5.0), (10, 6.2, 1.9, 4.5), (-4, 7.6, 2.0, 4.5), (4, 9.0, 2.0, 4.0),
-                    (0, 10.6, 1.7, 4.0)])
+    # The first stage comes single file over the bridge. The pressure quickens them all and brings
+    # their arrivals forward, from where they start.
+    v = 1.0 + 0.15 * pressure
+
+    def rows(rs):
+        return [(b, round(t / v, 2), round(sp * v, 2), st) for b, t, sp, st in rs]
+    L.wave(0, 2.0, rows([(-1, 5.0, 1.6, 5.0), (1, 6.5, 1.7, 4.5), (-1, 8.0, 1.8, 4.5), (1, 9.8, 1.8, 4.0)]))
+    L.wave(1, 2.0, rows([(-9, 4.8, 1.7, 5.0), (9, 6.3, 1.8, 4.5), (-3, 7.8, 1.9, 4.5), (4, 9.5, 1.9, 4.0)]))
+    L.wave(2, 2.2, rows([(-10, 4.8, 1.8, 5.0), (10, 6.2, 1.9, 4.5), (-4, 7.6, 2.0, 4.5), (4, 9.0, 2.0, 4.0),
+                         (0, 10.6, 1.7, 4.0)]))
+    L.thing(0, "Spikes", (0.6, 0, 9.5), facing=False)
+    L.thing(1, "PlantMonster", (1.6, 0, 7.5))
+    L.thing(2, "Barrel_Explosive", (-1.4, 0, 13.0), facing=False)
+    L.thing(2, "FloorGrabber", (0.9, 0, 10.0), facing=False)
     return L
 
 
-# Level 5: rooftops at sunset. Sand roof decks, cream parapets, brown trim, terracotta roofs around;
-# a plank bridge, a ramp and a stair up to the highest roof where the boss stands.
-def level_5():
-    L = LevelBuilder("Level_5", "Level 5: rooftops at sunset")
+# Rooftops at sunset. Sand roof decks, cream parapets, brown trim, terracotta roofs around; a plank
+# bridge, a ramp and a stair up to the highest roof where the boss stands. Barrels by the chimneys,
+# a crate of coins, a lift, heavy roofers.
+def rooftops(number, pressure=0.0):
+    L = LevelBuilder(f"Level_{number}", f"Level {number}: rooftops at sunset")
     L.lighting((28, 60, 0), "#FFD6A8", 0.6,
                {"skyTop": "#9DA9E6", "skyHorizon": "#FFD9B3", "ambientSky": "#B7A6BE", "ambientGround": "#8A6B66",
                 "fogStart": 25, "fogEnd": 95, "fogDensity": 0.6})
-    P = Palette("Level5", {"Deck": "#EFD2B0", "DeckTrim": "#A67C5E", "Parapet": "#F6E3C8", "Trim": "#6E4A3C",
+    P = Palette(f"Level{number}", {"Deck": "#EFD2B0", "DeckTrim": "#A67C5E", "Parapet": "#F6E3C8", "Trim": "#6E4A3C",
                            "Tiles": "#E08E6D", "Brick": "#D98C7E", "Tank": "#8CC9C4", "Wood": "#C9A27A",
                            "Facade": "#F1C9A5", "Street": "#8E8496", "Window": "#FFE7B8",
                            "FacadeMint": "#BFE0CC", "FacadeButter": "#F5E2A0", "FacadeLilac": "#D4C5E8"})
@@ -384,18 +404,69 @@ def level_5():
                     (-5, 8.4, 2.3, 3.5, 1.5), (5, 9.6, 2.1, 3.5, 1.5)])
     L.wave(3, 2.2, [(-10, 4.5, 2.2, 4.5), (10, 5.8, 2.2, 4.0), (-4, 7.1, 2.3, 4.0), (4, 8.4, 2.3, 3.5),
                     (0, 10.5, 1.6, 4.5, 0.0, "boss")])
+    L.thing(0, "Barrel_Explosive", (0.9, 0, 13.0), facing=False)
+    L.coin_crate(1, (2.6, 0, 11.0), yaw=-20)
+    L.thing(2, "FloorGrabber", (-0.8, 0, 10.0), facing=False)
+    L.heavy(2, 1.8, [0, 1])
+    L.thing(3, "Barrel_Explosive", (-1.0, 0, 13.5), facing=False)
     return L
 
 
-LEVELS = [level_1, level_2, level_3, level_4, level_5] + levels_6_10.LEVELS
+# Level 4: the walled garden. Doors and walls: each stage closes behind a door or a wall of bricks
+# to shoot open before the camera goes on; a plant monster and a grabber come back.
+def level_4():
+    return corridor_level(4, "garden", [
+        Stage(3, 1.8, 1.5, 2.4, 5.5, ["door", "plant"]),
+        Stage(3, 1.8, 1.6, 2.2, 5.5, ["wall", "floor"]),
+        Stage(4, 1.9, 1.6, 2.0, 5.5, []),
+    ])
+
+
+# Level 5: the orchard. The first vine bridge, over an irrigation channel; the boss waits beyond.
+def level_5():
+    return corridor_level(5, "orchard", [
+        Stage(3, 2.0, 1.6, 2.0, 5.5, ["barrel", "ceiling"]),
+        Stage(4, 2.0, 1.7, 1.8, 5.0, ["bridge", "plant"]),
+        Stage(4, 2.1, 1.8, 1.6, 5.0, ["coins"], boss=True),
+    ], note="over the channel")
+
+
+LEVELS = [level_1, level_2, level_3, level_4, level_5] + levels_6_10.LEVELS + levels_11_30.levels(
+    {"gorge": gorge, "rooftops": rooftops})
+# Scenes after the levels: test levels, not in the level list.
+TEST_SCENES = ["TestLevel", "ObjectsLevel", "VineBench"]
+
+
+def write_scene_list():
+    """assets/scenes/scenes.json: the boot scene at 0, level N at N, then the test scenes."""
+    names = ["Boot"] + [f"Level_{n}" for n in range(1, len(LEVELS) + 1)] + TEST_SCENES
+    lines = [f'    {{"name": "{n}", "path": "{n}.json"}}' for n in names]
+    with open(os.path.join(ASSETS, "scenes", "scenes.json"), "w") as f:
+        f.write('{\n  "version": 1,\n  "scenes": [\n' + ",\n".join(lines) + "\n  ]\n}\n")
+    # The level manager's list in the boot scene: only its length counts, one entry a level.
+    boot = os.path.join(ASSETS, "scenes", "Boot.json")
+    with open(boot) as f:
+        text = f.read()
+    listed = ", ".join(f'"Level_{n}"' for n in range(1, len(LEVELS) + 1))
+    text, found = re.subn(r'"scenes": \[[^\]]*\]', f'"scenes": [{listed}]', text)
+    assert found == 1, "the boot scene's level list"
+    with open(boot, "w") as f:
+        f.write(text)
 
 
 def main():
+    # Each level's materials are written again below; those of a level that no longer uses them go.
+    mats = os.path.join(ASSETS, "materials")
+    for name in os.listdir(mats):
+        if re.match(r"Level\d+_", name):
+            os.remove(os.path.join(mats, name))
     set_pieces.write_all()
     for make in LEVELS:
         L = make()
         L.build(win_colors=["#FFD34E", "#FF7FA8", "#7FE0FF"], enemy_template_ready=ENEMY_READY)
-        print(f"{L.name}: {len(L.stops)} stages, enemies per stage {[len(s) for s in L.stages]}")
+        print(f"{L.name}: {len(L.stops)} stages, enemies per stage {[len(s) for s in L.stages]}, "
+              f"objects {sorted(set(o for objs in L.world_objects.values() for o in objs))}")
+    write_scene_list()
 
 
 if __name__ == "__main__":

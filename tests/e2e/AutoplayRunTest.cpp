@@ -126,13 +126,14 @@ TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
     EXPECT_EQ(
         count(r.out, std::regex(R"(Level_[1-3]: won in [0-9.]+ s \(game time\), \d+ enemies, cash \d+)")), 3)
         << r;
-    EXPECT_NE(r.out.find("cash 300"), std::string::npos) << r;
+    // 100 a win, and level 3's crate of coins holds 50.
+    EXPECT_NE(r.out.find("cash 350"), std::string::npos) << r;
 
     std::string error;
     auto store = SqliteStore::open(profile.dir, error);
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->getInt("LevelsPlayed"), 3);
-    EXPECT_EQ(store->getInt("Cash"), 300);
+    EXPECT_EQ(store->getInt("Cash"), 350);
     EXPECT_EQ(store->getInt("Current lvl"), 4);
     for (const char* key : {"UnlockedVines", "UnlockedFlowers", "UnlockedTrees"}) {
         auto decoded = StoredValues::readIntArray(*store, key);
@@ -370,19 +371,24 @@ TEST(Soak, FiftyLevelsAreAlmostAllWon) {
     std::printf("won %d of 50\n", won);
 }
 
-TEST(Soak, TwoHundredLevelsWinNinetyPercentAtEveryRound) {
+TEST(Soak, ThreeHundredLevelsWinNinetyEightPercentAndNinetyAtEveryRound) {
     if (!std::getenv("BRAMBLE_SOAK"))
         GTEST_SKIP() << "set BRAMBLE_SOAK=1 (or -DBRAMBLE_SOAK=ON and ctest -L soak)";
+    constexpr int kLevels = 30, kRounds = 10;
     TempProfile profile;
     RunResult r =
-        play("--headless --autoplay --levels 200 --max-attempts 260 --seed 33 --profile " + profile.dir);
+        play("--headless --autoplay --levels 300 --max-attempts 400 --seed 33 --profile " + profile.dir);
     ASSERT_EQ(r.exitCode, 0) << r;
-    auto rounds = roundsOf(r.out, 10);
-    ASSERT_GE(rounds.size(), 20u) << r;
-    for (size_t i = 0; i < 20; ++i) {
+    auto rounds = roundsOf(r.out, kLevels);
+    ASSERT_GE(rounds.size(), size_t(kRounds)) << r;
+    int won = 0, played = 0;
+    for (size_t i = 0; i < kRounds; ++i) {
         std::printf("round %zu: won %d of %d\n", i + 1, rounds[i].won, rounds[i].played);
         EXPECT_GE(rounds[i].won * 10, rounds[i].played * 9) << "round " << i + 1;
+        won += rounds[i].won;
+        played += rounds[i].played;
     }
+    EXPECT_GE(won * 100, played * 98) << won << " won of " << played << " played";
 }
 
 TEST(AutoplayRun, TheBotFinishesTheWorldObjectsLevel) {

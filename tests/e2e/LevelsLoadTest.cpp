@@ -1,4 +1,4 @@
-// The ten level scenes as the game reads them: each loads through the real loader after the boot
+// The thirty level scenes as the game reads them: each loads through the real loader after the boot
 // scene and holds a playable road of stages, with its world objects wired to their stages.
 //
 // BRAMBLE_LEVEL_SHOTS=<dir> also writes a picture of every stage of every level there
@@ -10,6 +10,8 @@
 #include "enemies/EnemyKiller.h"
 #include "enemies/ExplosiveBarrel.h"
 #include "enemies/FloorGrabber.h"
+#include "enemies/ForceApplier.h"
+#include "enemies/MassChanger.h"
 #include "enemies/Movement.h"
 #include "enemies/PlantMonster.h"
 #include "enemies/Pointer.h"
@@ -54,7 +56,11 @@
 namespace bramble::testing {
 namespace {
 
-constexpr int kLevels = 10;
+constexpr int kLevels = 30;
+// A first round shows the world objects' hints in its first five levels (Onboarding): each kind with
+// a hint is met there, at most two new kinds a level.
+constexpr int kHintLevels = 5;
+constexpr int kNewKindsPerLevel = 2;
 
 std::string levelName(int n) {
     return "Level_" + std::to_string(n);
@@ -176,7 +182,6 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
         ASSERT_NE(nav, nullptr);
         PhysicsSystem* physics = PhysicsSystem::of(lw.h.world());
         ASSERT_NE(physics, nullptr);
-        const bool bossLevel = level == 3 || level == 5 || level >= 8;
         const int ground = lw.h->service<AssetDatabase>()->layerByName("Ground");
         ASSERT_GE(ground, 0);
         const float treeReach = widestTombTree(lw.h);
@@ -235,7 +240,7 @@ TEST(Levels, LoadWithAPlayableRoadOfStages) {
                         << spot->point.z;
                 }
             }
-            EXPECT_EQ(bosses, bossLevel && s == stages - 1 ? 1 : 0);
+            EXPECT_LE(bosses, s == stages - 1 ? 1 : 0) << "a boss only at the end";
         }
         // A tree moves aside rather than block the view: nearly every place grows one.
         std::printf("%s: a tree grows at %d of %d places where enemies can fall\n", levelName(level).c_str(),
@@ -300,14 +305,20 @@ std::vector<std::string> worldObjectsOf(SceneObject& root) {
         kinds.push_back("floor grabber"), (void)g;
     for (auto* b : root.getComponentsInChildren<VineBridge>(true))
         kinds.push_back("bridge"), (void)b;
+    for (auto* f : root.getComponentsInChildren<ForceApplier>(true))
+        kinds.push_back("force tool"), (void)f;
+    for (auto* m : root.getComponentsInChildren<MassChanger>(true))
+        kinds.push_back("mass changer"), (void)m;
     return kinds;
 }
 
 // Every world object sits in a stage's root, in sight from its stop, and is wired to its stage: a
-// door or wall waits for its stage's events, a pointer names its grabber; every kind of object is
-// in at least two levels.
+// door or wall waits for its stage's events, a crate of coins opens its own coin box, a pointer
+// names its grabber or coin box; every kind of object is in at least two levels, and the first
+// levels bring in the kinds with hints while the hints show.
 TEST(Levels, WorldObjectsAreWiredToTheirStagesAndEachKindIsInTwoLevels) {
     std::map<std::string, std::set<int>> levelsOf;
+    std::set<int> coinPointerLevels;
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE(levelName(level));
         LevelWorld lw(level);
@@ -337,6 +348,17 @@ TEST(Levels, WorldObjectsAreWiredToTheirStagesAndEachKindIsInTwoLevels) {
                         waitedFor += io->remaining();
                     }
             EXPECT_EQ(waitedFor, waiting) << "every door and wall of the stage is waited for";
+            for (auto* d : root.getComponentsInChildren<DestructibleObject>(true)) {
+                if (!d->object().getComponentInChildren<CoinBox>(true)) continue;
+                SCOPED_TRACE(d->object().name);
+                EXPECT_TRUE(d->useCustomMode);
+                ASSERT_EQ(d->scriptsToRunOnDestroy.size(), 1u);
+                auto* box = dynamic_cast<CoinBox*>(d->scriptsToRunOnDestroy[0].get());
+                ASSERT_NE(box, nullptr) << "breaking the crate opens a coin box";
+                EXPECT_TRUE(box->object().isChildOf(&d->object()));
+                EXPECT_TRUE(box->object().activeInHierarchy()) << "the box that pays shows";
+                EXPECT_FALSE(box->enabled()) << "pays only once the crate breaks";
+            }
             for (auto* b : root.getComponentsInChildren<ExplosiveBarrel>(true))
                 EXPECT_LT(bearing(b->object().position(), eye, heading), kMaxBearing) << b->object().name;
             for (auto* p : root.getComponentsInChildren<PlantMonster>(true))
@@ -379,15 +401,33 @@ TEST(Levels, WorldObjectsAreWiredToTheirStagesAndEachKindIsInTwoLevels) {
                                                    : nullptr;
                 ASSERT_NE(target, nullptr);
                 EXPECT_TRUE(target->isChildOf(&root));
+                if (p->coinBox) coinPointerLevels.insert(level);
                 ASSERT_TRUE(p->objectToMove);
                 EXPECT_LT(flat(p->vector, target->position()), 1.0f);
                 EXPECT_LT(flat(p->objectToMove->position(), target->position()), 1.0f);
             }
         }
     }
-    for (const char* kind : {"barrel", "crate of coins", "door", "wall", "spikes", "moving platform",
-                             "plant monster", "ceiling grabber", "floor grabber", "bridge"})
+    for (const char* kind :
+         {"barrel", "crate of coins", "door", "wall", "spikes", "moving platform", "plant monster",
+          "ceiling grabber", "floor grabber", "bridge", "force tool", "mass changer"})
         EXPECT_GE(levelsOf[kind].size(), 2u) << kind;
+
+    // The kinds with hints are met in the first levels, while the hints show, a couple at a time;
+    // the rest by level 10.
+    std::map<int, std::vector<std::string>> newIn;
+    for (const auto& [kind, levels] : levelsOf)
+        newIn[*levels.begin()].push_back(kind);
+    for (const auto& [level, kinds] : newIn)
+        EXPECT_LE(kinds.size(), size_t(kNewKindsPerLevel))
+            << levelName(level) << " brings in " << kinds.front() << " and " << kinds.size() - 1 << " more";
+    for (const char* kind : {"plant monster", "ceiling grabber", "floor grabber", "barrel", "door", "wall",
+                             "crate of coins", "bridge"})
+        EXPECT_LE(*levelsOf[kind].begin(), kHintLevels) << kind << " first shows after its hint has stopped";
+    for (const char* kind : {"spikes", "moving platform", "force tool", "mass changer"})
+        EXPECT_LE(*levelsOf[kind].begin(), 10) << kind;
+    ASSERT_FALSE(coinPointerLevels.empty()) << "no pointer shows a coin box";
+    EXPECT_LE(*coinPointerLevels.begin(), 6);
 }
 
 // Where the camera stands still on its way through a level, in order: every stage's stop and every

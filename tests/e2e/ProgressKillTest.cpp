@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kLevels = 10; // the game's level list
+constexpr int kLevels = 30; // the game's level list
 constexpr int kPayPerLevel = 100;
 constexpr int kPickPrice = 500;
 constexpr int kBonusPlants = 4;     // the level interface's bonus plants

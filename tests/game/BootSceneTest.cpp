@@ -16,7 +16,7 @@ TEST(BootScene, HoldsTheGameStateTheLevelListAndTheCatalogues) {
     ASSERT_TRUE(h.useGameScenes());
     ASSERT_NE(h->sceneRegistry().byIndex(0), nullptr);
     EXPECT_EQ(h->sceneRegistry().byIndex(0)->name, "Boot");
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 30; ++i) {
         auto* e = h->sceneRegistry().byIndex(i);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->name, "Level_" + std::to_string(i)); // loaded by name and by index
@@ -29,7 +29,7 @@ TEST(BootScene, HoldsTheGameStateTheLevelListAndTheCatalogues) {
     ASSERT_TRUE(gs);
     ASSERT_TRUE(lm);
     EXPECT_TRUE(h.social().isInitialized());
-    EXPECT_EQ(lm->scenes.size(), 10u);
+    EXPECT_EQ(lm->scenes.size(), 30u);
 
     ASSERT_GE(gs->vineSO.size(), 4u);
     ASSERT_GE(gs->flowerGO.size(), 4u);
