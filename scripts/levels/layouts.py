@@ -20,6 +20,7 @@ GAP = 34.0  # stops this far apart: a stage's enemies start at most 25 ahead, it
 BRIDGE = (26.0, 30.0)  # a vine bridge's gap, from a stop: beyond the stage's enemies, before the next stop
 BEAM_Z = 10.5  # a ceiling grabber's beam, from its stop
 BEAM_Y = 4.2
+STAGE_SECONDS = 11.0  # about how long a stage takes, with the move to the next
 
 
 @dataclass
@@ -51,7 +52,7 @@ LOOKS = {
         sun=((38, -40, 0), "#F4F8FF", 0.55),
         env={"skyTop": "#8EB6E8", "skyHorizon": "#F2F7FF", "ambientSky": "#B4C4DC", "fogStart": 22, "fogEnd": 80,
              "fogDensity": 0.65},
-        colors={"Floor": "#CFDDEA", "FloorTrim": "#7F95AE", "Wall": "#9DBBD6", "WallTrim": "#4F6F8C",
+        colors={"Floor": "#BACBDB", "FloorTrim": "#7086A2", "Wall": "#8EAECC", "WallTrim": "#4F6F8C",
                 "Stone": "#E6EDF4", "StoneTrim": "#6E84A0", "Beam": "#8EA4BC", "Water": "#9AD6EE",
                 "Crate": "#D6B48E", "CrateTrim": "#7A5A3E", "Accent": "#6E8FD0", "Accent2": "#E8F4FF",
                 "Leaf": "#5E9E8A"},
@@ -212,8 +213,11 @@ def place_objects(L, k, st, oid):
         elif name == "spikes":
             L.thing(k, "Spikes", (-side * 1.4, 0, 9.5), facing=False)
         elif name == "lift":
-            L.thing(k, "Platform_Moving", (side * 3.2, 0.3, 14.5), facing=False,
-                    overrides=[{"component": "Movement", "fields": {"movementVector": [0, 0.1, 0]}}])
+            # It rises from the level's start: a later stage's lift starts down its shaft, below the
+            # floor, so that it comes up about when the camera arrives instead of floating overhead.
+            rise = 0.1
+            L.thing(k, "Platform_Moving", (side * 3.2, 0.3 - rise * STAGE_SECONDS * k, 14.5), facing=False,
+                    overrides=[{"component": "Movement", "fields": {"movementVector": [0, rise, 0]}}])
         elif name == "coins":
             L.coin_crate(k, (-side * 2.8, 0, 11.5), yaw=20 * side, oid=f"{oid}coins{k}", pointer=st.pointer)
         elif name in ("door", "wall"):

@@ -488,7 +488,7 @@ class LevelBuilder:
         cx, cy, cz = crate["position"]
         over = [{"component": "Pointer", "fields": {"coinBox": {"ref": box, "component": "CoinBox"},
                                                     "vector": r3((cx, cy, cz))}},
-                {"path": "Arm/Hand", "position": [0, cy + 2.3, 0]}]
+                {"path": "Arm/Hand", "position": [0, cy + 1.8, 0]}]
         o = self.thing(stage, "Pointer", (0, 0, 0), name=f"Pointer {oid}", overrides=over)
         o["position"] = r3((cx, cy, cz))
         return crate
