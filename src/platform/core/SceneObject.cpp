@@ -59,6 +59,7 @@ void SceneObject::markTransformDirty() {
         // Children may still be clean if they were read after us; walk them anyway.
     }
     worldDirty_ = true;
+    stale_ = kAllStale;
     if (placementWatched_ && movedSlot_ < 0) world_->reportMoved(*this);
     for (auto* ch : children_)
         ch->markTransformDirty();
@@ -106,12 +107,29 @@ glm::vec3 SceneObject::position() const {
     return glm::vec3(localToWorld()[3]);
 }
 
+// Kept until the object or a parent moves: physics and poses ask for them many times a step.
 glm::quat SceneObject::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (stale_ & kRotationStale) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        stale_ &= uint8_t(~kRotationStale);
+    }
+    return worldRotation_;
+}
+
+const glm::mat4& SceneObject::worldToLocal() const {
+    if (stale_ & kInverseStale) {
+        inverseMatrix_ = glm::inverse(localToWorld());
+        stale_ &= uint8_t(~kInverseStale);
+    }
+    return inverseMatrix_;
 }
 
 glm::vec3 SceneObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (stale_ & kScaleStale) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        stale_ &= uint8_t(~kScaleStale);
+    }
+    return worldScale_;
 }
 
 void SceneObject::setPosition(const glm::vec3& p) {
@@ -120,6 +138,12 @@ void SceneObject::setPosition(const glm::vec3& p) {
 
 void SceneObject::setRotation(const glm::quat& r) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+
+void SceneObject::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocal() * glm::vec4(p, 1)) : p;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    markTransformDirty();
 }
 
 glm::vec3 SceneObject::transformPoint(const glm::vec3& local) const {

@@ -49,8 +49,9 @@ class SceneObject : public Lifetime {
     glm::vec3 lossyScale() const;
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& r);
+    void setPositionAndRotation(const glm::vec3& p, const glm::quat& r); // both, children told once
     const glm::mat4& localToWorld() const; // valid until the next move of this object or a parent
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    const glm::mat4& worldToLocal() const;
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -115,6 +116,11 @@ class SceneObject : public Lifetime {
     glm::vec3 localScale_{1};
     mutable glm::mat4 worldMatrix_{1};
     mutable bool worldDirty_ = true;
+    static constexpr uint8_t kRotationStale = 1, kScaleStale = 2, kInverseStale = 4, kAllStale = 7;
+    mutable uint8_t stale_ = kAllStale; // the world rotation, scale and inverse matrix to work out again
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable glm::vec3 worldScale_{1};
+    mutable glm::mat4 inverseMatrix_{1};
     uint64_t localVersion_ = 0;
     bool placementWatched_ = false;
     int32_t movedSlot_ = -1; // place on the world's list of moved objects

@@ -9,6 +9,7 @@
 #include "platform/core/WorldSystem.h"
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -32,7 +33,9 @@ struct AsyncSceneUnload {
 };
 
 // Everything one running game has: its scenes and objects, time, routines, systems and services.
-// One frame is World::step(); docs/frame.md gives the order of its phases.
+// One frame is World::step(); docs/frame.md gives the order of its phases. The objects and the frame
+// are in World.cpp; the class index, starts and phase lists in WorldComponents.cpp; destruction in
+// WorldDestruction.cpp; scene loads in WorldScenes.cpp.
 class World {
   public:
     explicit World(std::unique_ptr<Clock> clock = std::make_unique<SimulatedClock>(), uint64_t seed = 1);
@@ -164,6 +167,8 @@ class World {
     std::string lastLoadError_;
 
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    static size_t nextSystemSlot();
+    mutable std::vector<std::pair<void*, size_t>> systemCache_; // by class: the system, and the count seen
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::vector<SceneObject*> moved_; // before the objects: they leave it as they go
@@ -209,9 +214,21 @@ template <class S, class... Args> S& World::addSystem(Args&&... args) {
 }
 
 template <class S> S* World::system() const {
-    for (auto& s : systems_)
-        if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
+    // Looked up once per class, not walked with casts on every call; a class not found is looked
+    // up again once more systems are added (there is no removing one).
+    static const size_t slot = nextSystemSlot();
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1, {nullptr, SIZE_MAX});
+    auto& [found, seen] = systemCache_[slot];
+    if (seen != systems_.size()) {
+        found = nullptr;
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                found = t;
+                break;
+            }
+        seen = systems_.size();
+    }
+    return static_cast<S*>(found);
 }
 
 template <class S> S* World::service() const {

@@ -57,8 +57,7 @@ void PhysicsSystem::Impl::syncOut() {
         btRigidBody* r = b->rigid_.get();
         if (b->isKinematic || !r->isActive()) continue;
         const btTransform& t = r->getWorldTransform();
-        b->object().setPosition(toGlm(t.getOrigin()));
-        b->object().setRotation(toGlm(t.getRotation()));
+        b->object().setPositionAndRotation(toGlm(t.getOrigin()), toGlm(t.getRotation()));
     }
     for (auto* b : bodyOrder)
         b->syncedVersion_ = b->object().transformVersion();

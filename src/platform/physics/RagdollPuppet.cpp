@@ -353,8 +353,7 @@ void RagdollPuppet::applyPose(float step) {
             pos = glm::mix(st.fromPos, pos, u);
             r = glm::slerp(st.fromRot, r, u);
         }
-        o->setPosition(root.transformPoint(pos));
-        o->setRotation(toWorld * r);
+        o->setPositionAndRotation(root.transformPoint(pos), toWorld * r);
     }
 }
 
