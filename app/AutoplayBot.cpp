@@ -1,5 +1,6 @@
 #include "AutoplayBot.h"
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/AssetPath.h"
 
 #include "enemies/DestructibleObject.h"
@@ -27,14 +28,22 @@ constexpr double kTapInterval = 0.2;
 constexpr double kContinueDelay = 0.6;
 // A level that takes this long has stalled: the bot gives up rather than loop for ever.
 constexpr double kLevelTimeLimit = 600;
+
+BotSkill skillOf(const CommandLine& cmd, std::string& error) {
+    std::string path = resolveAssetDir(cmd.assetDir) + "/data/BotSkills.json";
+    auto skill = BotSkill::load(path, cmd.botSkill, error);
+    return skill ? *skill : BotSkill{};
+}
 } // namespace
 
-AutoplayBot::AutoplayBot(World& world, const CommandLine& cmd)
-    : world_(world), cmd_(cmd), touch_(world), aim_(world), objects_(world, aim_),
+AutoplayBot::AutoplayBot(World& world, const CommandLine& cmd, uint64_t seed)
+    : world_(world), cmd_(cmd), human_(skillOf(cmd, skillError_), seed ^ 0x2545f4914f6cdd1dull),
+      touch_(world), aim_(world, human_), objects_(world, aim_, human_),
       ads_(
           world, touch_, [this](const std::string& s) { note(s); },
           [this](const std::string& s) { screenshot(s); }),
       shop_(world, touch_, [this](const std::string& s) { note(s); }) {
+    if (!skillError_.empty()) fail("--bot-skill: " + skillError_);
     std::error_code ec; // a folder that can't be made shows up as unwritten pictures in the log
     if (!cmd_.screenshotDir.empty()) std::filesystem::create_directories(cmd_.screenshotDir, ec);
     if (cmd_.maxAttempts <= 0) cmd_.maxAttempts = cmd_.levels * 3 + 5;
@@ -78,9 +87,7 @@ void AutoplayBot::beforeFrame() {
         // The first tap starts the level; aim it at an enemy like a player would, else mid-screen.
         glm::vec2 screen = world_.system<Input>()->screenSize();
         auto first = aim_.nearestEnemy(now);
-        touch_.tap(first ? first->screen : glm::vec2(screen.x * 0.5f, screen.y * 0.55f));
-        if (first) aim_.shot(first->target, now);
-        nextTapAt_ = now + kTapInterval;
+        shoot(first ? *first : BotTarget{glm::vec2(screen.x * 0.5f, screen.y * 0.55f), nullptr}, now);
         return;
     }
     if (cmd_.noTap || stage->moveDolly || shooter->onCooldown || shooter->inTransit) return;
@@ -94,14 +101,22 @@ void AutoplayBot::beforeFrame() {
     // A tap on a control (the HUD's pause) would press it, not fire: wait for the target to move.
     if (a && pointerOverControl(world_, a->screen)) a.reset();
     if (a) {
-        touch_.tap(a->screen);
-        aim_.shot(a->target, now);
+        shoot(*a, now);
         if (std::string(a->kind) != "enemy") ++used_[a->kind];
         if (std::getenv("BRAMBLE_BOT_TRACE"))
             std::fprintf(stderr, "%.2f stage %d shot at %s %p (%.0f, %.0f)\n", now, stage->currentStage,
                          a->kind, a->target, a->screen.x, a->screen.y);
-        nextTapAt_ = now + kTapInterval;
     }
+}
+
+void AutoplayBot::shoot(const BotTarget& t, double now) {
+    glm::vec2 screen = world_.system<Input>()->screenSize();
+    glm::vec2 at = glm::clamp(t.screen + human_.miss(screen.x), glm::vec2(0), screen);
+    // A slip onto the HUD's pause would stop the play, which a game's bigger dead zone spares a player.
+    if (at != t.screen && pointerOverControl(world_, at)) at = t.screen;
+    touch_.tap(at);
+    if (t.target) aim_.shot(t.target, now);
+    nextTapAt_ = now + human_.tapInterval(kTapInterval);
 }
 
 void AutoplayBot::levelBegan() {
@@ -120,6 +135,7 @@ void AutoplayBot::levelBegan() {
     lastStage_ = -1;
     started_ = false;
     aim_.forget();
+    human_.forget();
     used_.clear();
     nextTapAt_ = levelStart_ + 0.5; // let the level settle, as a player would look first
     // After a win, with cash enough, a shopping player visits the shop before playing on.

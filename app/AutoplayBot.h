@@ -2,6 +2,7 @@
 #include "BenchTapper.h"
 #include "BotAds.h"
 #include "BotAim.h"
+#include "BotHuman.h"
 #include "BotObjects.h"
 #include "BotShopping.h"
 #include "BotTouch.h"
@@ -23,7 +24,8 @@ class World;
 // board's continue. Prints one line per level played and stops when enough levels are won.
 class AutoplayBot {
   public:
-    AutoplayBot(World& world, const CommandLine& cmd);
+    // `seed` is the run's: the skill's draws follow it.
+    AutoplayBot(World& world, const CommandLine& cmd, uint64_t seed);
     void beforeFrame(); // decide and push this frame's taps
     void afterFrame();  // watch the level's outcome; screenshots
     bool finished() const;
@@ -47,12 +49,15 @@ class AutoplayBot {
     void screenshot(const std::string& what); // drawn on the next frame, then written
     void takePendingScreenshot();
     void note(const std::string& what);
+    void shoot(const BotTarget& t, double now); // taps where the finger lands
     // The level's stall: where it stuck, so that the fault can be found without playing it again.
     std::string whereStalled() const;
     bool redirectToScene(); // loads --scene in place of the first level the boot scene opens
 
     World& world_;
     CommandLine cmd_;
+    std::string skillError_; // the skill file's fault: the run fails at once
+    BotHuman human_;
     BotTouch touch_;
     BotAim aim_;
     BotObjects objects_;

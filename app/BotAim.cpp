@@ -1,5 +1,7 @@
 #include "BotAim.h"
 
+#include "BotHuman.h"
+
 #include "enemies/EnemyController.h"
 #include "game/GameSession.h"
 #include "platform/core/Input.h"
@@ -84,7 +86,8 @@ std::optional<BotTarget> BotAim::nearestEnemy(double now) const {
         // Lead a walking enemy by the seed's flight time, as a player learns to.
         if (auto it = motion_.find(e);
             it != motion_.end() && session->shooter && session->shooter->shootVelocity > 0)
-            target += it->second.second * (glm::distance(eye, target) / session->shooter->shootVelocity);
+            target += it->second.second * (glm::distance(eye, target) / session->shooter->shootVelocity) *
+                      human_.skill().lead;
         glm::vec3 s = cam->worldToScreenPoint(target);
         if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y)
             continue; // behind or off screen
@@ -96,7 +99,7 @@ std::optional<BotTarget> BotAim::nearestEnemy(double now) const {
         int needed = std::max(1, int(std::ceil(e->health / 3.0f)));
         float d = glm::distance(eye, target);
         BotTarget a{glm::vec2(s.x, s.y), e};
-        if (!inSight(a.screen, *e)) continue;
+        if (!inSight(a.screen, *e) || !human_.noticed(e, now)) continue;
         if (recent < needed && d < bestDistance) bestDistance = d, best = a;
         if (recent >= needed && d < coveredDistance) coveredDistance = d, covered = a;
     }

@@ -9,6 +9,7 @@
 namespace bramble {
 
 class World;
+class BotHuman;
 class EnemyController;
 class SceneObject;
 
@@ -23,7 +24,8 @@ struct BotTarget {
 // which enemy to shoot next. Remembers the level's shots so that seeds aren't wasted.
 class BotAim {
   public:
-    explicit BotAim(World& world) : world_(world) {}
+    // `human` decides when an enemy is first seen and how far ahead of a walker the aim goes.
+    BotAim(World& world, BotHuman& human) : world_(world), human_(human) {}
     void forget(); // a new level
     void trackEnemies();
     void shot(const void* target, double now) { shotsAt_.push_back({target, now}); }
@@ -40,6 +42,7 @@ class BotAim {
 
   private:
     World& world_;
+    BotHuman& human_;
     std::vector<std::pair<const void*, double>> shotsAt_;           // target and time of each shot
     std::map<const void*, std::pair<glm::vec3, glm::vec3>> motion_; // enemy: last aim point, velocity
 };

@@ -1,10 +1,13 @@
 #include "BotObjects.h"
 
+#include "BotHuman.h"
+
 #include "enemies/CeillingGrabber.h"
 #include "enemies/CoinBox.h"
 #include "enemies/DestructibleObject.h"
 #include "enemies/EnemyController.h"
 #include "enemies/ExplosiveBarrel.h"
+#include "enemies/Onboarding.h"
 #include "enemies/PlantMonster.h"
 #include "game/GameSession.h"
 #include "platform/core/World.h"
@@ -33,7 +36,9 @@ std::optional<BotTarget> BotObjects::barrelInReach(double now) const {
             });
         if (!enemyNear) continue;
         auto s = aim_.onScreen(at + glm::vec3(0, 0.6f, 0));
-        if (s && aim_.struckAt(*s) == &b->object()) return BotTarget{*s, b, "barrel"};
+        if (!s || aim_.struckAt(*s) != &b->object()) continue;
+        if (human_.uses(b, human_.skill().barrelUse, onboardingHintsShown()) && human_.noticed(b, now))
+            return BotTarget{*s, b, "barrel"};
     }
     return std::nullopt;
 }
@@ -51,6 +56,10 @@ bool BotObjects::livingEnemyNear(glm::vec3 at, float reach, bool flat) const {
     });
 }
 
+bool BotObjects::springs(const void* trap, double now) const {
+    return human_.uses(trap, human_.skill().trapUse, onboardingHintsShown()) && human_.noticed(trap, now);
+}
+
 std::optional<BotTarget> BotObjects::trapInReach(double now) const {
     constexpr float kUnderGrabber = 2.0f; // metres, along the floor
     constexpr float kPlantWakeMargin = 6.0f;
@@ -60,7 +69,8 @@ std::optional<BotTarget> BotObjects::trapInReach(double now) const {
         glm::vec3 at = g->object().position();
         if (!livingEnemyNear(at, kUnderGrabber, true)) continue;
         auto s = aim_.onScreen(at);
-        if (s && aim_.struckAt(*s) == &g->object()) return BotTarget{*s, g, "ceiling grabber"};
+        if (s && aim_.struckAt(*s) == &g->object() && springs(g, now))
+            return BotTarget{*s, g, "ceiling grabber"};
     }
     for (PlantMonster* p : world_.findComponents<PlantMonster>()) {
         Collider* col = p->object().getComponent<Collider>();
@@ -69,7 +79,8 @@ std::optional<BotTarget> BotObjects::trapInReach(double now) const {
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
         auto s = aim_.onScreen((lo + hi) * 0.5f);
-        if (s && aim_.struckAt(*s) == &p->object()) return BotTarget{*s, p, "plant monster"};
+        if (s && aim_.struckAt(*s) == &p->object() && springs(p, now))
+            return BotTarget{*s, p, "plant monster"};
     }
     return std::nullopt;
 }
@@ -88,13 +99,17 @@ std::optional<BotTarget> BotObjects::breakable(double now) const {
         if (!d->started() || !d->enabled() || d->destructionTriggered || !col || !col->activeAndEnabled())
             continue;
         if (aim_.shotRecently(d, now, 1.5)) continue;
-        if (enemyArmed && d->object().getComponentInChildren<CoinBox>(true)) continue;
+        bool coins = d->object().getComponentInChildren<CoinBox>(true) != nullptr;
+        if (enemyArmed && coins) continue;
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
         const char* kind = d->object().name == "Door"           ? "door"
                            : d->object().name == "Wall_Section" ? "wall"
                                                                 : "crate";
-        if (auto s = aim_.visiblePart(lo, hi, d->object())) return BotTarget{*s, d, kind};
+        auto s = aim_.visiblePart(lo, hi, d->object());
+        // Coins are a choice; what the stage waits for is found sooner or later.
+        if (!s || (coins && !human_.uses(d, human_.skill().crateUse, onboardingHintsShown()))) continue;
+        if (human_.noticed(d, now)) return BotTarget{*s, d, kind};
     }
     return std::nullopt;
 }
@@ -112,7 +127,8 @@ std::optional<BotTarget> BotObjects::bridgePoint(double now) const {
             continue;
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
-        if (auto s = aim_.visiblePart(lo, hi, *point)) return BotTarget{*s, point, "bridge point"};
+        auto s = aim_.visiblePart(lo, hi, *point);
+        if (s && human_.noticed(point, now)) return BotTarget{*s, point, "bridge point"};
     }
     return std::nullopt;
 }

@@ -8,12 +8,14 @@
 namespace bramble {
 
 class World;
+class BotHuman;
 
 // The world objects worth a seed: a barrel with an enemy in its blast, a trap with an enemy by it,
 // a breakable object the stage waits for (or a crate of coins), the bridge the camera waits at.
 class BotObjects {
   public:
-    BotObjects(World& world, const BotAim& aim) : world_(world), aim_(aim) {}
+    // `human` decides which objects the player sees and uses at all.
+    BotObjects(World& world, const BotAim& aim, BotHuman& human) : world_(world), aim_(aim), human_(human) {}
     std::optional<BotTarget> barrelInReach(double now) const;
     // A ceiling grabber with a living enemy under it, or a dormant plant monster with one on its way.
     std::optional<BotTarget> trapInReach(double now) const;
@@ -23,8 +25,10 @@ class BotObjects {
 
   private:
     bool livingEnemyNear(glm::vec3 at, float reach, bool flat) const;
+    bool springs(const void* trap, double now) const; // the player uses this trap, and has seen it
     World& world_;
     const BotAim& aim_;
+    BotHuman& human_;
 };
 
 } // namespace bramble

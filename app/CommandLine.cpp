@@ -124,6 +124,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!folder(c.assetDir)) return std::nullopt;
         } else if (a == "--scene") {
             if (!value(c.scene)) return std::nullopt;
+        } else if (a == "--bot-skill") {
+            if (!value(c.botSkill)) return std::nullopt;
+            if (c.botSkill != "perfect" && c.botSkill != "good" && c.botSkill != "casual" &&
+                c.botSkill != "novice") {
+                error = "--bot-skill needs perfect, good, casual or novice, not \"" + c.botSkill + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--navtrace") {
             if (!value(c.navtrace)) return std::nullopt;
         } else if (a == "--window") {
@@ -157,7 +164,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         return std::nullopt;
     }
     if (!c.autoplay)
-        for (const char* botOnly : {"--levels", "--max-attempts", "--no-tap", "--screenshots", "--bot-shops"})
+        for (const char* botOnly :
+             {"--levels", "--max-attempts", "--no-tap", "--screenshots", "--bot-shops", "--bot-skill"})
             if (seen.count(botOnly)) {
                 error = std::string(botOnly) + " only works with --autoplay";
                 return std::nullopt;
@@ -230,6 +238,9 @@ Options:
   --bot-shops           with --autoplay: after a won level the bot opens the shop, takes the free
                         pick of a rewarded advertisement when one is ready (else buys a random pick
                         once the cash pays for it), puts it to use and closes the shop
+  --bot-skill SKILL      with --autoplay: play as a perfect (the default), good, casual or novice
+                        player: reaction times, aim errors, tap rate and use of objects from
+                        assets/data/BotSkills.json, drawn from the run's seed
   --time-start          with --headless: draw the saved level's first frame offscreen, print on
                         stderr how many milliseconds after the start it was finished, and exit
   --verbose             print every log line on stderr (the log file always has them; without it

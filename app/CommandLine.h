@@ -35,6 +35,7 @@ struct CommandLine {
     TestAdConfig ads;     // the built-in test network's fill, latency and faults
     // The bot buys a random pick and puts it to use when it can pay for one.
     bool botShops = false;
+    std::string botSkill = "perfect"; // the kind of player the bot plays as (assets/data/BotSkills.json)
     // Per-stage frame times and draw calls: printed at each stage's end, shown in a window's corner.
     // Headless it draws every frame (offscreen) so that the draw calls are real.
     bool stats = false;

@@ -217,7 +217,7 @@ void GameRunner::startWindow() {
 #ifdef __EMSCRIPTEN__
     pageWorld = world_.get();
 #endif
-    if (cmd_.autoplay) bot_ = std::make_unique<AutoplayBot>(*world_, cmd_);
+    if (cmd_.autoplay) bot_ = std::make_unique<AutoplayBot>(*world_, cmd_, seed_);
     sceneOpened_ = cmd_.scene.empty() || bot_; // the bot opens it itself
 }
 
@@ -279,7 +279,7 @@ int GameRunner::runHeadless() {
                     world_->activeScene() ? world_->activeScene()->name().c_str() : "-");
         return 0;
     }
-    AutoplayBot bot(*world_, cmd_);
+    AutoplayBot bot(*world_, cmd_, seed_);
     auto wallStart = std::chrono::steady_clock::now();
     double cpuStart = processCpuSeconds();
     double gameStart = world_->time().time();

@@ -269,6 +269,27 @@ TEST(AutoplayRun, StatsArePrintedPerStageAndChangeNothingInTheRun) {
         EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage << "\n" << stats.out;
 }
 
+// The perfect player is the bot as it always was; a novice plays otherwise, from the same seed, yet
+// a first-time player is never stuck on the first level.
+TEST(AutoplayRun, ANoviceFinishesTheFirstLevelAndThePerfectPlayerIsTheDefault) {
+    TempProfile a, b, c;
+    RunResult plain = play("--headless --autoplay --levels 2 --seed 3 --profile " + a.dir);
+    RunResult perfect =
+        play("--headless --autoplay --levels 2 --seed 3 --bot-skill perfect --profile " + b.dir);
+    RunResult novice =
+        play("--headless --autoplay --levels 2 --seed 3 --bot-skill novice --profile " + c.dir);
+    ASSERT_EQ(plain.exitCode, 0) << plain;
+    EXPECT_EQ(perfect.out, plain.out);
+    EXPECT_NE(novice.out, plain.out);
+    for (int seed : {1, 2, 4, 5}) {
+        TempProfile profile;
+        RunResult r = play("--headless --autoplay --levels 1 --max-attempts 5 --bot-skill novice --seed " +
+                           std::to_string(seed) + " --profile " + profile.dir);
+        ASSERT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(count(r.out, std::regex(R"(Level_1: won in)")), 1) << "seed " << seed << "\n" << r;
+    }
+}
+
 TEST(AutoplayRun, TheBotWinsAlmostEveryLevelOverTwenty) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a balance check; twenty levels under the sanitizers take minutes and prove nothing more";
@@ -437,6 +458,8 @@ TEST(AutoplayRun, OptionErrorsExitBeforeAnythingIsTouched) {
         {"--max-attempts 2", "--max-attempts only works with --autoplay"},
         {"--no-tap", "--no-tap only works with --autoplay"},
         {"--screenshots shots", "--screenshots only works with --autoplay"},
+        {"--bot-skill novice", "--bot-skill only works with --autoplay"},
+        {"--headless --autoplay --bot-skill expert", "--bot-skill needs perfect, good, casual or novice"},
         {"--headless --autoplay --levels 1000001", "--levels needs a whole number from 1 to 1000000"},
         {"--headless --autoplay --levels 0", "--levels needs a whole number from 1 to 1000000"},
         {"--headless --autoplay --stats-every 0", "--stats-every needs a whole number from 1 to 1000"},
