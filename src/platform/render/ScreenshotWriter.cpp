@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace bramble {
@@ -26,12 +27,28 @@ bool ScreenshotWriter::writePng(const std::string& path, glm::ivec2 size, const 
     }
     // Compressed into memory, then written and closed with every result checked: the library's own
     // file writer ignores failed writes, and a full disk left cut pictures that read as success.
+    // Flat-shaded pictures compress best with no row filter, and trying all five per row (the
+    // library's default) took half the time of a picture; an opaque one drops its alpha as well.
+    static std::once_flag unfiltered;
+    std::call_once(unfiltered, [] { stbi_write_force_png_filter = 0; });
+    size_t pixels = size_t(size.x) * size_t(size.y);
+    bool opaque = true;
+    for (size_t i = 0; i < pixels && opaque; ++i)
+        opaque = rgba[i * 4 + 3] == 255;
+    std::vector<unsigned char> rgb;
+    if (opaque) {
+        rgb.resize(pixels * 3);
+        for (size_t i = 0; i < pixels; ++i)
+            std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+    }
+    int channels = opaque ? 3 : 4;
     std::vector<unsigned char> png;
     auto append = [](void* to, void* bytes, int n) {
         auto* out = static_cast<std::vector<unsigned char>*>(to);
         out->insert(out->end(), static_cast<unsigned char*>(bytes), static_cast<unsigned char*>(bytes) + n);
     };
-    if (!stbi_write_png_to_func(append, &png, size.x, size.y, 4, rgba, size.x * 4)) {
+    if (!stbi_write_png_to_func(append, &png, size.x, size.y, channels, opaque ? rgb.data() : rgba,
+                                size.x * channels)) {
         error = "screenshot: could not compress " + path;
         return false;
     }

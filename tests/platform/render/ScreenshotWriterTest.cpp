@@ -19,9 +19,11 @@ TEST(ScreenshotWriter, WritesEveryPictureOnItsWorkerAndReportsFailures) {
     {
         ScreenshotWriter writer;
         for (int i = 0; i < count; ++i) {
+            // Opaque pictures are written without alpha; every other one keeps a see-through pixel.
             std::vector<unsigned char> rgba(size_t(size.x * size.y * 4), 255);
             for (size_t p = 0; p < rgba.size(); p += 4)
                 rgba[p] = (unsigned char)(i * 10);
+            if (i % 2) rgba[7] = 40;
             writer.write((dir / (std::to_string(i) + ".png")).string(), size, std::move(rgba));
         }
         writer.write((dir / "missing" / "x.png").string(), size,
@@ -37,7 +39,10 @@ TEST(ScreenshotWriter, WritesEveryPictureOnItsWorkerAndReportsFailures) {
             unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
             ASSERT_NE(px, nullptr) << path;
             EXPECT_EQ(glm::ivec2(w, h), size);
+            EXPECT_EQ(n, i % 2 ? 4 : 3) << path;
             EXPECT_EQ(int(px[0]), i * 10);
+            EXPECT_EQ(int(px[3]), 255);
+            EXPECT_EQ(int(px[7]), i % 2 ? 40 : 255);
             EXPECT_EQ(int(px[(w * h - 1) * 4]), i * 10);
             stbi_image_free(px);
         }
