@@ -1,7 +1,7 @@
 #include "game/GameSession.h"
 
 #include "game/LevelManager.h"
-#include "game/StoredValues.h"
+#include "game/ProgressKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace bramble {
 
@@ -84,16 +85,17 @@ void GameSession::onCreate() {
 void GameSession::ReadProgress() {
     auto* store = world().service<KeyValueStore>();
     if (!store) return;
-    unlockedVines = StoredValues::readIntArray(*store, "UnlockedVines");
-    unlockedFlowers = StoredValues::readIntArray(*store, "UnlockedFlowers");
-    unlockedTrees = StoredValues::readIntArray(*store, "UnlockedTrees");
-    cash = store->getInt("Cash");
-    vineID = store->getInt("ActiveVine");
-    flowerID = store->getInt("ActiveFlower");
-    tombTreeID = store->getInt("ActiveTomb");
-    bonusID = store->getInt("BonusID");
-    bonusProgress = store->getFloat("BonusProgress");
-    hpScaleMult = store->getInt("HPScaleMult");
+    Progress p = Progress::read(*store);
+    unlockedVines = std::move(p.unlockedVines);
+    unlockedFlowers = std::move(p.unlockedFlowers);
+    unlockedTrees = std::move(p.unlockedTrees);
+    cash = p.cash;
+    vineID = p.vineID;
+    flowerID = p.flowerID;
+    tombTreeID = p.tombTreeID;
+    bonusID = p.bonusID;
+    bonusProgress = p.bonusProgress;
+    hpScaleMult = p.hpScaleMult;
 }
 
 void GameSession::SetupItems() {

@@ -2,7 +2,6 @@
 
 #include "ads/ADController.h"
 #include "game/GameSession.h"
-#include "game/StoredValues.h"
 #include "platform/core/Log.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
@@ -26,9 +25,10 @@ void LevelManager::onCreate() {
     Log::info("scene" + std::to_string(lastScene));
     startRoutine(OnPauseDelay());
     if (auto* store = world().service<KeyValueStore>()) {
-        bonusActivated = StoredValues::readBool(*store, "BonusActivated");
-        currentScene = store->getInt("Current lvl");
-        levelsPlayed = store->getInt("LevelsPlayed");
+        Progress p = Progress::read(*store);
+        bonusActivated = p.bonusActivated;
+        currentScene = p.currentLevel;
+        levelsPlayed = p.levelsPlayed;
     }
     if (currentScene == 0) currentScene = 1;
     if (levelsPlayed > 1) allowInterstitial = true;
@@ -105,41 +105,68 @@ bool LevelManager::checkLevelList() {
     return false;
 }
 
-LevelManager::MoveOn LevelManager::nextMove() const {
-    auto session = GameSession::Instance;
-    MoveOn m{currentScene, levelsPlayed, session ? session->hpScaleMult : 0};
-    if (m.levelsPlayed < std::numeric_limits<int>::max()) m.levelsPlayed += 1;
-    int levels = int(scenes.size());
-    if (levels < 1) {
-        m.scene = 1; // no level list: stay on level 1 rather than divide by zero
-    } else if (currentScene >= 1 && currentScene < levels) {
-        m.scene = currentScene + 1;
-    } else {
-        // The last level, or a stored number outside the list (played as level 1): wrap around.
-        m.hpScaleMult = m.levelsPlayed / levels;
-        m.scene = 1;
+Progress LevelManager::progress() const {
+    Progress p;
+    p.currentLevel = currentScene;
+    p.levelsPlayed = levelsPlayed;
+    p.bonusActivated = bonusActivated;
+    if (auto s = GameSession::Instance) {
+        p.unlockedVines = s->unlockedVines;
+        p.unlockedFlowers = s->unlockedFlowers;
+        p.unlockedTrees = s->unlockedTrees;
+        p.cash = s->cash;
+        p.vineID = s->vineID;
+        p.flowerID = s->flowerID;
+        p.tombTreeID = s->tombTreeID;
+        p.bonusID = s->bonusID;
+        p.bonusProgress = s->bonusProgress;
+        p.hpScaleMult = s->hpScaleMult;
     }
-    return m;
+    return p;
+}
+
+Progress LevelManager::stored() const {
+    Progress p = progress();
+    // A chosen start level keeps the saved one until it is won.
+    if (keptStoredScene_) p.currentLevel = *keptStoredScene_;
+    if (auto s = GameSession::Instance) {
+        // The coin boxes' cash of a level not yet won stays out; the price of a pick not yet bought in.
+        int64_t cash = s->BankedCash();
+        if (UI_Manager* ui = s->uiManager.get())
+            if (ShopManager* shop = ui->shopMng.get()) cash += shop->unboughtPrice();
+        p.cash = int(std::min<int64_t>(cash, std::numeric_limits<int>::max()));
+    }
+    return p;
+}
+
+void LevelManager::take(const Progress& won) {
+    keptStoredScene_.reset(); // won: the move on is the progress now
+    int before = 0;
+    levelsPlayed = won.levelsPlayed;
+    currentScene = won.currentLevel;
+    if (auto s = GameSession::Instance) {
+        before = s->cash;
+        s->hpScaleMult = won.hpScaleMult;
+        s->bonusProgress = won.bonusProgress;
+        s->BankHeldCash(); // the win keeps its coin boxes' cash
+        s->AddCash(won.cash - before);
+    }
+}
+
+void LevelManager::WinLevel(int pay, bool bonusStep) {
+    if (scenes.empty()) Log::error("LevelManager: the scenes list is empty");
+    take(afterWin(progress(), int(scenes.size()), pay, bonusStep));
+    SaveGame();
 }
 
 int LevelManager::GetNextScene() {
     if (scenes.empty()) Log::error("LevelManager: the scenes list is empty");
-    MoveOn m = nextMove();
-    moveOnPending_ = false;
-    keptStoredScene_.reset(); // won: the move on is the progress now
-    levelsPlayed = m.levelsPlayed;
-    currentScene = m.scene;
-    if (auto session = GameSession::Instance) {
-        session->hpScaleMult = m.hpScaleMult;
-        if (bonusStep_) session->bonusProgress = *bonusStep_; // stored with the win already
-        session->BankHeldCash();
-    }
-    bonusStep_.reset();
+    take(afterWin(progress(), int(scenes.size()), 0, false));
     return currentScene;
 }
 
 void LevelManager::NextScene() {
-    world().loadScene(GetNextScene());
+    world().loadScene(currentScene);
     auto session = GameSession::Instance;
     if (session) {
         session->level_start.raise();
@@ -179,11 +206,6 @@ Routine LevelManager::UnloadScene() {
     co_await nextFrame();
 }
 
-void LevelManager::SaveWonLevel() {
-    moveOnPending_ = true;
-    SaveGame();
-}
-
 void LevelManager::SaveGame() {
     storeProgress(false);
 }
@@ -196,29 +218,12 @@ void LevelManager::storeProgress(bool leaving) {
         Log::warning("LevelManager: no level was played, the stored progress stays as it was");
         return;
     }
-    auto s = GameSession::Instance;
-    // After the level end's save the stored counters are those of the move on (see SaveWonLevel).
-    MoveOn now{currentScene, levelsPlayed, s ? s->hpScaleMult : 0};
-    MoveOn m = moveOnPending_ ? nextMove() : now;
-    if (keptStoredScene_ && !moveOnPending_) m.scene = *keptStoredScene_;
-    store->setInt("Current lvl", m.scene);
-    store->setInt("LevelsPlayed", m.levelsPlayed);
     // Without the game state there is nothing to write over the stored progress with.
-    if (s) {
-        if (moveOnPending_) s->BankHeldCash(); // the win keeps its coin boxes' cash
-        StoredValues::writeIntArray(*store, "UnlockedVines", s->unlockedVines);
-        StoredValues::writeIntArray(*store, "UnlockedFlowers", s->unlockedFlowers);
-        StoredValues::writeIntArray(*store, "UnlockedTrees", s->unlockedTrees);
-        int64_t cash = s->BankedCash();
-        if (UI_Manager* ui = s->uiManager.get())
-            if (ShopManager* shop = ui->shopMng.get()) cash += shop->unboughtPrice(); // a pick not yet bought
-        store->setInt("Cash", int(std::min<int64_t>(cash, std::numeric_limits<int>::max())));
-        store->setInt("ActiveVine", s->vineID);
-        store->setInt("ActiveFlower", s->flowerID);
-        store->setInt("ActiveTomb", s->tombTreeID);
-        store->setInt("BonusID", s->bonusID);
-        store->setFloat("BonusProgress", moveOnPending_ && bonusStep_ ? *bonusStep_ : s->bonusProgress);
-        store->setInt("HPScaleMult", m.hpScaleMult);
+    if (GameSession::Instance) {
+        stored().write(*store);
+    } else {
+        store->setInt("Current lvl", keptStoredScene_.value_or(currentScene));
+        store->setInt("LevelsPlayed", levelsPlayed);
     }
     // A refused save is logged by the store; the next save tries again with everything.
     if (leaving) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/ProgressKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -38,16 +39,12 @@ class LevelManager : public Component {
 
     static void declareSettings(Settings<LevelManager>& s);
 
+    // The level end's win: the progress becomes afterWin of what it was (the next level, one more
+    // played, `pay` in the cash, the bonus step when `bonusStep`) and is saved at once, so a kill on
+    // the score board or later neither replays the level nor pays it twice.
+    void WinLevel(int pay, bool bonusStep);
+    // Loads the level the progress names (after WinLevel: the next one) and opens ads by the count.
     void NextScene();
-    // The level end's save: the won level's pay and the move on are stored together, so a kill on the
-    // score board or in the next level neither replays the level nor pays it twice. Every save until
-    // NextScene() writes the counters as they will be after the move on.
-    void SaveWonLevel();
-    bool moveOnSaved() const { return moveOnPending_; }
-    // The level end's bonus step lands on its bar after the win is saved. Until it lands, the win's
-    // saves store `landsOn` as the bonus progress, and the move on takes it if it never lands.
-    void BonusStepComing(float landsOn) { bonusStep_ = landsOn; }
-    void BonusStepLanded() { bonusStep_.reset(); }
     void RestartScene();
     // Run by the stage controller on its own object: 1 s of real time, then the bonus offer.
     Routine DelayedBonusOffer();
@@ -67,10 +64,9 @@ class LevelManager : public Component {
     void onApplicationQuit() override;
 
   private:
-    struct MoveOn {
-        int scene, levelsPlayed, hpScaleMult;
-    };
-    MoveOn nextMove() const; // the counters after the next move on, without applying it
+    Progress progress() const; // the progress in memory
+    Progress stored() const;   // what a save writes now
+    void take(const Progress& won);
     int GetNextScene();
     bool checkLevelList();
     void chooseStartLevel();
@@ -82,8 +78,6 @@ class LevelManager : public Component {
     void storeProgress(bool leaving);
 
     bool onPauseAllowed = false;
-    bool moveOnPending_ = false;
-    std::optional<float> bonusStep_;
     uint64_t activationsAtCreation_ = 0;
     // Set while a chosen start level plays, until it is won: the saved level to keep writing.
     std::optional<int> keptStoredScene_;

@@ -2,6 +2,7 @@
 #include "ads/ADController.h"
 #include "game/GameSession.h"
 #include "game/LevelManager.h"
+#include "game/ProgressKeys.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiTweens.h"
@@ -14,9 +15,8 @@
 namespace bramble {
 
 namespace {
-constexpr int kCashPerLevel = 100;          // every won level earns the same
-constexpr float kBonusProgressStep = 0.21f; // how far the bonus bar goes down per won level
-constexpr float kStepSeconds = 1;           // the level end's steps come a second apart
+constexpr int kCashPerLevel = 100; // every won level earns the same
+constexpr float kStepSeconds = 1;  // the level end's steps come a second apart
 constexpr float kBannerFadeIn = 0.5f;
 constexpr float kBonusFadeIn = 0.3f;
 constexpr float kBonusFillSeconds = 1;
@@ -37,6 +37,10 @@ constexpr double kAfterInterstitialSeconds = 1; // real time from the advertisem
 
 Routine UI_Manager::LevelClearUI() {
     TweenSystem* tw = tweens();
+    GameSession* gs = session();
+    // The win is stored before the bonus bar shows its step: the icon's pop looks at the progress
+    // the level began with.
+    const float begunWith = gs ? gs->bonusProgress : 1;
 
     // 1. The banner fades in.
     setShown(levelClearedCanv, true);
@@ -53,10 +57,6 @@ Routine UI_Manager::LevelClearUI() {
     // 4. The bonus progress step, while a plant is left to earn.
     if (!bonusFinished) {
         GetBonusProgress();
-        // The win is saved before the step lands on the bar: that save must already hold the step.
-        if (Image* tint = progressTint.get())
-            if (LevelManager* lm = LevelManager::Instance.get())
-                lm->BonusStepComing(std::clamp(tint->fillAmount - kBonusProgressStep, 0.0f, 1.0f));
         co_await waitSeconds(kStepSeconds);
         startRoutine(BonusProgressStep());
     }
@@ -65,10 +65,9 @@ Routine UI_Manager::LevelClearUI() {
     // that the stored total holds the level's cash.
     co_await endOfFrame();
 
-    // 5. The save and the score board. The progress step is still filling: the icon's pop sees the
-    //    progress the level began with, the save the step's result.
-    GameSession* gs = session();
-    if (gs && gs->bonusProgress <= 0)
+    // 5. The save and the score board. The progress step is still filling on the bar; the icon pops
+    //    for a plant that was already waiting to be offered.
+    if (begunWith <= 0)
         if (Image* icon = progressIcon.get())
             if (SceneObject* parent = icon->object().parent())
                 pop(*parent, parent->localScale(), kIconPopSeconds, false);
@@ -109,10 +108,7 @@ Routine UI_Manager::BonusProgressStep() {
         tint->fillAmount - kBonusProgressStep, kBonusFillSeconds);
     if (co_await fill == TweenEnd::Stopped) co_return;
 
-    // 3. The game takes the new progress.
-    GameSession* gs = session();
-    if (Image* t = progressTint.get(); t && gs) gs->bonusProgress = t->fillAmount;
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->BonusStepLanded();
+    // 3. The game holds the new progress already (the win took it); the bar now shows it.
 }
 
 Routine UI_Manager::RoundEndCash(int cash) {
@@ -151,10 +147,15 @@ Routine UI_Manager::RoundEndCash(int cash) {
         Nullify();
     }
 
-    // 3. The total counts up by as much over the same time. The pay and the move on are stored in
-    //    one save, in the frame the pay joins the total.
-    UpdateCash(cash, kEarnedCountSeconds, false);
-    if (LevelManager* lm = LevelManager::Instance.get()) lm->SaveWonLevel();
+    // 3. The win: the pay joins the total with the move on and the bonus step, in one save, and the
+    //    counter counts up by as much over the same time.
+    if (LevelManager* lm = LevelManager::Instance.get())
+        lm->WinLevel(cash, !bonusFinished);
+    else if (GameSession* gs = session())
+        gs->AddCash(cash);
+    stopCoinsFade();
+    setAlpha(coinsCanv, 1);
+    countToTotal(kEarnedCountSeconds, false);
 }
 
 void UI_Manager::Nullify() {

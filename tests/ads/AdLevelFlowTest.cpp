@@ -96,23 +96,24 @@ TEST(LevelEndInterstitial, AfterTheCloseTheNextLevelComesOneRealSecondLater) {
     a.net->ready.insert("LevelEndAD");
     a.toScoreBoard();
     a.ui().tapToContinueBtn->click();
-    int played = a.lm().levelsPlayed;
+    int played = a.analytics().count("level_start");
     float coins = a.ui().coinsCanv->alpha;
     a.world().time().setTimeScale(0.2f); // the wait is real time whatever the scale
     a.realRun(3);                        // the advertisement on screen
-    EXPECT_EQ(a.lm().levelsPlayed, played);
+    EXPECT_EQ(a.analytics().count("level_start"), played);
     a.net->onScreen = false;
     a.say(AdFormat::Interstitial, AdEventType::Hidden);
     double closedAt = a.realNow();
     EXPECT_TRUE(a.log().contains("End Intersitial"));
     EXPECT_NEAR(a.ads->cooldownTimer, 60, 0.05);
     a.realRun(0.95);
-    EXPECT_EQ(a.lm().levelsPlayed, played);
+    EXPECT_EQ(a.analytics().count("level_start"), played);
     a.realRun(0.1);
-    EXPECT_EQ(a.lm().levelsPlayed, played + 1) << "NextScene " << a.realNow() - closedAt << " s after";
+    EXPECT_EQ(a.analytics().count("level_start"), played + 1)
+        << "NextScene " << a.realNow() - closedAt << " s after";
     EXPECT_FLOAT_EQ(a.ui().coinsCanv->alpha, coins) << "no fade-out of the level end";
     a.realRun(3);
-    EXPECT_EQ(a.lm().levelsPlayed, played + 1) << "once";
+    EXPECT_EQ(a.analytics().count("level_start"), played + 1) << "once";
     // The unit is reloaded 1 s of game time after a close that followed a good load.
     a.world().time().setTimeScale(1);
     a.r.run(1);
@@ -128,7 +129,7 @@ TEST(LevelEndInterstitial, ADisplayFailureOrAMissingCloseStillMovesOnOnce) {
         a.net->ready.insert("LevelEndAD");
         a.toScoreBoard();
         a.ui().tapToContinueBtn->click();
-        int played = a.lm().levelsPlayed;
+        int played = a.analytics().count("level_start");
         if (displayFails) {
             a.net->onScreen = false;
             a.say(AdFormat::Interstitial, AdEventType::DisplayFailed);
@@ -136,16 +137,16 @@ TEST(LevelEndInterstitial, ADisplayFailureOrAMissingCloseStillMovesOnOnce) {
             a.realRun(1.05);
         } else {
             a.realRun(5);
-            EXPECT_EQ(a.lm().levelsPlayed, played) << "waits while the advertisement shows";
+            EXPECT_EQ(a.analytics().count("level_start"), played) << "waits while the advertisement shows";
             a.net->onScreen = false; // gone, but no word of it
             a.realRun(1.9);
-            EXPECT_EQ(a.lm().levelsPlayed, played);
+            EXPECT_EQ(a.analytics().count("level_start"), played);
             a.realRun(0.2 + 1.0);
         }
-        EXPECT_EQ(a.lm().levelsPlayed, played + 1);
+        EXPECT_EQ(a.analytics().count("level_start"), played + 1);
         a.say(AdFormat::Interstitial, AdEventType::Hidden); // late, or never shown at all
         a.realRun(2);
-        EXPECT_EQ(a.lm().levelsPlayed, played + 1) << "moved on once";
+        EXPECT_EQ(a.analytics().count("level_start"), played + 1) << "moved on once";
     }
 }
 

@@ -72,10 +72,15 @@ class GameWorld {
         h->loadScene(0);
         h.frames(2);
     }
-    // The move on after a won level, up to the frame in which the next level is live.
-    void winAndMoveOn() {
+    // The move on to the level the progress names, up to the frame in which it is live.
+    void moveOn() {
         manager().NextScene();
         h.frames(1);
+    }
+    // A won level (no pay, no bonus step) and the move on.
+    void winAndMoveOn() {
+        manager().WinLevel(0, false);
+        moveOn();
     }
 
     // A device store as a restart after a kill finds it: what the last successful save wrote.

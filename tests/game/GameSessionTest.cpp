@@ -122,19 +122,6 @@ TEST(GameSessionProgress, TestModeLevelFindsItsComponentsAtCreation) {
     EXPECT_EQ(h->activeScene()->name(), "Level_2");
 }
 
-TEST(GameSessionItems, FetchReturnsTheActiveItems) {
-    GameWorld game;
-    game.h.store().setInt("ActiveVine", 2);
-    game.h.store().setInt("ActiveFlower", 0);
-    game.h.store().setInt("ActiveTomb", 4);
-    game.boot();
-    GameSession& gs = game.session();
-    EXPECT_EQ(gs.FetchVineSO(), gs.vineSO[2]);
-    EXPECT_EQ(gs.FetchFlowerGO(), nullptr); // flower 0 is "no flower"
-    EXPECT_EQ(gs.FetchTombGO(), gs.tombGO[4]);
-    EXPECT_FALSE(game.h.log().containsSubstring("catalogue"));
-}
-
 TEST(GameSessionItems, AnIdOutsideItsCatalogueGivesItemZeroAndAnError) {
     struct Case {
         int vine, flower, tomb;

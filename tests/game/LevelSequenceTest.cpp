@@ -95,10 +95,10 @@ TEST(LevelStart, AChosenLevelPlaysWithoutMovingTheSavedLevelUntilWon) {
     game.manager().SaveGame();
     game.h.frames(2);
     EXPECT_EQ(game.h.store().getInt("Current lvl"), 2) << "played, not won";
-    game.manager().SaveWonLevel();
+    game.manager().WinLevel(0, false);
     game.h.frames(2);
     EXPECT_EQ(game.h.store().getInt("Current lvl"), 5) << "the win moves the saved level on";
-    game.winAndMoveOn();
+    game.moveOn();
     EXPECT_EQ(game.activeLevel(), "Level_5");
     game.manager().SaveGame();
     game.h.frames(2);

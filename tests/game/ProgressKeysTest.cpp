@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace bramble::testing {
@@ -19,6 +20,45 @@ std::string_view declaredKind(std::string_view key) {
     for (const KeyKind& k : progressKeyKinds())
         if (k.key == key) return k.kind;
     return {};
+}
+
+// The progress after a win, from the progress before alone.
+TEST(ProgressAfterWin, MovesOnCountsPaysAndStepsTheBonus) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int level, played, levels, cash, pay;
+        bool bonusStep;
+        float bonus;
+        int wantLevel, wantPlayed, wantHp, wantCash;
+        float wantBonus;
+    };
+    for (const Case& c : {
+             Case{"a middle level", 2, 1, 5, 30, 100, true, 1, 3, 2, 7, 130, 0.79f},
+             Case{"the last level wraps with the enemy step", 5, 9, 5, 0, 100, true, 0.16f, 1, 10, 2, 100, 0},
+             Case{"a stored level outside the list wraps", 9, 3, 5, 0, 100, false, 0.5f, 1, 4, 0, 100, 0.5f},
+             Case{"a level 0 (first start) wraps too", 0, 0, 5, 0, 100, true, 0, 1, 1, 0, 100, 0},
+             Case{"no level list stays on level 1", 1, 1, 0, 0, 100, false, 1, 1, 2, 7, 100, 1},
+             Case{"the counters and the cash saturate", 3, kMax, 5, kMax - 50, 100, false, 1, 4, kMax, 7,
+                  kMax, 1},
+         }) {
+        SCOPED_TRACE(c.name);
+        Progress before;
+        before.currentLevel = c.level;
+        before.levelsPlayed = c.played;
+        before.cash = c.cash;
+        before.bonusProgress = c.bonus;
+        before.hpScaleMult = 7;
+        before.unlockedTrees = {1, 0, 1};
+        Progress won = afterWin(before, c.levels, c.pay, c.bonusStep);
+        EXPECT_EQ(won.currentLevel, c.wantLevel);
+        EXPECT_EQ(won.levelsPlayed, c.wantPlayed);
+        EXPECT_EQ(won.hpScaleMult, c.wantHp);
+        EXPECT_EQ(won.cash, c.wantCash);
+        EXPECT_NEAR(won.bonusProgress, c.wantBonus, 1e-6f);
+        EXPECT_GE(won.bonusProgress, 0);
+        EXPECT_EQ(won.unlockedTrees, before.unlockedTrees) << "a win unlocks nothing";
+    }
 }
 
 TEST(ProgressKeys, EveryKeyTheGameSavesIsDeclaredWithTheKindItIsWritten) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace bramble::testing {
 namespace {
 
@@ -107,15 +109,32 @@ TEST(SaveGame, QuitSavesAtOnce) {
     EXPECT_EQ(lines.back().text, "ONQUIT");
 }
 
+// Saved progress is what the level key says; LoadData reads nothing into the game.
 TEST(SaveGame, LoadDataOnlyReportsWhetherProgressExists) {
-    GameWorld game(5);
-    game.boot();
-    EXPECT_FALSE(game.manager().LoadData());
-    EXPECT_EQ(game.h.log().lines().back().level, LogLevel::Error);
-    EXPECT_EQ(game.h.log().lines().back().text, "There is no save data!");
-    game.manager().SaveGame();
-    EXPECT_TRUE(game.manager().LoadData());
-    EXPECT_EQ(game.h.log().lines().back().text, "Game data loaded!");
+    struct Case {
+        const char* name;
+        std::function<void(MemoryStore&)> store;
+        bool exists;
+    };
+    for (const Case& c : {
+             Case{"an empty store", [](MemoryStore&) {}, false},
+             Case{"other keys, no level", [](MemoryStore& s) { s.setInt("Cash", 900); }, false},
+             Case{"a level saved", [](MemoryStore& s) { s.setInt("Current lvl", 3); }, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        GameWorld game(5);
+        game.boot();
+        int cash = game.session().cash, level = game.manager().currentScene;
+        c.store(game.h.store());
+        game.h.store().setInt("LevelsPlayed", 40);
+        EXPECT_EQ(game.manager().LoadData(), c.exists);
+        EXPECT_EQ(game.h.log().lines().back().text,
+                  c.exists ? "Game data loaded!" : "There is no save data!");
+        EXPECT_EQ(game.h.log().lines().back().level, c.exists ? LogLevel::Info : LogLevel::Error);
+        EXPECT_EQ(game.session().cash, cash) << "nothing is read";
+        EXPECT_EQ(game.manager().currentScene, level);
+        EXPECT_EQ(game.manager().levelsPlayed, 0);
+    }
 }
 
 TEST(SaveGame, WithoutAGameStateTheStoredProgressIsKept) {
@@ -132,8 +151,7 @@ TEST(SaveGame, WithoutAGameStateTheStoredProgressIsKept) {
 
 // The level end as the interface runs it: the pay joins the total and is saved with the move on.
 void winLevel(GameWorld& game) {
-    game.session().AddCash(100);
-    game.manager().SaveWonLevel();
+    game.manager().WinLevel(100, false);
 }
 
 // A kill at any moment leaves what the last save wrote. Restarted from that, the game must play the
@@ -167,11 +185,11 @@ TEST(SaveGame, AKillAtAnyMomentNeitherReplaysNorPaysTwice) {
             {"paused while playing level 4", pause},
             {"level 4 won", [&] { winLevel(game); }},
             {"paused on the score board", pause},
-            {"moved on to level 5", [&] { game.winAndMoveOn(); }},
+            {"moved on to level 5", [&] { game.moveOn(); }},
             {"paused while playing level 5", pause},
             {"level 5 won: the list wraps", [&] { winLevel(game); }},
             {"the shop saves on the score board", [&] { game.manager().SaveGame(); }},
-            {"moved on to level 1", [&] { game.winAndMoveOn(); }},
+            {"moved on to level 1", [&] { game.moveOn(); }},
             {"quit", [&] { game.h->sendApplicationQuit(); }},
         };
         for (auto& [moment, step] : moments) {
@@ -212,7 +230,7 @@ TEST(SaveGame, CoinBoxCashIsKeptOnlyWithTheWin) {
         {"won, moved on, then lost",
          [&](GameWorld& g) {
              winLevel(g);
-             g.winAndMoveOn();
+             g.moveOn();
              lose(g);
          },
          750, 750},
@@ -280,7 +298,7 @@ TEST(SaveGame, ALevelThatFailsToLoadLeavesTheProgressAsItWas) {
         game.brokenLevels = {"Level_3"};
         game.boot();
         winLevel(game);
-        game.winAndMoveOn();
+        game.moveOn();
         ASSERT_EQ(game.activeLevel(), "Level_2");
         game.h->sendApplicationQuit();
         afterMoveOn = game.h.store().saved();

@@ -42,10 +42,10 @@ TEST(Continue, WithoutAnInterstitialFadesOutAndThenMovesOn) {
     h.runTo(t0, 0.52);
     EXPECT_FALSE(Hud::shown(h.ui->levelClearedCanv));
     h.runTo(t0, 0.97);
-    EXPECT_EQ(h.rig.levelManager()->levelsPlayed, 3);
+    EXPECT_EQ(analytics.count("level_start"), 0);
     EXPECT_GT(h.ui->coinsCanv->alpha, 0);
     h.runTo(t0, 1.03);
-    EXPECT_EQ(h.rig.levelManager()->levelsPlayed, 4); // NextScene ran
+    EXPECT_EQ(analytics.count("level_start"), 1); // NextScene ran
     EXPECT_FLOAT_EQ(h.ui->coinsCanv->alpha, 0);
 }
 
@@ -66,17 +66,19 @@ TEST(Continue, MovesOnOncePerLevelEnd) {
     h.run(1.5);
     EXPECT_EQ(h.rig.levelManager()->levelsPlayed, 1);
     EXPECT_EQ(h.rig.headless().analytics().count("video_ads_available"), 1);
+    EXPECT_EQ(h.rig.headless().analytics().count("level_start"), 1) << "NextScene once";
 }
 
 TEST(Continue, GoShoppingHidesTheScoreBoard) {
     Hud h;
     toScoreBoard(h);
+    int starts = h.rig.headless().analytics().count("level_start");
     h.ui->GoShopping();
     h.run(0.35);
     EXPECT_FALSE(Hud::shown(h.ui->scoreBoardCanv));
     EXPECT_FLOAT_EQ(h.ui->scoreBoardCanv->alpha, 0);
     EXPECT_FALSE(h.ui->tapToContinueBtn->enabled());
-    EXPECT_EQ(h.rig.levelManager()->levelsPlayed, 0);
+    EXPECT_EQ(h.rig.headless().analytics().count("level_start"), starts) << "no move on";
 }
 
 } // namespace bramble::testing

@@ -61,7 +61,8 @@ TEST(LevelEnd, Timeline) {
         EXPECT_EQ(h.rig.headless().store().getInt("Cash"), 130);
         // Saved with the pay: the move on, so a kill on the board neither replays nor pays twice.
         ASSERT_TRUE(LevelManager::Instance);
-        EXPECT_EQ(h.rig.headless().store().getInt("LevelsPlayed"), LevelManager::Instance->levelsPlayed + 1);
+        EXPECT_EQ(LevelManager::Instance->levelsPlayed, 1) << "the win is the progress at once";
+        EXPECT_EQ(h.rig.headless().store().getInt("LevelsPlayed"), 1);
         EXPECT_FALSE(h.ui->tapToContinueBtn->enabled());
 
         h.runTo(t0, board + 0.97);
@@ -97,8 +98,8 @@ TEST(LevelEnd, EarnedCashIsAHundredCountedIntoTheTotal) {
     EXPECT_EQ(h.cashShown(), "4421");
 }
 
-// One step of 0.21 per won level, never below 0; the new value lands on the bar 1.3 s after the step
-// begins, after the save, which already stores it with the win.
+// One step of 0.21 per won level, never below 0: the game holds it from the win's save on, and the
+// bar lands on the same value 1.3 s after the step begins.
 TEST(LevelEnd, BonusProgressSteps) {
     struct Case {
         float from, to;
@@ -112,9 +113,11 @@ TEST(LevelEnd, BonusProgressSteps) {
         h.startLevelEnd();
         h.runTo(t0, 4.1);
         EXPECT_FLOAT_EQ(h.rig.headless().store().getFloat("BonusProgress"), c.to);
-        EXPECT_FLOAT_EQ(h.gs().bonusProgress, c.from) << "the bar is still filling";
+        EXPECT_FLOAT_EQ(h.gs().bonusProgress, c.to);
+        EXPECT_GT(h.ui->progressTint->fillAmount, c.to - 1e-6f) << "the bar is still filling";
         h.runTo(t0, 4.35);
-        EXPECT_NEAR(h.gs().bonusProgress, c.to, 1e-5f);
+        EXPECT_NEAR(h.ui->progressTint->fillAmount, c.to, 1e-5f);
+        EXPECT_FLOAT_EQ(h.gs().bonusProgress, c.to);
         EXPECT_GE(h.gs().bonusProgress, 0);
         EXPECT_GE(h.ui->progressTint->fillAmount, 0);
     }
