@@ -93,6 +93,7 @@ class ShopManager : public Component {
     void onStart() override;
 
   private:
+    static constexpr int kTabs = 3; // vine styles, flowers, tomb trees
     Routine ADReadyCheck();
     Routine PickForAd();
     Routine SelectSequence(bool isFree);

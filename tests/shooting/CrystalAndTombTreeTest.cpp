@@ -150,20 +150,28 @@ TEST(TombTrees, TheFoliageSweepsTheRainbowAndBackWithTheSecondRendererDarker) {
             tree.push_back(r);
         }
     }
-    for (int frame = 0; frame < 150; frame += 37) {
-        hw.frames(37);
-        Color hue = Color::fromHSV(TombTree::hueAt(hw->time().time() * 0.5), 1, 1);
+    // At speed 0.5 the hue is a quarter turn at 0.5 s, half at 1 s, all the way round at 2 s, and
+    // back down to three quarters at 2.5 s.
+    struct Shade {
+        double t;
+        Color rgb;
+    };
+    for (Shade c : {Shade{0.5, Color(0.5f, 1, 0)}, Shade{1, Color(0, 1, 1)}, Shade{2, Color(1, 0, 0)},
+                    Shade{2.5, Color(0.5f, 0, 1)}}) {
+        while (hw->time().time() < c.t - 1e-9)
+            hw.frames(1);
+        ASSERT_NEAR(hw->time().time(), c.t, 1e-9);
         for (size_t i = 0; i < 3; ++i) {
-            SCOPED_TRACE(::testing::Message() << "renderer " << i << " at " << hw->time().time());
+            SCOPED_TRACE(::testing::Message() << "renderer " << i << " at " << c.t);
             float f = i == 1 ? 0.6f : 2.0f;
             const MaterialRef& m = renderers[0][i]->sharedMaterial();
             ASSERT_TRUE(m && m != shared);
             EXPECT_EQ(renderers[1][i]->sharedMaterial(), m) << "the other tree draws in the same batch";
-            Color c = m->color();
-            EXPECT_NEAR(c.r, hue.r * f, 1e-4f);
-            EXPECT_NEAR(c.g, hue.g * f, 1e-4f);
-            EXPECT_NEAR(c.b, hue.b * f, 1e-4f);
-            EXPECT_NEAR(c.a, f, 1e-4f) << "alpha is scaled too";
+            Color got = m->color();
+            EXPECT_NEAR(got.r, c.rgb.r * f, 1e-4f);
+            EXPECT_NEAR(got.g, c.rgb.g * f, 1e-4f);
+            EXPECT_NEAR(got.b, c.rgb.b * f, 1e-4f);
+            EXPECT_NEAR(got.a, f, 1e-4f) << "alpha is scaled too";
         }
     }
     EXPECT_EQ(renderers[0][0]->sharedMaterial(), renderers[0][2]->sharedMaterial()) << "same brightness";
