@@ -42,12 +42,6 @@ bool ADController::isReady(std::string_view unit) const {
     return n && n->isReady(unit);
 }
 
-bool ADController::unitReady(World& world, std::string_view unit) {
-    if (ADController* ads = Instance.get()) return ads->isReady(unit);
-    AdNetwork* n = world.service<AdNetwork>();
-    return n && n->isReady(unit);
-}
-
 void ADController::onCreate() {
     object().keepAcrossLoads();
     if (Instance) {

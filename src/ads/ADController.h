@@ -50,7 +50,6 @@ class ADController : public Component {
 
     // Whether the network has this unit ready (never, without a network or with ads off).
     bool isReady(std::string_view unit) const;
-    static bool unitReady(World& world, std::string_view unit);
     bool adsOff() const { return adsOff_; }
     // The delay before the next load after `failures` failed ones in a row.
     static float retryDelay(int failures);

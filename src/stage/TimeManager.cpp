@@ -57,9 +57,9 @@ void TimeManager::NormalSpeed() {
 }
 
 Routine TimeManager::SmoothTimeFlowChange(float targetTimeScale) {
-    Handle<TimeManager> self = handle<TimeManager>();
+    // Run by this component, so it ends with it.
     float t = 0.0f;
-    while (self && world().time().timeScale() != targetTimeScale) {
+    while (world().time().timeScale() != targetTimeScale) {
         t += 0.1f;
         float s = world().time().timeScale();
         float f = std::min(t, 1.0f);

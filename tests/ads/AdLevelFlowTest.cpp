@@ -217,7 +217,11 @@ TEST(BonusOffer, TheRewardGrantsThePlantAsATombTree) {
         EXPECT_EQ(a.analytics().count("video_ads_started"), 2) << "the offer's and the controller's";
         EXPECT_EQ(a.analytics().count("video_ads_watch"), 1);
         a.say(AdFormat::Rewarded, AdEventType::Displayed);
+        int saves = a.r.store().saveCount();
         a.say(AdFormat::Rewarded, AdEventType::RewardReceived);
+        // Mended: the next plant and the plant won were two saves; a kill between kept the one alone.
+        EXPECT_EQ(a.r.store().saveCount(), saves + 1);
+        EXPECT_EQ(a.r.store().saved().at("BonusID"), MemoryStore::Value(1));
         int id = a.ui().FoliageBonusSO[0]->ID;
         EXPECT_EQ(a.gs().tombTreeID, id);
         EXPECT_EQ(a.gs().unlockedTrees[size_t(id)], 1);
