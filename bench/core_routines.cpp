@@ -4,6 +4,8 @@
 //     bare_ns_per_resume: the same body as a bare coroutine with no scheduler, the floor of a resume
 //   BM_StartWaitStopByHandle: ns_per_cycle (start, one wait, stop by handle) with 10k others running
 //   BM_StopAll/N: ns_per_routine, flat across N when stopAll is linear
+//   BM_FrameWithTimedWaits: ns_per_waiting (a frame's cost for each routine waiting for a time that
+//     hasn't come, against a world without them; about 0 when waits sit in a queue by due time)
 #include "platform/core/World.h"
 
 #include <benchmark/benchmark.h>
@@ -186,6 +188,37 @@ void BM_StopAll(benchmark::State& state) {
     state.counters["ns_per_routine"] = seconds * 1e9 / (double(state.iterations()) * n);
 }
 BENCHMARK(BM_StopAll)->Arg(1000)->Arg(30'000)->Unit(benchmark::kMicrosecond);
+
+Routine waitsLong() {
+    co_await waitSeconds(1e6f);
+}
+
+// A frame of a world where kCount routines wait for a time far off, against the same world without
+// them, timed in the same run.
+void BM_FrameWithTimedWaits(benchmark::State& state) {
+    World waiting, empty;
+    auto* runner = waiting.createObject("Runner")->addComponent<Runner>();
+    for (int i = 0; i < kCount; ++i)
+        runner->startRoutine(waitsLong());
+    empty.createObject("Runner")->addComponent<Runner>();
+    waiting.step();
+    empty.step();
+    double withSeconds = 0, withoutSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        waiting.step();
+        auto t1 = std::chrono::steady_clock::now();
+        empty.step();
+        auto t2 = std::chrono::steady_clock::now();
+        withSeconds += std::chrono::duration<double>(t1 - t0).count();
+        withoutSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double frames = double(state.iterations());
+    state.counters["frame_us"] = withSeconds * 1e6 / frames;
+    state.counters["empty_frame_us"] = withoutSeconds * 1e6 / frames;
+    state.counters["ns_per_waiting"] = (withSeconds - withoutSeconds) * 1e9 / (frames * kCount);
+}
+BENCHMARK(BM_FrameWithTimedWaits)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -95,6 +95,32 @@ void RoutineScheduler::WaitList::absorb() {
     incoming.clear();
 }
 
+void RoutineScheduler::TimeQueue::push(double until, const RoutineRecord& r) {
+    heap.push_back({until, {r.seq, r.slot, r.leaf}});
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+}
+
+// What is due by now joins the frame list's incoming waits, which the pass sorts into start order.
+void RoutineScheduler::TimeQueue::popDue(double now, WaitList& into) {
+    while (!heap.empty() && now + kTimeEpsilon >= heap.front().until) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const Entry& e = heap.back().entry;
+        if (!into.incoming.empty() && e.seq < into.incoming.back().seq) into.incomingSorted = false;
+        into.incoming.push_back(e);
+        heap.pop_back();
+    }
+}
+
+void RoutineScheduler::TimeQueue::sweep(const RoutineScheduler& s) {
+    if (stale < 64 || stale * 2 < heap.size()) return;
+    std::erase_if(heap, [&](const TimedWait& w) {
+        const RoutineRecord& r = s.at(w.entry.slot);
+        return r.seq != w.entry.seq || r.leaf != w.entry.leaf;
+    });
+    std::make_heap(heap.begin(), heap.end(), std::greater<>());
+    stale = 0;
+}
+
 RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {}
 
 RoutineScheduler::~RoutineScheduler() {
@@ -171,6 +197,12 @@ void RoutineScheduler::beginWait(RoutineRecord& r, WaitKind kind) {
     case WaitKind::PhysicsStep:
         physicsWaits_.add(r);
         break;
+    case WaitKind::GameTime:
+        gameTimeWaits_.push(r.until, r);
+        break;
+    case WaitKind::RealTime:
+        realTimeWaits_.push(r.until, r);
+        break;
     case WaitKind::None:
     case WaitKind::External:
         break;
@@ -188,10 +220,18 @@ RoutineScheduler::WaitList* RoutineScheduler::listFor(WaitKind kind) {
         return &physicsWaits_;
     case WaitKind::None:
     case WaitKind::External:
+    case WaitKind::GameTime:
+    case WaitKind::RealTime:
         return nullptr;
     default:
         return &frameWaits_;
     }
+}
+
+RoutineScheduler::TimeQueue* RoutineScheduler::queueFor(WaitKind kind) {
+    if (kind == WaitKind::GameTime) return &gameTimeWaits_;
+    if (kind == WaitKind::RealTime) return &realTimeWaits_;
+    return nullptr;
 }
 
 [[gnu::always_inline]] inline void RoutineScheduler::resumeLeaf(RoutineRecord* r, Routine::Handle leaf) {
@@ -243,6 +283,7 @@ void RoutineScheduler::release(RoutineRecord& r) {
     if (WaitList* list = listFor(r.wait);
         list && !list->incoming.empty() && list->incoming.back().seq == r.seq)
         list->incoming.pop_back();
+    if (TimeQueue* queue = queueFor(r.wait)) ++queue->stale;
     r.wait = WaitKind::None;
     if (r.condition) r.condition = nullptr;
     unlinkFromRunner(r);
@@ -379,6 +420,10 @@ void RoutineScheduler::resumeDue() {
         requeueFrameWaits(begin, end);
         end = begin;
     }
+    gameTimeWaits_.sweep(*this);
+    realTimeWaits_.sweep(*this);
+    gameTimeWaits_.popDue(time_.time(), frameWaits_);
+    realTimeWaits_.popDue(time_.realTime(), frameWaits_);
     frameWaits_.absorb();
     auto& w = frameWaits_.waiting;
     const size_t n = w.size(), m = size_t(end - begin);

@@ -48,7 +48,8 @@ struct RoutineWaker {
 
 // Owns every live routine of a world and resumes each at the frame phase its wait names, in the order
 // the routines were started. Each phase keeps the list of routines waiting for it, so a pass touches
-// only those; a handle names its record directly, and a runner links its own routines.
+// only those; waits for a time sit in a queue by due time until it comes, so a pass doesn't touch
+// them at all; a handle names its record directly, and a runner links its own routines.
 class RoutineScheduler {
   public:
     explicit RoutineScheduler(const Time& time);
@@ -105,6 +106,20 @@ class RoutineScheduler {
         void absorb();
         bool empty() const { return waiting.empty() && incoming.empty(); }
     };
+    // Waits for game or real time, soonest first. A routine stopped meanwhile leaves its entry behind
+    // (its seq no longer matches); the queue is swept once those are half of it.
+    struct TimedWait {
+        double until;
+        Entry entry;
+        bool operator>(const TimedWait& o) const { return until > o.until; }
+    };
+    struct TimeQueue {
+        std::vector<TimedWait> heap;
+        size_t stale = 0;
+        void push(double until, const RoutineRecord& r);
+        void popDue(double now, WaitList& into);
+        void sweep(const RoutineScheduler& s);
+    };
 
     RoutineRecord& at(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }
     RoutineRecord* find(RoutineHandle h) const; // null once ended
@@ -120,6 +135,7 @@ class RoutineScheduler {
     bool inFrameList(const Routine::Handle* slot) const;
     bool onStack(const RoutineRecord& r) const;
     WaitList* listFor(WaitKind kind); // the list a wait of this kind joins, if any
+    TimeQueue* queueFor(WaitKind kind);
     void resume(RoutineRecord& r) { resume(r, r.leaf); }
     void resume(RoutineRecord& r, Routine::Handle leaf);
     void resumeAside(RoutineRecord& r); // not the frame pass's own: its next-frame wait goes the slow way
@@ -133,6 +149,7 @@ class RoutineScheduler {
     std::vector<uint32_t> free_;
     // frameWaits_: every wait of phase 6 but the next-frame waits begun inside the pass itself.
     WaitList frameWaits_, endOfFrameWaits_, physicsWaits_;
+    TimeQueue gameTimeWaits_, realTimeWaits_; // join frameWaits_ in the frame they are due
     // Next-frame waits begun in the pass, in start order (the pass resumes in start order, and a
     // routine resumed from inside another's resume waits the slow way). frames_ writes into
     // frameBufs_[frameOut_] (each sized to its capacity), filled up to frames_.at; the pass resumes

@@ -206,6 +206,53 @@ Routine startsAndWakes(Runner* r, RoutineWaker* waker, std::vector<std::string>*
     co_await logsEachFrame(log, "first");
 }
 
+Routine logsAfter(WaitAwaiter wait, std::vector<std::string>* log, std::string name) {
+    co_await wait;
+    log->push_back(name);
+}
+
+// Waits for a time are kept by due time, but those due in one frame still resume in start order,
+// among the frame's other waits, whichever falls due first and whatever the clock.
+TEST(RoutineWaits, TimedWaitsDueInOneFrameResumeInStartOrder) {
+    HeadlessWorld w; // 1/60 s frames
+    auto* r = w.object("R")->addComponent<Runner>();
+    std::vector<std::string> log;
+    r->startRoutine(logsAfter(waitSeconds(0.05f), &log, "game 0.05 s"));
+    r->startRoutine(logsAfter(waitRealSeconds(0.04f), &log, "real 0.04 s"));
+    r->startRoutine(logsAfter(nextFrame(), &log, "next frame"));
+    r->startRoutine(logsAfter(waitSeconds(0.035f), &log, "game 0.035 s"));
+    r->startRoutine(logsAfter(waitSeconds(0.06f), &log, "game 0.06 s"));
+    w.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"next frame"}));
+    log.clear();
+    w.frames(2); // the frame of 0.05 s ends all but the last
+    EXPECT_EQ(log, (std::vector<std::string>{"game 0.05 s", "real 0.04 s", "game 0.035 s"}));
+    log.clear();
+    w.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"game 0.06 s"}));
+}
+
+// Routines stopped while they wait for a time leave entries behind in the queue; their records are
+// reused by new waits, and only the new ones resume, each at its own time.
+TEST(RoutineWaits, ATimedWaitStoppedAndItsRecordReusedNeverResumes) {
+    HeadlessWorld w;
+    auto* r = w.object("R")->addComponent<Runner>();
+    std::vector<std::string> log;
+    for (int round = 0; round < 3; ++round) { // enough stopped waits to sweep the queue
+        std::vector<RoutineHandle> stopped;
+        for (int i = 0; i < 100; ++i)
+            stopped.push_back(r->startRoutine(logsAfter(waitSeconds(0.01f), &log, "stopped")));
+        for (RoutineHandle h : stopped)
+            r->stopRoutine(h);
+    }
+    r->startRoutine(logsAfter(waitSeconds(0.05f), &log, "kept"));
+    w.frames(2);
+    r->startRoutine(logsAfter(waitSeconds(0.01f), &log, "late"));
+    w.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"kept", "late"}));
+    EXPECT_EQ(w->routines().liveCount(), 0u);
+}
+
 // Routines that run inside another's resume (started, or woken) and then wait for the next frame
 // still resume in start order after it, not in the order their waits began.
 TEST(RoutineWaits, RoutinesRunFromInsideAResumeKeepStartOrder) {
