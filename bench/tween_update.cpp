@@ -135,6 +135,33 @@ void BM_Update3000ScaleTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_Update3000ScaleTweens);
 
+// 3000 sequences waiting in a long interval (a vine point holding its size), against a tween system
+// with none, timed in the same run: what a frame costs for each waiting sequence.
+void BM_Frame3000WaitingSequences(benchmark::State& state) {
+    World world;
+    auto& waiting = world.addSystem<TweenSystem>(world.time(), kTweens, kTweens);
+    TweenSystem empty(world.time());
+    for (int i = 0; i < kTweens; ++i)
+        waiting.sequence(*world.createObject("point")).appendInterval(1e6f).play();
+    waiting.update(kDelta, kDelta);
+    empty.update(kDelta, kDelta);
+    double withSeconds = 0, withoutSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        waiting.update(kDelta, kDelta);
+        auto t1 = std::chrono::steady_clock::now();
+        empty.update(kDelta, kDelta);
+        auto t2 = std::chrono::steady_clock::now();
+        withSeconds += std::chrono::duration<double>(t1 - t0).count();
+        withoutSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double frames = double(state.iterations());
+    state.counters["frame_us"] = withSeconds * 1e6 / frames;
+    state.counters["empty_frame_us"] = withoutSeconds * 1e6 / frames;
+    state.counters["ns_per_waiting"] = (withSeconds - withoutSeconds) * 1e9 / (frames * kTweens);
+}
+BENCHMARK(BM_Frame3000WaitingSequences);
+
 // Start 3000 tweens of one frame, run the frame that completes them all (completion callbacks included).
 void BM_StartAndComplete3000(benchmark::State& state) {
     World world;

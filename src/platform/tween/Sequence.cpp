@@ -34,7 +34,8 @@ void Sequence::reset() {
     playing_ = realTime_ = false;
     waiters_ = 0;
     current_ = 0;
-    intervalLeft_ = -1;
+    inInterval_ = waiting_ = false;
+    intervalEnd_ = 0;
     target_.reset();
     items_.clear();
     onComplete_.reset();

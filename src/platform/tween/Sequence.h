@@ -73,7 +73,10 @@ class Sequence {
     uint32_t generation_ = 0;
     uint32_t waiters_ = 0;    // routines awaiting its end
     size_t current_ = 0;      // the item playing
-    float intervalLeft_ = -1; // of the current interval item; < 0 until it begins
+    bool inInterval_ = false; // the current item is an interval that has begun
+    bool waiting_ = false;    // in the system's queue of interval ends: the pass skips it
+    double intervalEnd_ = 0;  // on the system's clock of this sequence's time
+    uint64_t stamp_ = 0;      // creation order, to find its entry in the pass's list
     Handle<SceneObject> target_;
     std::vector<Item> items_; // keeps its capacity across uses of the slot
     Callback onComplete_;

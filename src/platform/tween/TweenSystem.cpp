@@ -42,6 +42,7 @@ void TweenSystem::growTweens(size_t count) {
     for (size_t s = tweenCount_; s-- > first;)
         freeTweens_.push_back(uint32_t(s));
     order_.reserve(tweenCount_ + sequences_.size());
+    orderStamps_.reserve(order_.capacity());
 }
 
 void TweenSystem::growSequences(size_t count) {
@@ -58,6 +59,14 @@ void TweenSystem::growSequences(size_t count) {
     for (size_t s = sequences_.size(); s-- > first;)
         freeSequences_.push_back(uint32_t(s));
     order_.reserve(tweenCount_ + sequences_.size());
+    orderStamps_.reserve(order_.capacity());
+    for (auto& q : intervalEnds_)
+        q.heap.reserve(2 * sequences_.size());
+}
+
+void TweenSystem::pushOrder(uint32_t entry) {
+    order_.push_back(entry);
+    orderStamps_.push_back(nextStamp_++);
 }
 
 Tween& TweenSystem::make(const TweenTarget& target, TweenProperty p, TweenValueKind kind, const glm::vec4& to,
@@ -79,7 +88,7 @@ Tween& TweenSystem::make(const TweenTarget& target, TweenProperty p, TweenValueK
     c.set(TweenCore::kGuarded, target.guarded);
     t.guard_ = target.guard;
     if (!target.object) Log::warning("tween: started with no target object; it ends at once");
-    order_.push_back(slot);
+    pushOrder(slot);
     return t;
 }
 
@@ -137,13 +146,14 @@ Sequence& TweenSystem::sequence(const TweenTarget& target) {
     s.state_ = Sequence::State::Live;
     s.target_ = target.object;
     if (!target.object) Log::warning("tween: sequence started with no target object; it ends at once");
-    order_.push_back(slot | kSequenceBit);
+    s.stamp_ = nextStamp_;
+    pushOrder(slot | kSequenceBit);
     return s;
 }
 
 void TweenSystem::release(uint32_t entry) {
     if (entry & kSequenceBit) {
-        uint32_t slot = entry & ~kSequenceBit;
+        uint32_t slot = slotOf(entry);
         Sequence& s = *sequences_[slot];
         killSequence(s); // members still live (never reached) end with it
         for (auto& it : s.items_)
@@ -186,7 +196,7 @@ void TweenSystem::stopAll(const SceneObject& target, bool complete) {
     for (size_t i = 0; i < n; ++i) {
         uint32_t e = order_[i];
         if (e & kSequenceBit) {
-            Sequence& s = *sequences_[e & ~kSequenceBit];
+            Sequence& s = *sequences_[slotOf(e)];
             if (s.state_ != Sequence::State::Live) continue;
             if (s.target_.refersTo(&target)) {
                 stop(s.id(), complete);

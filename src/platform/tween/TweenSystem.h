@@ -144,6 +144,8 @@ class TweenSystem final : public WorldSystem {
     friend struct TweenAwaiter;
     static constexpr uint32_t kChunk = 512;
     static constexpr uint32_t kSequenceBit = 0x8000'0000u;
+    static constexpr uint32_t kWaitingBit = 0x4000'0000u; // a sequence in an interval: the pass skips it
+    static uint32_t slotOf(uint32_t entry) { return entry & ~(kSequenceBit | kWaitingBit); }
     // The hot records of a chunk side by side, the rest of each tween apart.
     struct Chunk {
         TweenCore core[kChunk];
@@ -173,6 +175,12 @@ class TweenSystem final : public WorldSystem {
     void kill(uint32_t slot);
     void completeTween(uint32_t slot);
     void updateSequence(Sequence& s, float dt);
+    void waitForIntervalEnd(Sequence& s);
+    void resumeDueIntervals();
+    void forgetWait(Sequence& s);
+    void unmarkWaiting(const Sequence& s);
+    void pushOrder(uint32_t entry);
+    void prune();
     void completeSequence(Sequence& s);
     void endSequence(Sequence& s);
     void killSequence(Sequence& s);
@@ -190,8 +198,26 @@ class TweenSystem final : public WorldSystem {
     std::vector<std::unique_ptr<Sequence>> sequences_;
     std::vector<uint32_t> freeTweens_;
     std::vector<uint32_t> freeSequences_;
-    // Live tweens (slot) and sequences (slot | kSequenceBit) in creation order.
+    // Live tweens (slot) and sequences (slot | kSequenceBit) in creation order, and the creation
+    // stamp of each.
     std::vector<uint32_t> order_;
+    std::vector<uint64_t> orderStamps_;
+    uint64_t nextStamp_ = 0;
+    // Seconds of game and real time the tween phase has run, and the sequences waiting in an interval
+    // on each clock, soonest end first. A sequence stopped meanwhile leaves its entry behind (its
+    // generation or wait no longer matches); the queue is swept once those are half of it.
+    struct IntervalEnd {
+        double at;
+        uint32_t slot;
+        uint32_t generation;
+        bool operator>(const IntervalEnd& o) const { return at > o.at; }
+    };
+    struct IntervalQueue {
+        std::vector<IntervalEnd> heap;
+        size_t stale = 0;
+    };
+    double clocks_[2] = {0, 0};
+    IntervalQueue intervalEnds_[2];
     size_t growths_ = 0;
     bool pruneDue_ = false; // something ended or joined a sequence: order_ needs a sweep
     // Routines awaiting a tween (slot) or a sequence (slot | kSequenceBit) of this generation.

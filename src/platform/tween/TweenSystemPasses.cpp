@@ -326,6 +326,9 @@ void TweenSystem::completeTween(uint32_t slot) {
 
 void TweenSystem::update(float gameDelta, float realDelta) {
     using Pass = TweenCore::Pass;
+    clocks_[0] += double(gameDelta);
+    clocks_[1] += double(realDelta);
+    resumeDueIntervals();
     // Things made during this pass (by callbacks) wait for the next frame. Anything but a float step
     // may make tweens (growing the pools and order_): the pointers are read again after it.
     size_t n = order_.size();
@@ -349,23 +352,30 @@ void TweenSystem::update(float gameDelta, float realDelta) {
             }
             advance(c, e, dt);
             if (c.state == TweenCore::State::Live) choosePass(c); // most one-frame tweens have ended
-        } else {
-            Sequence& s = *sequences_[e & ~kSequenceBit];
+        } else if (!(e & kWaitingBit)) {
+            Sequence& s = *sequences_[slotOf(e)];
             if (s.state_ != Sequence::State::Live) continue;
-            if (s.playing_)
+            if (s.playing_) {
                 updateSequence(s, s.realTime_ ? realDelta : gameDelta);
-            else if (!sequenceTargetAlive(s))
+                if (s.waiting_) order_[i] |= kWaitingBit; // until its interval ends
+            } else if (!sequenceTargetAlive(s)) {
                 killSequence(s); // never played, and now nothing to play for
+            }
         }
         order = order_.data();
         chunks = chunks_.data();
     }
-    if (!pruneDue_) return wakeWaiters();
-    // Drop what has ended, and tweens that a sequence now plays; the order of the rest stays.
-    std::erase_if(order_, [&](uint32_t e) {
+    if (pruneDue_) prune();
+    wakeWaiters();
+}
+
+// Drops what has ended, and tweens that a sequence now plays; the order of the rest stays. A waiting
+// sequence is live (stopping one takes its mark off), so it is kept without being looked at.
+void TweenSystem::prune() {
+    auto drop = [&](uint32_t e) {
+        if (e & kWaitingBit) return false;
         if (e & kSequenceBit) {
-            Sequence& s = *sequences_[e & ~kSequenceBit];
-            if (s.state_ != Sequence::State::Dead) return false;
+            if (sequences_[slotOf(e)]->state_ != Sequence::State::Dead) return false;
             release(e);
             return true;
         }
@@ -375,9 +385,17 @@ void TweenSystem::update(float gameDelta, float realDelta) {
         if (c.state != TweenCore::State::Dead) return false;
         release(e);
         return true;
-    });
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (drop(order_[i])) continue;
+        order_[kept] = order_[i];
+        orderStamps_[kept] = orderStamps_[i];
+        ++kept;
+    }
+    order_.resize(kept);
+    orderStamps_.resize(kept);
     pruneDue_ = false; // releasing marks what it frees as ended; nothing new ended meanwhile
-    wakeWaiters();
 }
 
 void TweenSystem::afterRoutines() {

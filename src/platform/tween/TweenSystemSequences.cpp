@@ -1,7 +1,15 @@
 #include "platform/tween/TweenSystem.h"
 
-// Sequences' items: tweens, intervals and calls one after another.
+#include <algorithm>
+#include <cassert>
+
+// Sequences' items: tweens, intervals and calls one after another. A sequence in an interval waits in
+// a queue by the time the interval ends, so the pass doesn't visit it until then.
 namespace bramble {
+namespace {
+// Times are compared with a small tolerance, so that 180 frames of 1/60 s end a 3 s interval.
+constexpr double kTimeEpsilon = 1e-6;
+} // namespace
 
 bool TweenSystem::sequenceTargetAlive(const Sequence& s) const {
     SceneObject* o = s.target_.get();
@@ -31,11 +39,14 @@ void TweenSystem::updateSequence(Sequence& s, float dt) {
             }
             ++s.current_;
         } else if (it.kind == Kind::Interval) {
-            if (s.intervalLeft_ < 0) s.intervalLeft_ = it.seconds;
-            s.intervalLeft_ -= dt;
-            if (s.intervalLeft_ > 0) return;
-            dt = -s.intervalLeft_;
-            s.intervalLeft_ = -1;
+            double now = clocks_[s.realTime_ ? 1 : 0];
+            if (!s.inInterval_) { // it began when the item before ended, dt before now
+                s.inInterval_ = true;
+                s.intervalEnd_ = now - double(dt) + double(it.seconds);
+            }
+            if (now + kTimeEpsilon < s.intervalEnd_) return waitForIntervalEnd(s);
+            dt = float(std::max(0.0, now - s.intervalEnd_));
+            s.inInterval_ = false;
             ++s.current_;
         } else {
             ++s.current_;
@@ -69,6 +80,7 @@ void TweenSystem::completeSequence(Sequence& s) {
 void TweenSystem::endSequence(Sequence& s) {
     // Unless a callback already stopped it, the sequence ends here and runs its completion once.
     if (s.state_ != Sequence::State::Live) return;
+    forgetWait(s);
     s.state_ = Sequence::State::Dead;
     pruneDue_ = true;
     ended(s.slot_ | kSequenceBit, s.generation_, s.waiters_, TweenEnd::Completed);
@@ -79,6 +91,7 @@ void TweenSystem::endSequence(Sequence& s) {
 }
 
 void TweenSystem::killSequence(Sequence& s) {
+    forgetWait(s);
     if (s.state_ == Sequence::State::Live)
         ended(s.slot_ | kSequenceBit, s.generation_, s.waiters_, TweenEnd::Stopped);
     s.state_ = Sequence::State::Dead;
@@ -86,6 +99,54 @@ void TweenSystem::killSequence(Sequence& s) {
     for (auto& it : s.items_)
         if (it.kind == Sequence::Item::Kind::Tween)
             if (Tween* t = memberTween(it); t && t->live()) kill(t->slot_);
+}
+
+void TweenSystem::waitForIntervalEnd(Sequence& s) {
+    s.waiting_ = true;
+    auto& heap = intervalEnds_[s.realTime_ ? 1 : 0].heap;
+    heap.push_back({s.intervalEnd_, s.slot_, s.generation_});
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+}
+
+// The sequence's entry in the pass's list, found by its creation stamp: it loses its waiting mark.
+void TweenSystem::unmarkWaiting(const Sequence& s) {
+    auto at = std::lower_bound(orderStamps_.begin(), orderStamps_.end(), s.stamp_);
+    assert(at != orderStamps_.end() && *at == s.stamp_);
+    order_[size_t(at - orderStamps_.begin())] &= ~kWaitingBit;
+}
+
+// A waiting sequence stopped or completed: its queue entry is left behind, stale.
+void TweenSystem::forgetWait(Sequence& s) {
+    if (!s.waiting_) return;
+    s.waiting_ = false;
+    ++intervalEnds_[s.realTime_ ? 1 : 0].stale;
+    unmarkWaiting(s);
+}
+
+// Before the pass: the sequences whose interval ends in this phase go back into it, where they play
+// on at their place in creation order.
+void TweenSystem::resumeDueIntervals() {
+    for (int clock = 0; clock < 2; ++clock) {
+        IntervalQueue& q = intervalEnds_[clock];
+        auto stale = [&](const IntervalEnd& end) {
+            const Sequence& s = *sequences_[end.slot];
+            return s.generation_ != end.generation || !s.waiting_ || s.intervalEnd_ != end.at;
+        };
+        if (q.stale >= 64 && 2 * q.stale >= q.heap.size()) {
+            std::erase_if(q.heap, stale);
+            std::make_heap(q.heap.begin(), q.heap.end(), std::greater<>());
+            q.stale = 0;
+        }
+        while (!q.heap.empty() && clocks_[clock] + kTimeEpsilon >= q.heap.front().at) {
+            std::pop_heap(q.heap.begin(), q.heap.end(), std::greater<>());
+            IntervalEnd end = q.heap.back();
+            q.heap.pop_back();
+            if (stale(end)) continue;
+            Sequence& s = *sequences_[end.slot];
+            s.waiting_ = false;
+            unmarkWaiting(s);
+        }
+    }
 }
 
 } // namespace bramble

@@ -95,19 +95,27 @@ TEST_F(TweenAwait, SequencesAndTheTweensInsideThem) {
     w.frames(6);
     EXPECT_EQ(log, (std::vector<std::string>{"start", "completed at 2", "completed at 6"}));
 
-    // A sequence stopped, and a sequence whose target goes.
+    // A sequence stopped, and sequences whose target goes: one playing a tween ends in the next
+    // tween phase; one waiting in an interval isn't looked at until the interval ends (0.5 s, in
+    // its 4th frame), and ends quietly then.
     log.clear();
     Sequence& stopped = tweens.sequence(target);
     stopped.appendInterval(1).play();
     Sequence& orphan = tweens.sequence(other);
-    orphan.appendInterval(1).play();
+    bool orphanCalled = false;
+    orphan.appendInterval(0.5f).appendCallback([&] { orphanCalled = true; }).play();
+    Sequence& moving = tweens.sequence(other);
+    moving.append(tweens.moveX(other, 1, 1)).play();
     runner.startRoutine(awaitSequence(&stopped));
     runner.startRoutine(awaitSequence(&orphan));
+    runner.startRoutine(awaitSequence(&moving));
     w.frames(1);
     tweens.stop(stopped.id());
     other.destroy();
-    w.frames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"stopped at 7", "stopped at 8"}));
+    w.frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"stopped at 7", "stopped at 8", "stopped at 10"}));
+    EXPECT_FALSE(orphanCalled);
+    EXPECT_EQ(tweens.liveSequences(), 0u);
 }
 
 TEST_F(TweenAwait, AWokenRoutineMayStartAndStopTweens) {

@@ -242,6 +242,41 @@ TEST_F(TweenTest, SequencesChainTweensIntervalsAndCallbacksWithExactTiming) {
     EXPECT_EQ(tweens.liveTweens(), 0u);
 }
 
+// Sequences in an interval wait in a queue by its end: each ends on its own clock, those ending in
+// one frame go on in creation order, and stopped ones (their slots reused) never come back.
+TEST_F(TweenTest, IntervalsEndOnTheirClockInCreationOrderAndStoppedOnesStayStopped) {
+    SceneObject* o = w.object("o");
+    std::vector<std::string> log;
+    auto waits = [&](float seconds, std::string name, bool realTime = false) -> Sequence& {
+        Sequence& s = tweens.sequence(*o);
+        s.appendInterval(seconds).appendCallback([&log, name] { log.push_back(name); });
+        return s.setUseRealTime(realTime).play();
+    };
+    for (int round = 0; round < 3; ++round) { // enough to sweep the queue
+        std::vector<SequenceId> stopped;
+        for (int i = 0; i < 100; ++i)
+            stopped.push_back(waits(0.25f, "stopped").id());
+        w.frames(1);
+        for (SequenceId id : stopped)
+            tweens.stop(id);
+    }
+    SequenceId completed = waits(1, "completed at once").id();
+    waits(0.25f, "game 0.25");
+    waits(0.5f, "game 0.5");
+    waits(0.45f, "game 0.45"); // ends in the same frame as the one before it, though sooner
+    waits(0.5f, "real 0.5", true);
+    w.frames(1);
+    tweens.stop(completed, true);
+    w->time().setTimeScale(0);
+    w.frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"completed at once", "real 0.5"}));
+    w->time().setTimeScale(1);
+    w.frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"completed at once", "real 0.5", "game 0.25", "game 0.5",
+                                             "game 0.45"}));
+    EXPECT_EQ(tweens.liveSequences(), 0u);
+}
+
 TEST_F(TweenTest, GameTimeFollowsTheTimeScaleAndRealTimeDoesNot) {
     SceneObject* o = w.object("o");
     w->time().setTimeScale(0.5f);
