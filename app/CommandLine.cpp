@@ -120,6 +120,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = "--ads: " + why;
                 return std::nullopt;
             }
+        } else if (a == "--analytics-url") {
+            if (!value(v)) return std::nullopt;
+            std::string why;
+            c.analyticsUrl = CollectorUrl::parse(v, why);
+            if (!c.analyticsUrl) {
+                error = "--analytics-url: " + why;
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             if (!folder(c.assetDir)) return std::nullopt;
         } else if (a == "--scene") {
@@ -152,6 +160,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             c.safeArea = e;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (!c.analyticsUrl && *BRAMBLE_ANALYTICS_URL) {
+        std::string why;
+        c.analyticsUrl = CollectorUrl::parse(BRAMBLE_ANALYTICS_URL, why);
+        if (!c.analyticsUrl) {
+            error = "the build's BRAMBLE_ANALYTICS_URL: " + why;
             return std::nullopt;
         }
     }
@@ -243,6 +259,8 @@ Options:
                         assets/data/BotSkills.json, drawn from the run's seed
   --time-start          with --headless: draw the saved level's first frame offscreen, print on
                         stderr how many milliseconds after the start it was finished, and exit
+  --analytics-url URL   deliver the analytics events to the collector at URL (http:// or https://),
+                        in place of the build's setting (by default none: events stay on the device)
   --verbose             print every log line on stderr (the log file always has them; without it
                         only warnings and errors)
   -h, --help            show this help

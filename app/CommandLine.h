@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/EdgeInsets.h"
+#include "platform/services/CollectorUrl.h"
 #include "platform/services/TestAdConfig.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ struct CommandLine {
     int level = 0;                      // 1..: start at this level; the saved level changes only if it is won
     int width = 540, height = 960;      // the window (or the offscreen pictures), in window pixels
     std::optional<EdgeInsets> safeArea; // insets to try in place of the device's (none on a desktop)
+    // Where analytics events are delivered: --analytics-url, else the build's BRAMBLE_ANALYTICS_URL.
+    std::optional<CollectorUrl> analyticsUrl; // none: nothing leaves the device
 
     // Returns the parsed line, or an error message naming the bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

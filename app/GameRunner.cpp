@@ -17,7 +17,7 @@
 #include "platform/render/GraphicsContextStart.h"
 #include "platform/render/GraphicsSystem.h"
 #include "platform/render/MainLoop.h"
-#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/AnalyticsClient.h"
 #include "platform/services/SocialStandIn.h"
 #include "platform/services/SqliteStore.h"
 #include "platform/services/TestAdNetwork.h"
@@ -91,12 +91,13 @@ bool GameRunner::setUp(std::string& error) {
         clock = std::make_unique<RealClock>();
     world_ = std::make_unique<World>(std::move(clock), seed_);
 
-    std::string analyticsError;
-    std::shared_ptr<AnalyticsService> analytics = JsonLinesAnalytics::open(profile_->dir(), analyticsError);
-    if (!analytics)
-        Log::warning("analytics are off: " + analyticsError);
+    // Its own files beside the progress: a fault in them is logged and never touches the progress.
+    analytics_ = std::make_shared<AnalyticsClient>(
+        AnalyticsClient::Options{profile_->dir(), cmd_.analyticsUrl, BRAMBLE_VERSION, {}});
+    if (analytics_->open())
+        world_->setService<AnalyticsService>(std::shared_ptr<AnalyticsService>(analytics_));
     else
-        world_->setService<AnalyticsService>(analytics);
+        Log::warning("analytics are off");
     world_->setService<KeyValueStore>(std::shared_ptr<KeyValueStore>(store_));
     world_->setService<SocialService>(std::make_shared<SocialStandIn>());
     if (cmd_.level)
@@ -226,6 +227,9 @@ bool GameRunner::windowFrame() {
     if (!gfx->pumpEvents() || world_->quitRequested()) return false;
     bool standing = world_->inBackground() || world_->graphicsLost();
     if (audio_) audio_->setAway(standing);
+    // A phone may never bring a paused game back: what is queued leaves now.
+    if (world_->inBackground() && !wasAway_) analytics_->paused();
+    wasAway_ = world_->inBackground();
     if (standing) {
         // Nothing runs while the window is away or the picture is being restored; wait for it.
         MainLoop::rest();
@@ -356,6 +360,8 @@ void GameRunner::shutDown() {
     world_->sendApplicationQuit();
     store_->finishSaves();
     world_.reset();
+    // Quitting waits a moment for the last events; what doesn't leave in time goes at the next start.
+    if (analytics_) analytics_->quit(std::chrono::seconds(1));
     Log::setFile("");
 }
 

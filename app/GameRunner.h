@@ -14,6 +14,7 @@ class GraphicsSystem;
 class AutoplayBot;
 class SqliteStore;
 class SdlAudio;
+class AnalyticsClient;
 
 // Sets up a world for the game from the command line and plays it: in a window on the wall clock,
 // or headless on simulated time with the bot.
@@ -40,6 +41,8 @@ class GameRunner {
     std::unique_ptr<class Profile> profile_;
     std::shared_ptr<SqliteStore> store_;
     std::shared_ptr<SdlAudio> audio_;
+    std::shared_ptr<AnalyticsClient> analytics_;
+    bool wasAway_ = false;
     std::unique_ptr<World> world_;
     std::unique_ptr<AutoplayBot> bot_; // in a window, when asked for
     bool sceneOpened_ = true;

@@ -9,6 +9,8 @@ find_package(glm REQUIRED CONFIG)
 find_package(nlohmann_json REQUIRED CONFIG)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
+find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 # Bullet's own CMake config has a broken relative include path; pkg-config is sound.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

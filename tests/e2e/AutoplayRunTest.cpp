@@ -2,7 +2,9 @@
 // leaves behind: the printed lines, the saved progress and the analytics file.
 #include "ads/AdSdkKey.h"
 #include "game/StoredValues.h"
+#include "platform/services/AnalyticsQueue.h"
 #include "platform/services/SqliteStore.h"
+#include "support/TinyHttpServer.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -150,6 +153,42 @@ TEST(AutoplayRun, ThreeLevelsFromAFreshProfileAreSavedAndReported) {
             EXPECT_EQ(l["params"]["result"], "win");
         }
     }
+}
+
+// With a collector set, every event written to analytics.jsonl reaches it once, in order and whole;
+// the last level's events leave at quit. The address's password is never written anywhere.
+TEST(AutoplayRun, EveryReportedEventIsDeliveredToTheCollector) {
+    testing::TinyHttpServer server;
+    TempProfile profile;
+    std::string url = "http://bot:hunter2@127.0.0.1:" + std::to_string(server.port()) + "/events";
+    RunResult r = play("--headless --autoplay --levels 3 --seed 7 --analytics-url " + url + " --profile " +
+                       profile.dir);
+    ASSERT_EQ(r.exitCode, 0) << r;
+    auto lines = analyticsLines(profile.dir);
+    ASSERT_FALSE(lines.empty());
+    std::vector<nlohmann::json> delivered;
+    std::set<std::string> ids, sessions;
+    for (auto& req : server.requests()) {
+        auto body = nlohmann::json::parse(testing::TinyHttpServer::gunzip(req.body));
+        for (auto& e : body["events"]) {
+            delivered.push_back(e);
+            ids.insert(e["id"].get<std::string>());
+            sessions.insert(e["session"].get<std::string>());
+            EXPECT_EQ(e["platform"], "desktop");
+            EXPECT_EQ(e["build"], "1.0.0");
+            EXPECT_EQ(e["device"].get<std::string>().size(), 32u);
+        }
+    }
+    ASSERT_EQ(delivered.size(), lines.size()) << r;
+    EXPECT_EQ(ids.size(), lines.size());
+    EXPECT_EQ(sessions.size(), 1u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(delivered[i]["name"], lines[i]["event"]) << i;
+        EXPECT_EQ(delivered[i]["params"], lines[i]["params"]) << i;
+    }
+    std::string log = readFile(profile.dir + "/bramble.log");
+    EXPECT_NE(log.find("delivering events to http://127.0.0.1:"), std::string::npos) << log;
+    EXPECT_EQ((r.out + r.err + log).find("hunter2"), std::string::npos);
 }
 
 // A bot that shops: after a won level it takes the free pick of a rewarded advertisement when one is
@@ -471,12 +510,18 @@ TEST(AutoplayRun, OptionErrorsExitBeforeAnythingIsTouched) {
         {"--safe-area 47,0,34,0,", "--safe-area needs TOP,RIGHT,BOTTOM,LEFT"},
         {"--headless --autoplay --screenshots " + file.string() + "/shots",
          file.string() + " is a file, not a folder"},
+        {"--analytics-url ftp://bot:hunter2@127.0.0.1/events",
+         "--analytics-url: the analytics collector must be an http:// or https:// address, not "
+         "\"ftp://127.0.0.1/events\""},
+        {"--analytics-url http:///events", "names no host"},
+        {"--analytics-url", "--analytics-url needs a value"},
     };
     for (const auto& c : cases) {
         RunResult r = play(c.args, true);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_EQ(count(r.out, std::regex("\n")), 1) << c.args << ": " << r;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r;
+        EXPECT_EQ(r.out.find("hunter2"), std::string::npos) << r;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(profile.dir), {}), 1); // only the file
 }

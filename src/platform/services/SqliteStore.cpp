@@ -1,6 +1,7 @@
 #include "platform/services/SqliteStore.h"
 
 #include "platform/services/DeviceFiles.h"
+#include "platform/services/SqliteStatement.h"
 
 #include "platform/core/Log.h"
 #include "platform/services/Utf8.h"
@@ -21,27 +22,6 @@ namespace bramble {
 namespace {
 
 constexpr int kSchemaVersion = 1;
-
-// Frees a prepared statement however the function leaves.
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    Statement() = default;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(s); }
-};
-
-// A column's bytes, whatever their encoding.
-std::string columnText(sqlite3_stmt* st, int column) {
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    return t ? std::string(t, size_t(sqlite3_column_bytes(st, column))) : std::string();
-}
-
-bool prepare(sqlite3* db, const char* sql, Statement& st, std::string& error) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr) == SQLITE_OK) return true;
-    error = sqlite3_errmsg(db);
-    return false;
-}
 
 } // namespace
 
@@ -142,8 +122,8 @@ SqliteStore::~SqliteStore() {
 }
 
 bool SqliteStore::exec(const char* sql, std::string& error) {
-    Statement st;
-    if (!prepare(db_, sql, st, error)) return false;
+    SqliteStatement st;
+    if (!st.prepare(db_, sql, error)) return false;
     int rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
     error = sqlite3_errmsg(db_);
@@ -154,12 +134,12 @@ bool SqliteStore::load(std::string& error) {
     // Triggers and views run SQL of the file's own on our writes and reads: the game makes none, so a
     // store with one was made by something else. Refused before anything is written to it.
     {
-        Statement st;
-        if (!prepare(db_, "SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view') LIMIT 1",
-                     st, error))
+        SqliteStatement st;
+        if (!st.prepare(db_, "SELECT type, name FROM sqlite_schema WHERE type IN ('trigger', 'view') LIMIT 1",
+                        error))
             return false;
         if (sqlite3_step(st.s) == SQLITE_ROW) {
-            error = "holds a " + columnText(st.s, 0) + " (\"" + escapeInvalidUtf8(columnText(st.s, 1)) +
+            error = "holds a " + st.text(0) + " (\"" + escapeInvalidUtf8(st.text(1)) +
                     "\"), which the game never makes: refused, the file is left as it is";
             return false;
         }
@@ -168,8 +148,8 @@ bool SqliteStore::load(std::string& error) {
     if (!exec("PRAGMA synchronous = FULL", error)) return false;
     int version = 0;
     {
-        Statement st;
-        if (!prepare(db_, "PRAGMA user_version", st, error)) return false;
+        SqliteStatement st;
+        if (!st.prepare(db_, "PRAGMA user_version", error)) return false;
         if (sqlite3_step(st.s) != SQLITE_ROW) {
             error = sqlite3_errmsg(db_);
             return false;
@@ -188,11 +168,11 @@ bool SqliteStore::load(std::string& error) {
         return false;
     if (version == 0 && !exec("PRAGMA user_version = 1", error)) return false;
 
-    Statement st;
-    if (!prepare(db_, "SELECT key, kind, value FROM entries", st, error)) return false;
+    SqliteStatement st;
+    if (!st.prepare(db_, "SELECT key, kind, value FROM entries", error)) return false;
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-        std::string key = columnText(st.s, 0), kind = columnText(st.s, 1);
+        std::string key = st.text(0), kind = st.text(1);
         int type = sqlite3_column_type(st.s, 2);
         std::optional<Value> value;
         std::string reason;
@@ -215,7 +195,7 @@ bool SqliteStore::load(std::string& error) {
             else
                 value = float(d);
         } else if (kind == "text") {
-            std::string t = columnText(st.s, 2);
+            std::string t = st.text(2);
             if (type != SQLITE_TEXT)
                 reason = "a text that is not text";
             else if (!isValidUtf8(t))
@@ -228,7 +208,7 @@ bool SqliteStore::load(std::string& error) {
             values_[key] = std::move(*value);
             continue;
         }
-        markCorrupt({key, kind, type == SQLITE_NULL ? "null" : columnText(st.s, 2), reason});
+        markCorrupt({key, kind, type == SQLITE_NULL ? "null" : st.text(2), reason});
     }
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
@@ -344,9 +324,8 @@ bool SqliteStore::write(const Values& values, std::string& error) {
     // IMMEDIATE takes the write lock up front, so a second writer waits (briefly) instead of failing midway.
     if (!exec("BEGIN IMMEDIATE", error)) return false;
     if (!exec("DELETE FROM entries", error)) return fail();
-    Statement ins;
-    if (!prepare(db_, "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3)", ins, error))
-        return fail();
+    SqliteStatement ins;
+    if (!ins.prepare(db_, "INSERT INTO entries (key, kind, value) VALUES (?1, ?2, ?3)", error)) return fail();
     for (auto& [key, value] : values) {
         auto* f = std::get_if<float>(&value);
         if (f && !std::isfinite(*f)) continue; // it would read back as corrupt: stored as missing
