@@ -9,6 +9,18 @@
 
 namespace bramble {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's queue (app/web/analytics.js); false when the page has none.
+EM_JS(int, web_analytics_start, (const char* url), {
+    if (!Module.brambleAnalytics) return 0;
+    Module.brambleAnalytics.start(UTF8ToString(url));
+    return 1;
+});
+EM_JS(void, web_analytics_queue, (const char* json), { Module.brambleAnalytics.queue(UTF8ToString(json)); });
+} // namespace
+#endif
+
 AnalyticsClient::AnalyticsClient(const Options& options) {
     std::string error;
     lines_ = JsonLinesAnalytics::open(options.profileDir, error);
@@ -19,13 +31,7 @@ AnalyticsClient::AnalyticsClient(const Options& options) {
     // The page fills in the device id it keeps with its queue.
     origin_.platform = "web";
     std::string url = options.collector ? options.collector->text() : std::string();
-    pageQueue_ = EM_ASM_INT(
-        {
-            if (!Module.brambleAnalytics) return 0;
-            Module.brambleAnalytics.start(UTF8ToString($0));
-            return 1;
-        },
-        url.c_str());
+    pageQueue_ = web_analytics_start(url.c_str());
     if (!pageQueue_) Log::warning("analytics: the page has no event queue");
 #else
     origin_.platform = "desktop";
@@ -56,7 +62,7 @@ void AnalyticsClient::reportEvent(std::string_view name, const AnalyticsParams& 
     if (!pageQueue_) return;
     std::string event = AnalyticsEnvelope::eventJson(AnalyticsEnvelope::randomId(), name, params,
                                                      AnalyticsEnvelope::nowMs(), origin_);
-    EM_ASM({ Module.brambleAnalytics.queue(UTF8ToString($0)); }, event.c_str());
+    web_analytics_queue(event.c_str());
 }
 
 // The page sends on its own when it is hidden (sendBeacon), and a page is never quit.
