@@ -12,33 +12,36 @@ from layouts import Stage, corridor_level
 from levelkit import ASSETS
 
 CURVE = os.path.join(ASSETS, "data", "DifficultyCurve.json")
+# One seed kills an enemy on every round: health is at most doubled from the third round on, and a
+# seed takes 3. How hard a level is comes from how many come and how close together.
+HEALTH = 1.45
 
 # (level, look, objects of each stage, boss, tune)
 ROWS = [
     (11, "gorge", None, False, 0.0),
-    (12, "orchard", [["barrels", "floor"], ["ceiling", "coins"], ["plant", "spikes"]], False, 0.0),
-    (13, "frost", [["spikes", "door"], ["barrel", "lift"], ["heavy", "floor"], ["ceiling"]], False, 0.0),
+    (12, "orchard", [["barrels", "floor"], ["ceiling", "coins"], ["plant", "spikes"]], False, 0.48),
+    (13, "frost", [["spikes", "door"], ["barrel", "lift"], ["heavy", "floor"], ["ceiling"]], False, 0.3),
     (14, "temple", [["plant", "barrel"], ["ceiling", "bridge"], ["heavy", "spikes"], ["barrels"]], True, 0.0),
-    (15, "lagoon", [["coins", "floor"], ["barrel", "lift"]], False, 0.0),
+    (15, "lagoon", [["coins", "floor"], ["barrel", "lift"]], False, 0.1),
     (16, "rooftops", None, True, 0.0),
-    (17, "lanterns", [["plant", "force"], ["barrels", "wall"], ["floor", "coins"], ["spikes"]], False, 0.0),
+    (17, "lanterns", [["plant", "force"], ["barrels", "wall"], ["floor", "coins"], ["spikes"]], False, 0.2),
     (18, "workshop", [["ceiling", "heavy"], ["barrel", "floor", "door"], ["lift", "spikes"], ["ceiling", "plant"]],
-     True, 0.0),
+     True, -0.08),
     (19, "autumn", [["barrel", "coins"], ["plant"], ["floor", "spikes"]], False, 0.0),
     (20, "garden", [["heavy", "barrels"], ["ceiling", "bridge"], ["plant", "floor"], ["force", "spikes"],
                     ["barrel", "lift"]], True, 0.0),
-    (21, "orchard", [["plant", "coins"], ["spikes", "barrel"]], False, 0.0),
-    (22, "frost", [["force", "ceiling"], ["heavy", "barrels", "door"], ["floor", "lift"]], False, 0.0),
-    (23, "temple", [["barrel", "coins"], ["plant", "wall"], ["ceiling", "spikes"], ["heavy", "floor"]], False, 0.0),
+    (21, "orchard", [["plant", "coins"], ["spikes", "barrel"]], False, 0.1),
+    (22, "frost", [["force", "ceiling"], ["heavy", "barrels", "door"], ["floor", "lift"]], False, 0.05),
+    (23, "temple", [["barrel", "coins"], ["plant", "wall"], ["ceiling", "spikes"], ["heavy", "floor"]], False, 0.11),
     (24, "workshop", [["barrels", "heavy"], ["ceiling", "floor"], ["plant", "bridge"], ["spikes", "force"]],
      True, 0.0),
-    (25, "lagoon", [["plant", "floor"], ["coins", "barrel"], ["lift"]], False, 0.0),
+    (25, "lagoon", [["plant", "floor"], ["coins", "barrel"], ["lift"]], False, 0.12),
     (26, "lanterns", [["ceiling", "spikes"], ["barrel", "door"], ["heavy", "plant"], ["floor", "coins"]],
-     False, 0.0),
-    (27, "autumn", [["barrels", "force"], ["heavy", "ceiling", "wall"], ["plant", "spikes"], ["floor"]], False, 0.0),
+     False, 0.3),
+    (27, "autumn", [["barrels", "force"], ["heavy", "ceiling", "wall"], ["plant", "spikes"], ["floor"]], False, 0.01),
     (28, "garden", [["heavy", "spikes"], ["ceiling", "barrel"], ["plant", "bridge"], ["floor", "force"],
                     ["barrels"]], True, 0.0),
-    (29, "orchard", [["coins", "plant"], ["floor", "barrel"], ["lift", "spikes"]], False, 0.0),
+    (29, "orchard", [["coins", "plant"], ["floor", "barrel"], ["lift", "spikes"]], False, 0.1),
     (30, "temple", [["ceiling", "heavy"], ["barrels", "door"], ["plant", "force"], ["floor", "spikes"],
                     ["ceiling", "barrel"]], True, 0.0),
 ]
@@ -50,29 +53,33 @@ def targets():
 
 
 def pressure(target, tune):
-    """0 for a level nearly every casual player wins, 1 for one only half of them do."""
-    return min(1.0, max(0.0, (0.95 - target) / 0.45 + tune))
+    """0 for a level nearly every casual player wins, 1 at a target of 0.62, at most 1.5 with
+    NO_BOSS."""
+    return min(1.2, max(0.0, (0.95 - target) / 0.33 + tune))
 
 
 def stages_for(n, objects, boss, p):
-    """A level's stages at pressure p: more enemies, quicker and closer together as p grows; the
-    stages of a level build up to its last. Health stays at 2 or less, so that on the second round
-    (health times 1.5) one seed still kills, and arrivals at least 1.4 s apart, so that from the
-    third (times 2, two seeds each) a quick player still keeps up."""
+    """A level's stages at pressure p: more enemies, quicker, sooner and closer together as p grows;
+    the stages of a level build up to its last."""
     out = []
     for k, objs in enumerate(objects):
         ramp = 0.2 * k / max(1, len(objects) - 1) - 0.1
-        q = min(1.0, max(0.0, p + ramp))
+        q = min(1.5, max(0.0, p + ramp))
         last = k == len(objects) - 1
-        out.append(Stage(enemies=3 + round(2.0 * q) + (1 if last and len(objects) <= 3 else 0) - (1 if boss and last
-                                                                                                else 0),
-                         health=round(1.8 + 0.2 * q, 2), speed=round(1.5 + 0.7 * q, 2), gap=round(2.2 - 0.8 * q, 2),
-                         first=round(5.5 - 1.0 * q, 2), objects=objs, boss=boss and last))
+        out.append(Stage(enemies=min(6, 3 + round(2.5 * q) + (1 if last and len(objects) <= 3 else 0)) -
+                         (1 if boss and last else 0),
+                         health=HEALTH, speed=round(min(2.4, 1.5 + 0.8 * q), 2),
+                         gap=round(max(0.8, 2.2 - 1.2 * q), 2), first=round(max(3.5, 5.5 - 2.0 * q), 2), objects=objs, boss=boss and last))
     return out
 
 
+# A boss is most of a level's danger for a casual player: a level without one needs this much more
+# pressure for the same target.
+NO_BOSS = 0.3
+
+
 def make(n, look, objects, boss, tune, target):
-    return corridor_level(n, look, stages_for(n, objects, boss, pressure(target, tune)))
+    return corridor_level(n, look, stages_for(n, objects, boss, pressure(target, tune) + (0 if boss else NO_BOSS)))
 
 
 def levels(special):

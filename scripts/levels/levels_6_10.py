@@ -3,8 +3,9 @@ choice: a barrel beside a group, a door to shoot open before moving on, a crate 
 path, a ceiling grabber over the lane, a plant monster by the way in, spikes on an enemy's route,
 a lift rising at the side. Placed like the enemies, in the frame of the stage's stop (+Z ahead)."""
 
-from layouts import BRIDGE, GAP, door_frame
+from layouts import BRIDGE, GAP, STAGE_SECONDS, Stage, door_frame, wave_rows
 from levelkit import LevelBuilder, Palette
+from levels_11_30 import HEALTH as ONE_SEED
 
 def beam(S, P, z, y, half_width=6.0, name="Beam"):
     """A ceiling beam across the lane, for a grabber to hang from (ceilings are ground for tombs)."""
@@ -16,7 +17,8 @@ def spikes_over(L, stage, x, z):
 
 
 def lift(L, stage, x, z, rise=0.1):
-    L.thing(stage, "Platform_Moving", (x, 0.3, z), facing=False,
+    # Rising from the level's start: a later stage's lift starts down its shaft (see layouts).
+    L.thing(stage, "Platform_Moving", (x, 0.3 - rise * STAGE_SECONDS * stage, z), facing=False,
             overrides=[{"component": "Movement", "fields": {"movementVector": [0, rise, 0]}}])
 
 
@@ -93,7 +95,7 @@ def level_7():
 
 
 # Level 8: the old mine. A lift rising beside the track, a grabber under the timbers, a wall of
-# bricks to break through, a barrel among the miners.
+# bricks to break through, crowds of miners and a barrel off to the side of the last.
 def level_8():
     L = LevelBuilder("Level_8", "Level 8: the old mine")
     L.lighting((35, 50, 0), "#FFE2B8", 0.5,
@@ -109,20 +111,18 @@ def level_8():
     for side, x in (("L", -2.2), ("R", 2.2)):
         S.box(f"Rail {side}", (x, 0.04, 45), (0.12, 0.08, 100), P["Rail"], collide=False)
     door_frame(S, P, GAP - 6, opening=4.0, height=3.0)
-    # Stage 0: a barrel among the miners; then a wall of bricks blocks the drift.
-    L.thing(0, "Barrel_Explosive", (-0.8, 0, 13.0), facing=False)
+    # Stage 0: a crowd of miners; then a wall of bricks blocks the drift.
     lift(L, 0, 3.2, 14.0)
     L.gate(0, "Wall_Section", (0, 0, GAP - 6), "wall8")
-    L.wave(0, 2.0, [(-3, 5.1, 1.5, 4.5), (3, 6.0, 1.5, 4.5), (0, 7.8, 1.6, 4.5), (8, 9.4, 1.6, 4.0)])
+    L.wave(0, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.3, 0.8, 3.5), 8))
     # Stage 1: a grabber under the timbers over the lane.
     beam(S, P, GAP + 11.0, 4.2, name="Beam 2")
     L.thing(1, "CeillingGrabber", (0.0, 4.2, 11.0), oid="grab8", facing=False)
-    L.wave(1, 2.0, [(-8, 5.0, 1.6, 4.5), (8, 6.4, 1.6, 4.5), (-2, 7.8, 1.7, 4.5), (2, 9.2, 1.7, 4.0)])
+    L.wave(1, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.3, 0.8, 3.5), 9))
     # Stage 2: the foreman and his crew, a barrel by the crew.
-    L.thing(2, "Barrel_Explosive", (1.0, 0, 14.5), facing=False)
+    L.thing(2, "Barrel_Explosive", (2.6, 0, 15.5), facing=False)
     lift(L, 2, -3.4, 15.0, rise=0.08)
-    L.wave(2, 2.1, [(-6, 5.0, 1.7, 4.5), (6, 6.3, 1.7, 4.5), (-2, 7.6, 1.8, 4.0), (2, 8.9, 1.8, 4.0),
-                    (0, 10.5, 1.5, 4.5, 0.0, "boss")])
+    L.wave(2, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 2.3, 0.8, 3.5, boss=True), 10))
     return L
 
 
@@ -178,21 +178,19 @@ def level_10():
     L.thing(0, "Crate_Coins", (2.8, 0, 11.5), yaw=-15, facing=False)
     L.thing(0, "FloorGrabber", (0.8, 0, 9.0), facing=False)
     L.gate(0, "Wall_Section", (0, 0, GAP - 6), "wall10")
-    L.wave(0, 2.0, [(-5, 4.6, 1.8, 4.5), (5, 5.9, 1.8, 4.5), (0, 7.2, 1.9, 4.5)])
+    L.wave(0, ONE_SEED, wave_rows(Stage(4, ONE_SEED, 1.9, 1.0, 4.2), 10))
     # Stage 1: a lift rising by the stalls, another crate of coins, a patch on the way.
     lift(L, 1, -3.2, 14.0)
     L.thing(1, "Crate_Coins", (-3.4, 0, 15.0), yaw=25, facing=False)
     L.thing(1, "FloorGrabber", (-0.8, 0, 11.0), facing=False)
-    L.wave(1, 2.0, [(-8, 4.5, 1.9, 4.5), (8, 5.8, 1.9, 4.5), (-2, 7.1, 2.0, 4.5), (2, 8.4, 2.0, 4.0)])
+    L.wave(1, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 2.0, 0.95, 4.2), 11))
     # Stage 2: a crowd in a hurry; a tap knocks them back.
     L.force_tool(2)
     L.thing(2, "Barrel_Explosive", (0.8, 0, 13.5), facing=False)
-    L.wave(2, 2.0, [(-6, 4.4, 2.0, 4.5), (6, 5.7, 2.0, 4.5), (-2, 7.0, 2.1, 4.0), (2, 8.3, 2.1, 4.0),
-                    (0, 9.6, 2.0, 4.0)])
+    L.wave(2, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.0, 0.9, 4.0), 12))
     # Stage 3: the boss at the fountain.
     S.box("Fountain", (4.2, 0.4, 3 * GAP + 6), (2.4, 0.8, 2.4), P["Stone"])
-    L.wave(3, 2.2, [(-6, 5.0, 1.8, 4.5), (6, 6.0, 1.8, 4.5), (-2, 7.0, 1.9, 4.0),
-                    (0, 9.5, 1.6, 4.5, 0.0, "boss")])
+    L.wave(3, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 1.9, 0.9, 4.2, boss=True), 13))
     return L
 
 

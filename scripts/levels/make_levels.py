@@ -316,8 +316,8 @@ def gorge(number, pressure=0.0):
 
 
 # Rooftops at sunset. Sand roof decks, cream parapets, brown trim, terracotta roofs around; a plank
-# bridge, a ramp and a stair up to the highest roof where the boss stands. Barrels by the chimneys,
-# a crate of coins, a lift, heavy roofers.
+# bridge, a ramp and a stair up to the highest roof where the boss stands. A barrel by the boss, a
+# crate of coins, thorny ground, heavy roofers.
 def rooftops(number, pressure=0.0):
     L = LevelBuilder(f"Level_{number}", f"Level {number}: rooftops at sunset")
     L.lighting((28, 60, 0), "#FFD6A8", 0.6,
@@ -396,15 +396,21 @@ def rooftops(number, pressure=0.0):
         S.house(f"House {i}", x, z, w, d, h - base, facade, P["Tiles"], P["Trim"], base=base,
                 ridge_along_x=(i % 2 == 0))
 
-    # Quick and close together: one arrival every 1.3 s asks for a steady hand.
-    L.wave(0, 2.2, [(-6, 4.5, 1.9, 4.5), (6, 5.8, 2.0, 4.0), (-1, 7.1, 2.1, 4.0), (2, 8.6, 2.0, 3.5)])
-    L.wave(1, 2.2, [(-10, 4.5, 2.0, 4.5), (10, 5.8, 2.0, 4.0, 1.5), (0, 7.1, 2.0, 4.0, 1.5), (-4, 8.4, 2.1, 3.5, 1.5),
-                    (4, 9.8, 2.1, 3.5, 1.5)])
-    L.wave(2, 2.2, [(-8, 4.5, 2.2, 4.5, 1.5), (8, 5.8, 2.2, 4.0, 1.5), (0, 7.1, 2.2, 4.0, 1.5),
-                    (-5, 8.4, 2.3, 3.5, 1.5), (5, 9.6, 2.1, 3.5, 1.5)])
-    L.wave(3, 2.2, [(-10, 4.5, 2.2, 4.5), (10, 5.8, 2.2, 4.0), (-4, 7.1, 2.3, 4.0), (4, 8.4, 2.3, 3.5),
-                    (0, 10.5, 1.6, 4.5, 0.0, "boss")])
-    L.thing(0, "Barrel_Explosive", (0.9, 0, 13.0), facing=False)
+    # Quick and close together: one arrival every 1.3 s asks for a steady hand; the pressure
+    # brings them closer still.
+    k = 1.0 / (1.0 + 1.0 * pressure)
+    v = 1.0 + 0.15 * pressure
+
+    def rows(rs):
+        t0 = min(r[1] for r in rs) / v
+        return [r[:1] + (round(t0 + (r[1] / v - t0) * k, 2), min(2.5, round(r[2] * v, 2))) + r[3:] for r in rs]
+    L.wave(0, levels_11_30.HEALTH, rows([(-6, 4.5, 1.9, 4.5), (6, 5.8, 2.0, 4.0), (-1, 7.1, 2.1, 4.0), (2, 8.6, 2.0, 3.5)]))
+    L.wave(1, levels_11_30.HEALTH, rows([(-10, 4.5, 2.0, 4.5), (10, 5.8, 2.0, 4.0, 1.5), (0, 7.1, 2.0, 4.0, 1.5), (-4, 8.4, 2.1, 3.5, 1.5),
+                    (4, 9.8, 2.1, 3.5, 1.5)]))
+    L.wave(2, levels_11_30.HEALTH, rows([(-8, 4.5, 2.2, 4.5, 1.5), (8, 5.8, 2.2, 4.0, 1.5), (0, 7.1, 2.2, 4.0, 1.5),
+                    (-5, 8.4, 2.3, 3.5, 1.5), (5, 9.6, 2.1, 3.5, 1.5)]))
+    L.wave(3, levels_11_30.HEALTH, rows([(-10, 4.5, 2.2, 4.5), (10, 5.8, 2.2, 4.0), (-4, 7.1, 2.3, 4.0), (4, 8.4, 2.3, 3.5),
+                    (0, 10.5, 1.6, 4.5, 0.0, "boss")]))
     L.coin_crate(1, (2.6, 0, 11.0), yaw=-20)
     L.thing(2, "FloorGrabber", (-0.8, 0, 10.0), facing=False)
     L.heavy(2, 1.8, [0, 1])
@@ -425,9 +431,9 @@ def level_4():
 # Level 5: the orchard. The first vine bridge, over an irrigation channel; the boss waits beyond.
 def level_5():
     return corridor_level(5, "orchard", [
-        Stage(3, 2.0, 1.6, 2.0, 5.5, ["barrel", "ceiling"]),
-        Stage(4, 2.0, 1.7, 1.8, 5.0, ["bridge", "plant"]),
-        Stage(4, 2.1, 1.8, 1.6, 5.0, ["coins"], boss=True),
+        Stage(4, 1.9, 1.8, 1.5, 4.5, ["barrel", "ceiling"]),
+        Stage(4, 1.9, 1.9, 1.4, 4.5, ["bridge", "plant"]),
+        Stage(5, 2.0, 1.9, 1.3, 4.5, ["coins"], boss=True),
     ], note="over the channel")
 
 
