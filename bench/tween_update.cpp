@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -134,6 +135,102 @@ void BM_Update3000ScaleTweens(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_Update3000ScaleTweens);
+
+// Every kind of tween the game plays, 3000 live, endless, out-quad, one target object each, against
+// a bare loop doing the same work by hand (advance, wrap, ease through evaluateEase, lerp, write the
+// same way), timed in the same run. The write: 0 float: into the float (valueAt); 1 setter: a float
+// through a callable (floatTo; the bare loop calls a std::function); 2 scale: the object's local scale
+// (what vine points use); 3 position: a root object's world position (move); 4 colour: a Color
+// through a callable, guarded by a component (colorTo on a component, as the interface's colour
+// tweens are). Goals: ns_per_tween <= 5 and ratio_to_bare <= 2 for every kind.
+struct Painted : Component {
+    Color color;
+};
+
+struct KindRig {
+    World world;
+    TweenSystem& tweens = world.addSystem<TweenSystem>(world.time());
+    std::vector<SceneObject*> objects;
+    std::vector<Painted*> painted;
+    std::vector<float> values = std::vector<float>(kTweens, 0);
+    std::vector<float> elapsed = std::vector<float>(kTweens, 0);
+    std::vector<std::function<void(float)>> floatSetters;
+    std::vector<std::function<void(const Color&)>> colorSetters;
+    int kind;
+
+    explicit KindRig(int k) : kind(k) {
+        for (int i = 0; i < kTweens; ++i) {
+            SceneObject& o = *world.createObject("target");
+            objects.push_back(&o);
+            Painted* p = o.addComponent<Painted>();
+            painted.push_back(p);
+            float* v = &values[size_t(i)];
+            floatSetters.emplace_back([v](float x) { *v = x; });
+            colorSetters.emplace_back([p](const Color& c) { p->color = c; });
+            float to = float(i % 7) + 1;
+            Tween& t = kind == 0   ? tweens.valueAt(o, *v, to, kDuration)
+                       : kind == 1 ? tweens.floatTo(
+                                         o, [v] { return *v; }, [v](float x) { *v = x; }, to, kDuration)
+                       : kind == 2 ? tweens.scale(o, glm::vec3(to), kDuration)
+                       : kind == 3 ? tweens.move(o, glm::vec3(to, 1, 2), kDuration)
+                                   : tweens.colorTo(
+                                         *p, [p] { return p->color; }, [p](const Color& c) { p->color = c; },
+                                         Color(to, 0.5f, 0.25f, 1), kDuration);
+            t.setLoops(-1, LoopType::Restart);
+        }
+        tweens.update(kDelta, kDelta); // warm: every tween has started
+    }
+
+    void bareStep() {
+        for (size_t i = 0; i < size_t(kTweens); ++i) {
+            float e = elapsed[i] + kDelta;
+            if (e >= kDuration) e -= kDuration;
+            elapsed[i] = e;
+            float to = float(i % 7) + 1, k = evaluateEase(Ease::OutQuad, e / kDuration);
+            switch (kind) {
+            case 0:
+                values[i] = to * k;
+                break;
+            case 1:
+                floatSetters[i](to * k);
+                break;
+            case 2:
+                objects[i]->setLocalScale(glm::vec3(1) + (glm::vec3(to) - glm::vec3(1)) * k);
+                break;
+            case 3:
+                objects[i]->setPosition(glm::vec3(to, 1, 2) * k);
+                break;
+            default:
+                colorSetters[i](Color(glm::vec4(0) + glm::vec4(to, 0.5f, 0.25f, 1) * k));
+                break;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+};
+
+void BM_TweenKind(benchmark::State& state) {
+    KindRig rig(int(state.range(0)));
+    long before = gAllocations.load();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        rig.tweens.update(kDelta, kDelta);
+        benchmark::ClobberMemory();
+    }
+    double tweenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long allocations = gAllocations.load() - before;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < state.iterations(); ++i)
+        rig.bareStep();
+    double bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double perTween = double(state.iterations()) * kTweens;
+    state.counters["ns_per_tween"] = tweenSeconds * 1e9 / perTween;
+    state.counters["bare_ns_per_tween"] = bareSeconds * 1e9 / perTween;
+    state.counters["ratio_to_bare"] = tweenSeconds / bareSeconds;
+    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    state.counters["live"] = double(rig.tweens.liveTweens());
+}
+BENCHMARK(BM_TweenKind)->ArgName("kind")->DenseRange(0, 4);
 
 // 3000 sequences waiting in a long interval (a vine point holding its size), against a tween system
 // with none, timed in the same run: what a frame costs for each waiting sequence.

@@ -56,7 +56,7 @@ struct TweenCore {
         kBackwards = 64, // a yoyo's odd loop
     };
     // How the tween phase runs it. Every path but General needs it live, started, with no delay left,
-    // a duration, no guard and played by the pass; the float ones also a float field and that ease.
+    // a duration and played by the pass; the float ones also a float field, that ease and no guard.
     // Back to General on whatever changes that (an end, a new delay or ease, joining a sequence).
     enum class Pass : uint8_t { General, Steady, FloatLinear, FloatInQuad, FloatOutQuad };
     glm::vec4 from{0};

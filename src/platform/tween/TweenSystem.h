@@ -169,6 +169,7 @@ class TweenSystem final : public WorldSystem {
     float advance(TweenCore& c, uint32_t slot, float dt);
     float endLoop(TweenCore& c, uint32_t slot, SceneObject& obj);
     bool steadyStep(TweenCore& c, uint32_t slot, float dt);
+    void applySteady(TweenCore& c, uint32_t slot, SceneObject& obj, float eased);
     bool floatStep(TweenCore& c, float dt);
     void choosePass(TweenCore& c);
     void finish(TweenCore& c, uint32_t slot, bool runCompletion);

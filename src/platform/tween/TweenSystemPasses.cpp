@@ -243,18 +243,48 @@ float TweenSystem::advance(TweenCore& c, uint32_t slot, float dt) {
     return -1;
 }
 
-// Most frames of most tweens (Pass::Steady): the target alive and still inside a loop. Does what
-// advance() would and says whether it did.
+// Most frames of most tweens (Pass::Steady): the target (and guard) alive and still inside a loop.
+// Does what advance() would and says whether it did.
 bool TweenSystem::steadyStep(TweenCore& c, uint32_t slot, float dt) {
     SceneObject* obj = c.target.get();
     if (!obj || obj->destroyRequested()) return false;
     float elapsed = c.elapsed + dt;
     if (elapsed >= c.duration) return false;
+    if (c.has(TweenCore::kGuarded)) {
+        Component* g = tweenAt(slot).guard_.get();
+        if (!g || g->destroyRequested()) return false;
+    }
     c.elapsed = elapsed;
     float p = elapsed / c.duration;
     if (c.has(TweenCore::kBackwards)) p = 1 - p;
-    apply(c, slot, *obj, easeInPass(c.ease, p));
+    applySteady(c, slot, *obj, easeInPass(c.ease, p));
     return true;
+}
+
+// apply() for the writes most steady tweens make, with no look-up on the way: the same arithmetic
+// (a vec3 lerp is the vec4 one's first three components).
+[[gnu::always_inline]] inline void TweenSystem::applySteady(TweenCore& c, uint32_t slot, SceneObject& obj,
+                                                            float e) {
+    auto lerp3 = [&] {
+        glm::vec3 from = toVec3(c.from), to = toVec3(c.to);
+        return e == 1 ? to : e == 0 ? from : from + (to - from) * e;
+    };
+    switch (c.property) {
+    case TweenProperty::LocalScale:
+        return obj.setLocalScale(lerp3());
+    case TweenProperty::LocalPosition:
+        return obj.setLocalPosition(lerp3());
+    case TweenProperty::Position:
+        return obj.setPosition(lerp3());
+    case TweenProperty::Custom:
+        if (c.kind == TweenValueKind::Quat) break;
+        if (Tween& t = tweenAt(slot); t.setter_)
+            t.setter_(e == 1 ? c.to : e == 0 ? c.from : c.from + (c.to - c.from) * e);
+        return;
+    default:
+        break;
+    }
+    apply(c, slot, obj, e);
 }
 
 // The float paths: a float field, eased by a polynomial that is exact at both ends (so no clamp is
@@ -279,13 +309,15 @@ inline bool TweenSystem::floatStep(TweenCore& c, float dt) {
 // After a full advance(): how the next frames run it.
 void TweenSystem::choosePass(TweenCore& c) {
     using Pass = TweenCore::Pass;
-    constexpr uint8_t kNeeds = TweenCore::kStarted, kBlocks = TweenCore::kGuarded | TweenCore::kInSequence;
+    constexpr uint8_t kNeeds = TweenCore::kStarted, kBlocks = TweenCore::kInSequence;
     c.pass = Pass::General;
     if (c.state != TweenCore::State::Live || (c.flags & (kNeeds | kBlocks)) != kNeeds || c.delay > 0 ||
         !(c.duration > 0))
         return;
     c.pass = Pass::Steady;
-    if (c.property != TweenProperty::Field || c.kind != TweenValueKind::Float) return;
+    // The float paths don't look at a guard.
+    if (c.property != TweenProperty::Field || c.kind != TweenValueKind::Float || c.has(TweenCore::kGuarded))
+        return;
     if (c.ease == Ease::Linear) c.pass = Pass::FloatLinear;
     if (c.ease == Ease::InQuad) c.pass = Pass::FloatInQuad;
     if (c.ease == Ease::OutQuad) c.pass = Pass::FloatOutQuad;
