@@ -174,6 +174,7 @@ class World {
     std::vector<SceneObject*> moved_; // before the objects: they leave it as they go
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;    // created components in creation order; null once gone
+    bool componentHoles_ = false;           // some of components_ are null, to be closed up
     std::vector<Component*> fixedSteppers_; // those whose class may override onFixedStep, same order
     std::vector<Component*> updaters_;      // those whose class may override onUpdate, same order
     std::unordered_map<std::type_index, uint8_t> skippedPhases_; // by class: phases it leaves to the base

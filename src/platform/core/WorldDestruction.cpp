@@ -37,7 +37,10 @@ void World::teardown(Component& c) {
     routines_.stopAll(c);
     if (auto* d = system<DelayedCalls>()) d->cancelAll(c);
     if (c.created_) c.onDestroy();
-    if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+    if (c.slot_ < components_.size() && components_[c.slot_] == &c) {
+        components_[c.slot_] = nullptr;
+        componentHoles_ = true;
+    }
     if (c.fixedSlot_ < fixedSteppers_.size() && fixedSteppers_[c.fixedSlot_] == &c) {
         fixedSteppers_[c.fixedSlot_] = nullptr;
         phaseListsDirty_ = true;
@@ -108,11 +111,13 @@ void World::runDestructions() {
         for (auto& h : objs)
             if (SceneObject* o = h.get()) destroyNow(*o, false);
     }
-    size_t before = components_.size();
-    std::erase(components_, nullptr);
-    if (components_.size() != before)
+    // Closed up only after a frame that made holes: the list holds every component of the world.
+    if (componentHoles_) {
+        std::erase(components_, nullptr);
         for (size_t i = 0; i < components_.size(); ++i)
             components_[i]->slot_ = i;
+        componentHoles_ = false;
+    }
     if (phaseListsDirty_) compactPhaseLists();
 }
 
