@@ -7,11 +7,6 @@
 
 namespace bramble {
 
-namespace {
-// Times are compared with a small tolerance so that 3 frames of 1/60 s satisfy a 0.05 s wait.
-constexpr double kTimeEpsilon = 1e-6;
-} // namespace
-
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     if (p.parent) {
@@ -39,86 +34,6 @@ std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noe
     cp.parent = parent;
     if (cp.record) cp.record->leaf = child;
     return child;
-}
-
-[[gnu::always_inline]] inline void RoutineScheduler::WaitList::add(const RoutineRecord& r) {
-    if (!incoming.empty() && r.seq < incoming.back().seq) incomingSorted = false;
-    incoming.push_back({r.seq, r.slot, r.leaf});
-}
-
-void NextFrameAwaiter::waitOutsidePass(Routine::Handle h) noexcept {
-    RoutineRecord* r = h.promise().record;
-    if (!r) return; // not a started routine: it waits for good
-    RoutineScheduler& s = *r->scheduler;
-    r->leaf = h;
-    r->sinceFrame = s.time().frameCount();
-    s.beginWait(*r, WaitKind::NextFrame);
-}
-
-void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
-    auto& p = h.promise();
-    RoutineRecord* r = p.record;
-    if (!r) {
-        condition = nullptr; // not a started routine: it waits for good, holding nothing
-        return;
-    }
-    if (kind == WaitKind::NextFrame) {
-        NextFrameAwaiter{}.await_suspend(h);
-        return;
-    }
-    RoutineScheduler& s = *r->scheduler;
-    const Time& t = s.time();
-    r->leaf = h;
-    r->sinceFrame = t.frameCount();
-    r->sinceStep = s.physicsSteps();
-    if (kind == WaitKind::Condition) r->condition = std::move(condition);
-    if (kind == WaitKind::GameTime) r->until = t.time() + seconds;
-    if (kind == WaitKind::RealTime) r->until = t.realTime() + seconds;
-    s.beginWait(*r, kind);
-}
-
-// Joins the waits begun since the last pass to the list, keeping start order.
-void RoutineScheduler::WaitList::absorb() {
-    if (incoming.empty()) return;
-    auto bySeq = [](const Entry& a, const Entry& b) { return a.seq < b.seq; };
-    if (!incomingSorted) std::sort(incoming.begin(), incoming.end(), bySeq);
-    incomingSorted = true;
-    if (waiting.empty()) {
-        waiting.swap(incoming);
-    } else if (waiting.back().seq < incoming.front().seq) {
-        waiting.insert(waiting.end(), incoming.begin(), incoming.end());
-    } else {
-        scratch.resize(waiting.size() + incoming.size());
-        std::merge(waiting.begin(), waiting.end(), incoming.begin(), incoming.end(), scratch.begin(), bySeq);
-        waiting.swap(scratch);
-    }
-    incoming.clear();
-}
-
-void RoutineScheduler::TimeQueue::push(double until, const RoutineRecord& r) {
-    heap.push_back({until, {r.seq, r.slot, r.leaf}});
-    std::push_heap(heap.begin(), heap.end(), std::greater<>());
-}
-
-// What is due by now joins the frame list's incoming waits, which the pass sorts into start order.
-void RoutineScheduler::TimeQueue::popDue(double now, WaitList& into) {
-    while (!heap.empty() && now + kTimeEpsilon >= heap.front().until) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-        const Entry& e = heap.back().entry;
-        if (!into.incoming.empty() && e.seq < into.incoming.back().seq) into.incomingSorted = false;
-        into.incoming.push_back(e);
-        heap.pop_back();
-    }
-}
-
-void RoutineScheduler::TimeQueue::sweep(const RoutineScheduler& s) {
-    if (stale < 64 || stale * 2 < heap.size()) return;
-    std::erase_if(heap, [&](const TimedWait& w) {
-        const RoutineRecord& r = s.at(w.entry.slot);
-        return r.seq != w.entry.seq || r.leaf != w.entry.leaf;
-    });
-    std::make_heap(heap.begin(), heap.end(), std::greater<>());
-    stale = 0;
 }
 
 RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {}
@@ -186,52 +101,6 @@ void RoutineScheduler::unlinkFromRunner(RoutineRecord& r) {
     if (r.nextOfRunner != kNone) at(r.nextOfRunner).prevOfRunner = r.prevOfRunner;
     r.prevOfRunner = r.nextOfRunner = kNone;
     r.runner = nullptr;
-}
-
-void RoutineScheduler::beginWait(RoutineRecord& r, WaitKind kind) {
-    r.wait = kind;
-    switch (kind) {
-    case WaitKind::EndOfFrame:
-        endOfFrameWaits_.add(r);
-        break;
-    case WaitKind::PhysicsStep:
-        physicsWaits_.add(r);
-        break;
-    case WaitKind::GameTime:
-        gameTimeWaits_.push(r.until, r);
-        break;
-    case WaitKind::RealTime:
-        realTimeWaits_.push(r.until, r);
-        break;
-    case WaitKind::None:
-    case WaitKind::External:
-        break;
-    default:
-        frameWaits_.add(r);
-        break;
-    }
-}
-
-RoutineScheduler::WaitList* RoutineScheduler::listFor(WaitKind kind) {
-    switch (kind) {
-    case WaitKind::EndOfFrame:
-        return &endOfFrameWaits_;
-    case WaitKind::PhysicsStep:
-        return &physicsWaits_;
-    case WaitKind::None:
-    case WaitKind::External:
-    case WaitKind::GameTime:
-    case WaitKind::RealTime:
-        return nullptr;
-    default:
-        return &frameWaits_;
-    }
-}
-
-RoutineScheduler::TimeQueue* RoutineScheduler::queueFor(WaitKind kind) {
-    if (kind == WaitKind::GameTime) return &gameTimeWaits_;
-    if (kind == WaitKind::RealTime) return &realTimeWaits_;
-    return nullptr;
 }
 
 [[gnu::always_inline]] inline void RoutineScheduler::resumeLeaf(RoutineRecord* r, Routine::Handle leaf) {

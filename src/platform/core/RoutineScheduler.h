@@ -84,6 +84,8 @@ class RoutineScheduler {
     friend struct NextFrameAwaiter;
     friend struct Routine::FinalAwaiter;
     static constexpr uint32_t kChunk = 256;
+    // Times are compared with a small tolerance so that 3 frames of 1/60 s satisfy a 0.05 s wait.
+    static constexpr double kTimeEpsilon = 1e-6;
     static constexpr uint32_t kNone = UINT32_MAX;
 
     // Routines waiting for one phase, oldest start first. Waits begun since the last pass gather in
