@@ -115,6 +115,7 @@ class Renderer final : RenderWorld::Keeper, GpuResources::Owner {
               const glm::vec4& sphere);
     void removeCopy(Batch& b, uint32_t slot);
     void swapCopies(Batch& b, uint32_t x, uint32_t y);
+    void setFrustum(const glm::mat4& viewProj);
     void cull(Batch& b);
     // A number for what a material draws like apart from its colour and emission (those too for
     // transparent materials, whose batches are sorted as wholes, and for shaders that don't take
