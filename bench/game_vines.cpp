@@ -1,18 +1,20 @@
 // The game at its design ceiling: 17 vines growing at once (up to 211 points each, about 3,000 at
-// the peak, every point a template copy with its own tween sequence and ray cast, leaves and
-// flowers sprouting) while 10 ragdoll enemies walk, under the level's interface. Reports the CPU
+// the peak, every point taken from its style's pool, a template copy while none is parked, with its
+// own tween sequence and ray cast, leaves and flowers sprouting) while 10 ragdoll enemies walk,
+// under the level's interface. Reports the CPU
 // time (of the game's thread) of every frame (p50, p99, max): the world update alone, and the update with the
 // renderer's CPU work (gathering, batching and uploading the copies, and the interface's meshes; what the
 // software rasteriser does inside the draw calls is a phone GPU's work and is left out), and the
-// draw calls of the rendered frame, the interface's included. A third run times the update alone at a
-// game's pace: each frame starts 1/60 s after the one before, as under vsync, so the update finds the
+// draw calls of the rendered frame, the interface's included. A third run times the rendered frames at a
+// game's pace: each frame starts 1/60 s after the one before, as under vsync, so the frame finds the
 // caches as a running game does (other programs and the GPU driver run meanwhile) and not warm from the
-// frame just before.
+// frame just before. Two more time one new vine point in a rendered frame, copied and pooled.
 //
 //   bench_game_vines                          the benchmarks; each also prints one line on stderr
 //                                             "ceiling <name> p50_ms=… p99_ms=… max_ms=… frames=…
 //                                             points=… vines=… walking=… pool_growths=…
-//                                             [draw_calls=… ui_draw_calls=…]"
+//                                             [draw_calls=… ui_draw_calls=…]", and the new-point
+//                                             runs "new_point copied|pooled us_per_point=…"
 //   bench_game_vines --frame-log=FILE         also writes one line per frame to FILE: the run, the
 //                                             frame, its place in the cycle, the update's and the
 //                                             renderer's CPU ms, copies uploaded, vine points, tween
@@ -38,6 +40,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/InterfaceSystem.h"
 #include "shooting/ProjectileShooter.h"
+#include "shooting/VinePointPool.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -191,7 +194,7 @@ const char* runName(Run run) {
 }
 
 void runVineFrames(benchmark::State& state, Run run) {
-    bool render = run == Run::Rendered;
+    bool render = run != Run::Update;
     GameWorld g(render, {0, 1.6f, 0}, {0, 0.6f, 8});
     if (render && (!g.graphics || !g.graphics->context())) {
         state.SkipWithError("no graphics context");
@@ -312,11 +315,73 @@ void BM_VineFrameRendered(benchmark::State& state) {
 }
 BENCHMARK(BM_VineFrameRendered)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
 
-// The update alone, a frame every 1/60 s: what the frame costs with the caches a running game finds.
+// The rendered frames again, one every 1/60 s: what a frame costs with the caches a running game finds.
 void BM_VineFramePaced(benchmark::State& state) {
     runVineFrames(state, Run::Paced);
 }
 BENCHMARK(BM_VineFramePaced)->Unit(benchmark::kMillisecond)->Iterations(kCycles* kCycleFrames);
+
+// What one new vine point costs a rendered frame: made (a copy of its template, or taken from the
+// pool) and parented, drawn, and removed again (destroyed, or parked). Each round makes the most
+// points a frame of the ceiling makes, spread over the floor in view, and frames without any are
+// taken off: (frame made + frame cleared - two empty frames) / points.
+constexpr int kNewPointsPerFrame = 119;
+
+void newVinePoints(benchmark::State& state, bool pooled) {
+    GameWorld g(true, {0, 1.6f, 0}, {0, 0.6f, 8});
+    if (!g.graphics || !g.graphics->context()) {
+        state.SkipWithError("no graphics context");
+        return;
+    }
+    buildStage(g);
+    g.world.steps(30);
+    TemplateRef style = g.shooter->pointObj;
+    SceneObject* holder = g.shooter->vineHolder.get();
+    VinePointPool pool;
+    std::vector<SceneObject*> made;
+    auto frameMs = [&] {
+        double start = threadCpuMs();
+        g.world.step();
+        double ms = threadCpuMs() - start;
+        glFinish(); // the rasteriser's work is the GPU's on a phone
+        return ms - g.graphics->stats().renderMs + g.graphics->stats().prepareMs;
+    };
+    std::vector<double> perPoint;
+    for (auto _ : state) {
+        double start = threadCpuMs();
+        for (int i = 0; i < kNewPointsPerFrame; ++i) {
+            glm::vec3 at(float(i % 17) * 0.35f - 2.8f, 0.02f, 3.0f + float(i / 17) * 1.2f);
+            glm::quat turn = glm::angleAxis(float(i) * 0.7f, glm::vec3(0, 1, 0));
+            SceneObject* p =
+                pooled ? pool.take(g.world, style, at, turn) : g.world.instantiate(style, at, turn);
+            p->setParent(holder, true);
+            made.push_back(p);
+        }
+        double making = threadCpuMs() - start;
+        double withPoints = making + frameMs();
+        start = threadCpuMs();
+        for (SceneObject* p : made)
+            pooled ? pool.give(style.get(), *p) : p->destroy();
+        made.clear();
+        double clearing = threadCpuMs() - start + frameMs();
+        double empty = frameMs() + frameMs();
+        perPoint.push_back((withPoints + clearing - empty) * 1e3 / kNewPointsPerFrame);
+    }
+    double p50 = percentile(perPoint, 0.5);
+    state.counters["usPerPoint"] = p50;
+    std::fprintf(stderr, "new_point %s us_per_point=%.3f rounds=%zu\n", pooled ? "pooled" : "copied", p50,
+                 perPoint.size());
+}
+
+void BM_NewVinePointCopied(benchmark::State& state) {
+    newVinePoints(state, false);
+}
+BENCHMARK(BM_NewVinePointCopied)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_NewVinePointPooled(benchmark::State& state) {
+    newVinePoints(state, true);
+}
+BENCHMARK(BM_NewVinePointPooled)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // ---- Pictures ----
 

@@ -9,6 +9,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tween.h"
 #include "shooting/VineGrowth.h"
+#include "shooting/VinePointPool.h"
 
 #include <vector>
 
@@ -61,6 +62,7 @@ class ProjectileShooter : public Component, public VineGrowth {
     // None on the scenery right in front of the camera.
     bool mayGrowAt(glm::vec3 at, bool clings) const;
     void sproutAt(SceneObject& point, bool clings); // leaveSpawnChance in 100
+    VinePointPool vinePoints;                       // every style this grower has grown
     void countPoint(int) {}
     // End of vine growth
 

@@ -5,6 +5,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/Values.h"
 #include "shooting/VineGrowth.h"
+#include "shooting/VinePointPool.h"
 
 namespace bramble {
 
@@ -33,6 +34,7 @@ class SpawnManyObjects : public Component, public VineGrowth {
     bool clingsTo(const SceneObject* struck) const;
     bool mayGrowAt(glm::vec3, bool) const { return true; }
     void sproutAt(SceneObject& point, bool clings);
+    VinePointPool vinePoints; // every style this grower has grown
     void countPoint(int change) { currentCountOfPoints += change; }
 
   protected:
