@@ -152,13 +152,15 @@ void RoutineScheduler::release(RoutineRecord& r) {
     if (WaitList* list = listFor(r.wait);
         list && !list->incoming.empty() && list->incoming.back().seq == r.seq)
         list->incoming.pop_back();
-    if (TimeQueue* queue = queueFor(r.wait)) ++queue->stale;
+    TimeQueue* queue = queueFor(r.wait);
+    const uint64_t seq = r.seq;
     r.wait = WaitKind::None;
     if (r.condition) r.condition = nullptr;
     unlinkFromRunner(r);
     r.tie.reset();
     r.tied = false;
     r.seq = 0;
+    if (queue) queue->forget(seq, *this);
     ++r.generation;
     --live_;
     free_.push_back(r.slot);
@@ -289,8 +291,6 @@ void RoutineScheduler::resumeDue() {
         requeueFrameWaits(begin, end);
         end = begin;
     }
-    gameTimeWaits_.sweep(*this);
-    realTimeWaits_.sweep(*this);
     gameTimeWaits_.popDue(time_.time(), frameWaits_);
     realTimeWaits_.popDue(time_.realTime(), frameWaits_);
     frameWaits_.absorb();

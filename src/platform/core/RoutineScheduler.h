@@ -108,8 +108,8 @@ class RoutineScheduler {
         void absorb();
         bool empty() const { return waiting.empty() && incoming.empty(); }
     };
-    // Waits for game or real time, soonest first. A routine stopped meanwhile leaves its entry behind
-    // (its seq no longer matches); the queue is swept once those are half of it.
+    // Waits for game or real time, soonest first. A routine stopped meanwhile may leave its entry
+    // behind (its seq no longer matches); the queue is swept once those are half of it.
     struct TimedWait {
         double until;
         Entry entry;
@@ -120,6 +120,7 @@ class RoutineScheduler {
         size_t stale = 0;
         void push(double until, const RoutineRecord& r);
         void popDue(double now, WaitList& into);
+        void forget(uint64_t seq, const RoutineScheduler& s);
         void sweep(const RoutineScheduler& s);
     };
 

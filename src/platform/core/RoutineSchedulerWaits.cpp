@@ -77,6 +77,17 @@ void RoutineScheduler::TimeQueue::popDue(double now, WaitList& into) {
     }
 }
 
+// A routine stopped while it waits: the wait begun last (start, then stop at once) takes its entry
+// with it (the last of a heap is a leaf); any other is left behind, and swept once they are many.
+void RoutineScheduler::TimeQueue::forget(uint64_t seq, const RoutineScheduler& s) {
+    if (!heap.empty() && heap.back().entry.seq == seq) {
+        heap.pop_back();
+        return;
+    }
+    ++stale;
+    sweep(s);
+}
+
 void RoutineScheduler::TimeQueue::sweep(const RoutineScheduler& s) {
     if (stale < 64 || stale * 2 < heap.size()) return;
     std::erase_if(heap, [&](const TimedWait& w) {
