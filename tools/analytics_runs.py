@@ -7,6 +7,7 @@ import re
 import sqlite3
 import subprocess
 import tempfile
+import urllib.parse
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 COLLECTOR = os.path.join(ROOT, "tools", "collector")
@@ -17,6 +18,7 @@ class Collector:
 
     def __init__(self, *args, db_dir=None, port=0):
         self._tmp = None if db_dir else tempfile.TemporaryDirectory()
+        os.makedirs(db_dir or self._tmp.name, exist_ok=True)
         self.db = os.path.join(db_dir or self._tmp.name, "events.db")
         self.args = list(args)
         self.port = port
@@ -66,19 +68,27 @@ def game_command(exe, profile, levels, seed, url=None, extra=()):
 
 def play(cmds, nice=10):
     """Runs the games at once; their exit codes and standard errors."""
-    procs = [subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                              preexec_fn=(lambda: os.nice(nice)) if nice else None) for c in cmds]
-    errs = [p.communicate()[1] for p in procs]
+    procs = []
+    try:
+        for c in cmds:
+            procs.append(subprocess.Popen(c, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                          preexec_fn=(lambda: os.nice(nice)) if nice else None))
+        errs = [p.communicate()[1] for p in procs]
+    finally:  # an interrupted run leaves no game behind
+        for p in procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
     return [p.returncode for p in procs], errs
 
 
 def drain(exe, profiles, collector, seed, extra=(), nice=10, rounds=6):
-    """Starts each game whose events the collector lacks again for one level, until none lacks any or
-    the rounds run out: a game that quit with its last batch refused keeps it queued for its next start.
-    Returns the rounds it took and the last tally."""
+    """Starts each game whose queue still holds events, or whose events the collector lacks, again for
+    one level, until none does or the rounds run out: a game that quit with its last batch refused keeps
+    it queued for its next start. Returns the rounds it took and the last tally."""
     for n in range(rounds + 1):
         per_game, strays = tally(profiles, collector.db)
-        behind = [p for p, (_, _, lost, _) in zip(profiles, per_game) if lost]
+        behind = [p for p, (_, _, lost, _) in zip(profiles, per_game) if lost or queued(p)]
         if not behind or n == rounds:
             return n, per_game, strays
         play([game_command(exe, p, 1, seed + 1000 * (n + 1) + i, collector.url, extra) for i, p in enumerate(behind)],
@@ -117,18 +127,44 @@ def stored_by_device(db_path):
     return out
 
 
+def queue_says(profile, sql):
+    """One value read from the game's queue file, or None if it can't say."""
+    path = os.path.join(profile, "analytics-queue.db")
+    if not os.path.exists(path):
+        return None
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % urllib.parse.quote(os.path.abspath(path)), uri=True)
+        try:
+            row = db.execute(sql).fetchone()
+        finally:
+            db.close()
+    except sqlite3.Error:
+        return None
+    return row[0] if row else None
+
+
+def device_of(profile):
+    return queue_says(profile, "SELECT value FROM meta WHERE key = 'device'")
+
+
+def queued(profile):
+    """Events still waiting in the game's queue (0 when it can't say)."""
+    return queue_says(profile, "SELECT COUNT(*) FROM events") or 0
+
+
 def tally(profiles, db_path):
-    """Per game: (reported, stored, lost, doubled). Each game is its own device; a game is paired with
-    the device whose events overlap its own the most (the queue's own file format stays the client's)."""
+    """Per game: (reported, stored, lost, doubled). Each game is its own device, named in its queue; a
+    game whose queue can't say is paired with the device whose events overlap its own the most."""
     devices = stored_by_device(db_path)
     free = set(devices)
     out = []
     for profile in profiles:
         want = reported(profile)
-        best = max(free, key=lambda d: sum((want & devices[d]).values()), default=None)
-        got = devices[best] if best is not None and (want & devices[best]) else collections.Counter()
-        if got:
-            free.discard(best)
+        best = device_of(profile)
+        if best is None:
+            best = max(free, key=lambda d: sum((want & devices[d]).values()), default=None)
+        got = devices.get(best, collections.Counter()) if best in free else collections.Counter()
+        free.discard(best)
         out.append((sum(want.values()), sum(got.values()), sum((want - got).values()), sum((got - want).values())))
     # Events from a device no game claims are doubles too (an event sent under a second device id).
     strays = sum(sum(devices[d].values()) for d in free)

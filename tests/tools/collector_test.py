@@ -121,6 +121,7 @@ class Faults(unittest.TestCase):
                 want_status, want_stored = {"500": (500, 0), "429": (429, 0), "close": ("cut off", 0),
                                             "stall": (200, 2), "store-then-500": (500, 2)}[kind]
                 self.assertEqual((status, stored), (want_status, want_stored))
+                self.assertEqual(c.query("SELECT kind FROM faults"), [(kind,)])
                 self.assertEqual(took >= 0.3, kind == "stall")
         # After store-then-500 every resend is answered as a repeat, so the count stays exact.
         with Collector("--fault", "store-then-500:0.5", "--seed", "3") as c:
