@@ -176,7 +176,11 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPlacement) {
     glm::vec3 ws = lossyScale();
 
     auto& oldList = parent_ ? parent_->children_ : scene_->roots_;
-    std::erase(oldList, this);
+    // The last child leaving is common (a pool taking back what it parked last): no scan for it.
+    if (!oldList.empty() && oldList.back() == this)
+        oldList.pop_back();
+    else if (auto it = std::find(oldList.begin(), oldList.end(), this); it != oldList.end())
+        oldList.erase(it);
     parent_ = parent;
     if (parent) {
         if (parent->scene_ != scene_) {
