@@ -23,9 +23,9 @@ namespace bramble::vine {
 template <class G>
 concept Grower = std::derived_from<G, Component> && std::derived_from<G, VineGrowth> &&
     requires(G& g, const G& cg, const SceneObject* struck, SceneObject& point, glm::vec3 at) {
-    {
-        cg.pointObj
-        } -> std::convertible_to<const TemplateRef&>; // read at every point: a style change shows at once
+    // Its point template, read at every point so that a style change shows at once, and its pool.
+    { cg.pointObj } -> std::convertible_to<const TemplateRef&>;
+    { g.vinePoints } -> std::same_as<VinePointPool&>;
     // Clinging: a point that clings to what it struck rides along as its child, else it hangs from
     // vineHolder. Leaves sprouted there hang from the same carrier.
     { cg.clingsTo(struck) } -> std::same_as<bool>;
