@@ -188,6 +188,10 @@ TEST(AutoplayRun, EveryReportedEventIsDeliveredToTheCollector) {
     }
     std::string log = readFile(profile.dir + "/bramble.log");
     EXPECT_NE(log.find("delivering events to http://127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find("analytics: device " + delivered[0]["device"].get<std::string>() + ", session " +
+                       delivered[0]["session"].get<std::string>()),
+              std::string::npos)
+        << log;
     EXPECT_EQ((r.out + r.err + log).find("hunter2"), std::string::npos);
 }
 

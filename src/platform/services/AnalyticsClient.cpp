@@ -41,6 +41,8 @@ AnalyticsClient::AnalyticsClient(const Options& options) {
         return;
     }
     origin_.device = queue_->device();
+    // The ids the events go out under, so that a run's log can be matched with a collector's rows.
+    Log::info("analytics: device " + origin_.device + ", session " + origin_.session);
     if (options.collector) {
         sender_ = std::make_unique<AnalyticsSender>(queue_, *options.collector, options.delivery);
         Log::info("analytics: delivering events to " + options.collector->shown());

@@ -8,16 +8,24 @@
 #include <chrono>
 #include <random>
 
+#include <unistd.h> // getentropy
+
 namespace bramble {
 
 std::string AnalyticsEnvelope::randomId() {
-    static thread_local std::random_device device;
+    // One call to the system's generator: std::random_device may sit on a CPU instruction that takes
+    // tens of microseconds a word, which the game's thread would pay for every event.
+    unsigned char bytes[16];
+    if (getentropy(bytes, sizeof bytes) != 0) {
+        static thread_local std::random_device device;
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(device());
+    }
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id(32, '0');
-    for (size_t i = 0; i < id.size(); i += 8) {
-        uint32_t bits = device();
-        for (size_t j = 0; j < 8; ++j, bits >>= 4)
-            id[i + j] = kHex[bits & 0xf];
+    for (size_t i = 0; i < sizeof bytes; ++i) {
+        id[2 * i] = kHex[bytes[i] >> 4];
+        id[2 * i + 1] = kHex[bytes[i] & 0xf];
     }
     return id;
 }

@@ -207,6 +207,16 @@ AnalyticsQueue::~AnalyticsQueue() {
     sqlite3_close(db_);
 }
 
+void AnalyticsQueue::leaveCheckpointsToReader() {
+    // A checkpoint syncs the file to disk, which is milliseconds the game's frame should not wait.
+    sqlite3_wal_autocheckpoint(db_, 0);
+}
+
+void AnalyticsQueue::checkpoint() {
+    std::lock_guard lock(readerMutex_);
+    sqlite3_wal_checkpoint_v2(reader_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 bool AnalyticsQueue::append(const std::string& eventJson) {
     held_.push_back(eventJson);
     if (writeHeld()) {

@@ -51,6 +51,10 @@ class AnalyticsQueue {
     bool remove(const Batch& batch, bool delivered);
     int64_t size();
     int64_t dropped();
+    // Copies the write-ahead log into the file. Without a reader that calls it, the game's appends
+    // do it themselves every thousand pages or so; a reader that does takes it off them.
+    void leaveCheckpointsToReader();
+    void checkpoint();
 
   private:
     AnalyticsQueue(std::string path, int64_t capacity) : path_(std::move(path)), capacity_(capacity) {}

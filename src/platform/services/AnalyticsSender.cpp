@@ -52,6 +52,7 @@ AnalyticsSender::AnalyticsSender(std::shared_ptr<AnalyticsQueue> queue, Collecto
     // Events left from an earlier run waited long enough: they go at once.
     pending_ = queue_->size();
     firstPending_ = Clock::now() - settings_.batchAge;
+    queue_->leaveCheckpointsToReader();
     thread_ = std::thread([this] { run(); });
 }
 
@@ -178,6 +179,7 @@ void AnalyticsSender::run() {
         }
         Verdict v = reply.status ? verdict(reply.status) : Verdict::Retry;
         if (v != Verdict::Retry) queue_->remove(batch, v == Verdict::Delivered);
+        queue_->checkpoint(); // also while the collector is down, so that the log stays short
 
         lock.lock();
         if (v == Verdict::Retry) {
