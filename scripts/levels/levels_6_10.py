@@ -114,15 +114,15 @@ def level_8():
     # Stage 0: a crowd of miners; then a wall of bricks blocks the drift.
     lift(L, 0, 3.2, 14.0)
     L.gate(0, "Wall_Section", (0, 0, GAP - 6), "wall8")
-    L.wave(0, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.3, 0.8, 3.5), 8))
+    L.wave(0, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.4, 0.75, 3.5), 8))
     # Stage 1: a grabber under the timbers over the lane.
     beam(S, P, GAP + 11.0, 4.2, name="Beam 2")
     L.thing(1, "CeillingGrabber", (0.0, 4.2, 11.0), oid="grab8", facing=False)
-    L.wave(1, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.3, 0.8, 3.5), 9))
+    L.wave(1, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.4, 0.75, 3.5), 9))
     # Stage 2: the foreman and his crew, a barrel by the crew.
     L.thing(2, "Barrel_Explosive", (2.6, 0, 15.5), facing=False)
     lift(L, 2, -3.4, 15.0, rise=0.08)
-    L.wave(2, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 2.3, 0.8, 3.5, boss=True), 10))
+    L.wave(2, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 2.4, 0.75, 3.5, boss=True), 10))
     return L
 
 
@@ -183,11 +183,11 @@ def level_10():
     lift(L, 1, -3.2, 14.0)
     L.thing(1, "Crate_Coins", (-3.4, 0, 15.0), yaw=25, facing=False)
     L.thing(1, "FloorGrabber", (-0.8, 0, 11.0), facing=False)
-    L.wave(1, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 2.0, 0.95, 4.2), 11))
+    L.wave(1, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 2.0, 0.9, 4.2), 11))
     # Stage 2: a crowd in a hurry; a tap knocks them back.
     L.force_tool(2)
     L.thing(2, "Barrel_Explosive", (0.8, 0, 13.5), facing=False)
-    L.wave(2, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.0, 0.9, 4.0), 12))
+    L.wave(2, ONE_SEED, wave_rows(Stage(6, ONE_SEED, 2.0, 0.85, 4.0), 12))
     # Stage 3: the boss at the fountain.
     S.box("Fountain", (4.2, 0.4, 3 * GAP + 6), (2.4, 0.8, 2.4), P["Stone"])
     L.wave(3, ONE_SEED, wave_rows(Stage(5, ONE_SEED, 1.9, 0.9, 4.2, boss=True), 13))
