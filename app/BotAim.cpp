@@ -99,7 +99,7 @@ std::optional<BotTarget> BotAim::nearestEnemy(double now) const {
         int needed = std::max(1, int(std::ceil(e->health / 3.0f)));
         float d = glm::distance(eye, target);
         BotTarget a{glm::vec2(s.x, s.y), e};
-        if (!inSight(a.screen, *e) || !human_.noticed(e, now)) continue;
+        if (!inSight(a.screen, *e) || !human_.noticed(e->handle(), now)) continue;
         if (recent < needed && d < bestDistance) bestDistance = d, best = a;
         if (recent >= needed && d < coveredDistance) coveredDistance = d, covered = a;
     }

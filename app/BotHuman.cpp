@@ -17,17 +17,33 @@ bool BotHuman::drawChance(float p) {
     return std::uniform_real_distribution<float>(0, 1)(rng_) < p;
 }
 
-bool BotHuman::noticed(const void* target, double now) {
-    if (skill_.reactionMean <= 0 && skill_.reactionSd <= 0) return true;
-    auto [it, fresh] = seenAt_.try_emplace(target, 0.0);
-    if (fresh) it->second = now + drawReaction();
-    return now >= it->second;
+template <class V>
+BotHuman::Remembered<V>* BotHuman::recall(std::map<const void*, Remembered<V>>& memory,
+                                          const Handle<const Lifetime>& target, bool& fresh) {
+    const Lifetime* p = target.get();
+    fresh = false;
+    if (!p) return nullptr;
+    auto [it, added] = memory.try_emplace(p);
+    fresh = added || !it->second.who.refersTo(p);
+    if (fresh) it->second = {target, V{}};
+    return &it->second;
 }
 
-bool BotHuman::uses(const void* target, float chance, bool hinted) {
-    auto [it, fresh] = uses_.try_emplace(target, false);
-    if (fresh) it->second = (hinted && drawChance(skill_.readsHints)) || drawChance(chance);
-    return it->second;
+bool BotHuman::noticed(const Handle<const Lifetime>& target, double now) {
+    if (skill_.reactionMean <= 0 && skill_.reactionSd <= 0) return true;
+    bool fresh = false;
+    auto* seen = recall(seenAt_, target, fresh);
+    if (!seen) return false;
+    if (fresh) seen->value = now + drawReaction();
+    return now >= seen->value;
+}
+
+bool BotHuman::uses(const Handle<const Lifetime>& target, float chance, bool hinted) {
+    bool fresh = false;
+    auto* use = recall(uses_, target, fresh);
+    if (!use) return false;
+    if (fresh) use->value = (hinted && drawChance(skill_.readsHints)) || drawChance(chance);
+    return use->value;
 }
 
 glm::vec2 BotHuman::miss(float screenWidth) {

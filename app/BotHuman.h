@@ -1,5 +1,6 @@
 #pragma once
 #include "BotSkill.h"
+#include "platform/core/Handle.h"
 
 #include <glm/glm.hpp>
 
@@ -17,10 +18,10 @@ class BotHuman {
     const BotSkill& skill() const { return skill_; }
 
     // Whether the player has seen `target` by `now`; the first ask starts its reaction time.
-    bool noticed(const void* target, double now);
+    bool noticed(const Handle<const Lifetime>& target, double now);
     // Whether the player uses this object at all: drawn once per object and attempt. `hinted` when
     // its hint shows (a player who reads it uses the object).
-    bool uses(const void* target, float chance, bool hinted);
+    bool uses(const Handle<const Lifetime>& target, float chance, bool hinted);
     // Where a tap lands from where it was meant, in pixels.
     glm::vec2 miss(float screenWidth);
     // The shortest wait between taps, for a gun that allows one every `fastest` seconds.
@@ -34,8 +35,17 @@ class BotHuman {
   private:
     BotSkill skill_;
     std::mt19937_64 rng_;
-    std::map<const void*, double> seenAt_; // when each target may first be tapped
-    std::map<const void*, bool> uses_;
+    // Kept by address with a handle: a new object may take a destroyed one's address within an
+    // attempt, and must be seen afresh rather than inherit the old one's reaction and choice.
+    template <class V> struct Remembered {
+        Handle<const Lifetime> who;
+        V value{};
+    };
+    template <class V>
+    Remembered<V>* recall(std::map<const void*, Remembered<V>>& memory, const Handle<const Lifetime>& target,
+                          bool& fresh);
+    std::map<const void*, Remembered<double>> seenAt_; // when each target may first be tapped
+    std::map<const void*, Remembered<bool>> uses_;
 };
 
 } // namespace bramble

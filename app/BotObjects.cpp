@@ -37,7 +37,8 @@ std::optional<BotTarget> BotObjects::barrelInReach(double now) const {
         if (!enemyNear) continue;
         auto s = aim_.onScreen(at + glm::vec3(0, 0.6f, 0));
         if (!s || aim_.struckAt(*s) != &b->object()) continue;
-        if (human_.uses(b, human_.skill().barrelUse, onboardingHintsShown()) && human_.noticed(b, now))
+        if (human_.uses(b->handle(), human_.skill().barrelUse, onboardingHintsShown()) &&
+            human_.noticed(b->handle(), now))
             return BotTarget{*s, b, "barrel"};
     }
     return std::nullopt;
@@ -56,7 +57,7 @@ bool BotObjects::livingEnemyNear(glm::vec3 at, float reach, bool flat) const {
     });
 }
 
-bool BotObjects::springs(const void* trap, double now) const {
+bool BotObjects::springs(const Handle<const Lifetime>& trap, double now) const {
     return human_.uses(trap, human_.skill().trapUse, onboardingHintsShown()) && human_.noticed(trap, now);
 }
 
@@ -69,7 +70,7 @@ std::optional<BotTarget> BotObjects::trapInReach(double now) const {
         glm::vec3 at = g->object().position();
         if (!livingEnemyNear(at, kUnderGrabber, true)) continue;
         auto s = aim_.onScreen(at);
-        if (s && aim_.struckAt(*s) == &g->object() && springs(g, now))
+        if (s && aim_.struckAt(*s) == &g->object() && springs(g->handle(), now))
             return BotTarget{*s, g, "ceiling grabber"};
     }
     for (PlantMonster* p : world_.findComponents<PlantMonster>()) {
@@ -79,7 +80,7 @@ std::optional<BotTarget> BotObjects::trapInReach(double now) const {
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
         auto s = aim_.onScreen((lo + hi) * 0.5f);
-        if (s && aim_.struckAt(*s) == &p->object() && springs(p, now))
+        if (s && aim_.struckAt(*s) == &p->object() && springs(p->handle(), now))
             return BotTarget{*s, p, "plant monster"};
     }
     return std::nullopt;
@@ -108,8 +109,9 @@ std::optional<BotTarget> BotObjects::breakable(double now) const {
                                                                 : "crate";
         auto s = aim_.visiblePart(lo, hi, d->object());
         // Coins are a choice; what the stage waits for is found sooner or later.
-        if (!s || (coins && !human_.uses(d, human_.skill().crateUse, onboardingHintsShown()))) continue;
-        if (human_.noticed(d, now)) return BotTarget{*s, d, kind};
+        if (!s || (coins && !human_.uses(d->handle(), human_.skill().crateUse, onboardingHintsShown())))
+            continue;
+        if (human_.noticed(d->handle(), now)) return BotTarget{*s, d, kind};
     }
     return std::nullopt;
 }
@@ -128,7 +130,7 @@ std::optional<BotTarget> BotObjects::bridgePoint(double now) const {
         glm::vec3 lo, hi;
         if (!col->worldBounds(lo, hi)) continue;
         auto s = aim_.visiblePart(lo, hi, *point);
-        if (s && human_.noticed(point, now)) return BotTarget{*s, point, "bridge point"};
+        if (s && human_.noticed(point->handle(), now)) return BotTarget{*s, point, "bridge point"};
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "BotAim.h"
+#include "platform/core/Handle.h"
 
 #include <glm/glm.hpp>
 
@@ -25,7 +26,8 @@ class BotObjects {
 
   private:
     bool livingEnemyNear(glm::vec3 at, float reach, bool flat) const;
-    bool springs(const void* trap, double now) const; // the player uses this trap, and has seen it
+    bool springs(const Handle<const Lifetime>& trap,
+                 double now) const; // the player uses this trap, and has seen it
     World& world_;
     const BotAim& aim_;
     BotHuman& human_;

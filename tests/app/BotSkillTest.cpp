@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -96,8 +97,15 @@ TEST(BotSkill, TheSkillsRankFromPerfectToNovice) {
     }
 }
 
+namespace {
+struct Thing : Lifetime {
+    Handle<const Lifetime> handle() const { return makeHandle<const Lifetime>(this); }
+};
+} // namespace
+
 // A target is tapped only once its reaction time has passed since it was first seen, and a new
-// attempt sees everything afresh; an object's use is drawn once per attempt.
+// attempt sees everything afresh; an object's use is drawn once per attempt; a new object built where
+// a destroyed one stood is a new target, not a remembered one.
 TEST(BotSkill, ATargetIsNoticedAfterItsReactionTimeAndUseIsDecidedOnce) {
     BotSkill s;
     s.reactionMean = 0.5f;
@@ -105,20 +113,32 @@ TEST(BotSkill, ATargetIsNoticedAfterItsReactionTimeAndUseIsDecidedOnce) {
     s.crateUse = 0.5f;
     s.readsHints = 0;
     BotHuman h(s, 7);
-    int enemy = 0, crate = 0;
-    EXPECT_FALSE(h.noticed(&enemy, 10.0));
-    EXPECT_FALSE(h.noticed(&enemy, 10.45));
-    EXPECT_TRUE(h.noticed(&enemy, 10.51));
+    Thing enemy, crate;
+    EXPECT_FALSE(h.noticed(enemy.handle(), 10.0));
+    EXPECT_FALSE(h.noticed(enemy.handle(), 10.45));
+    EXPECT_TRUE(h.noticed(enemy.handle(), 10.51));
     h.forget();
-    EXPECT_FALSE(h.noticed(&enemy, 11.0)) << "seen afresh";
-    bool first = h.uses(&crate, s.crateUse, false);
+    EXPECT_FALSE(h.noticed(enemy.handle(), 11.0)) << "seen afresh";
+    bool first = h.uses(crate.handle(), s.crateUse, false);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(h.uses(&crate, s.crateUse, false), first);
+        EXPECT_EQ(h.uses(crate.handle(), s.crateUse, false), first);
+
+    alignas(Thing) unsigned char slot[sizeof(Thing)];
+    Thing* gone = new (slot) Thing;
+    EXPECT_FALSE(h.noticed(gone->handle(), 20.0));
+    EXPECT_TRUE(h.noticed(gone->handle(), 20.51));
+    gone->~Thing();
+    Thing* newcomer = new (slot) Thing; // the same storage: the same address
+    EXPECT_FALSE(h.noticed(newcomer->handle(), 20.6)) << "a newcomer at a freed address is seen afresh";
+    EXPECT_TRUE(h.noticed(newcomer->handle(), 21.11));
+    newcomer->~Thing();
+    EXPECT_FALSE(h.noticed(Handle<const Lifetime>(), 30.0)) << "nothing to see";
+
     s.readsHints = 1;
     s.crateUse = 0;
     BotHuman reader(s, 7);
-    EXPECT_TRUE(reader.uses(&crate, s.crateUse, true)) << "a hint read is an object used";
-    EXPECT_FALSE(reader.uses(&enemy, s.crateUse, false));
+    EXPECT_TRUE(reader.uses(crate.handle(), s.crateUse, true)) << "a hint read is an object used";
+    EXPECT_FALSE(reader.uses(enemy.handle(), s.crateUse, false));
     EXPECT_DOUBLE_EQ(reader.tapInterval(0.2), 0.2);
     s.tapsPerSecond = 2;
     EXPECT_DOUBLE_EQ(BotHuman(s, 1).tapInterval(0.2), 0.5);
