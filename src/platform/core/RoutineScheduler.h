@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/DueQueue.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Routine.h"
 
@@ -110,18 +111,11 @@ class RoutineScheduler {
     };
     // Waits for game or real time, soonest first. A routine stopped meanwhile may leave its entry
     // behind (its seq no longer matches); the queue is swept once those are half of it.
-    struct TimedWait {
-        double until;
-        Entry entry;
-        bool operator>(const TimedWait& o) const { return until > o.until; }
-    };
     struct TimeQueue {
-        std::vector<TimedWait> heap;
-        size_t stale = 0;
+        DueQueue<Entry> due;
         void push(double until, const RoutineRecord& r);
         void popDue(double now, WaitList& into);
         void forget(uint64_t seq, const RoutineScheduler& s);
-        void sweep(const RoutineScheduler& s);
     };
 
     RoutineRecord& at(uint32_t slot) const { return chunks_[slot / kChunk][slot % kChunk]; }

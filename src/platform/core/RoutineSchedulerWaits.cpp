@@ -62,40 +62,26 @@ void RoutineScheduler::WaitList::absorb() {
 }
 
 void RoutineScheduler::TimeQueue::push(double until, const RoutineRecord& r) {
-    heap.push_back({until, {r.seq, r.slot, r.leaf}});
-    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    due.push(until, {r.seq, r.slot, r.leaf});
 }
 
 // What is due by now joins the frame list's incoming waits, which the pass sorts into start order.
 void RoutineScheduler::TimeQueue::popDue(double now, WaitList& into) {
-    while (!heap.empty() && now + kTimeEpsilon >= heap.front().until) {
-        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-        const Entry& e = heap.back().entry;
+    due.popDue(now + kTimeEpsilon, [&](const Entry& e, double) {
         if (!into.incoming.empty() && e.seq < into.incoming.back().seq) into.incomingSorted = false;
         into.incoming.push_back(e);
-        heap.pop_back();
-    }
+    });
 }
 
 // A routine stopped while it waits: the wait begun last (start, then stop at once) takes its entry
-// with it (the last of a heap is a leaf); any other is left behind, and swept once they are many.
+// with it; any other is left behind, and swept once they are many.
 void RoutineScheduler::TimeQueue::forget(uint64_t seq, const RoutineScheduler& s) {
-    if (!heap.empty() && heap.back().entry.seq == seq) {
-        heap.pop_back();
-        return;
-    }
-    ++stale;
-    sweep(s);
-}
-
-void RoutineScheduler::TimeQueue::sweep(const RoutineScheduler& s) {
-    if (stale < 64 || stale * 2 < heap.size()) return;
-    std::erase_if(heap, [&](const TimedWait& w) {
-        const RoutineRecord& r = s.at(w.entry.slot);
-        return r.seq != w.entry.seq || r.leaf != w.entry.leaf;
+    if (due.dropLastIf([&](const Entry& e) { return e.seq == seq; })) return;
+    due.markStale();
+    due.sweep([&](const Entry& e, double) {
+        const RoutineRecord& r = s.at(e.slot);
+        return r.seq != e.seq || r.leaf != e.leaf;
     });
-    std::make_heap(heap.begin(), heap.end(), std::greater<>());
-    stale = 0;
 }
 
 void RoutineScheduler::beginWait(RoutineRecord& r, WaitKind kind) {

@@ -61,7 +61,7 @@ void TweenSystem::growSequences(size_t count) {
     order_.reserve(tweenCount_ + sequences_.size());
     orderStamps_.reserve(order_.capacity());
     for (auto& q : intervalEnds_)
-        q.heap.reserve(2 * sequences_.size());
+        q.reserve(2 * sequences_.size());
 }
 
 void TweenSystem::pushOrder(uint32_t entry) {

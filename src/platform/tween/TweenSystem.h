@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/DueQueue.h"
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/WorldSystem.h"
 #include "platform/tween/Sequence.h"
@@ -208,17 +209,11 @@ class TweenSystem final : public WorldSystem {
     // on each clock, soonest end first. A sequence stopped meanwhile leaves its entry behind (its
     // generation or wait no longer matches); the queue is swept once those are half of it.
     struct IntervalEnd {
-        double at;
         uint32_t slot;
         uint32_t generation;
-        bool operator>(const IntervalEnd& o) const { return at > o.at; }
-    };
-    struct IntervalQueue {
-        std::vector<IntervalEnd> heap;
-        size_t stale = 0;
     };
     double clocks_[2] = {0, 0};
-    IntervalQueue intervalEnds_[2];
+    DueQueue<IntervalEnd> intervalEnds_[2];
     size_t growths_ = 0;
     bool pruneDue_ = false; // something ended or joined a sequence: order_ needs a sweep
     // Routines awaiting a tween (slot) or a sequence (slot | kSequenceBit) of this generation.

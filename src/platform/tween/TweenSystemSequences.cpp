@@ -103,9 +103,7 @@ void TweenSystem::killSequence(Sequence& s) {
 
 void TweenSystem::waitForIntervalEnd(Sequence& s) {
     s.waiting_ = true;
-    auto& heap = intervalEnds_[s.realTime_ ? 1 : 0].heap;
-    heap.push_back({s.intervalEnd_, s.slot_, s.generation_});
-    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    intervalEnds_[s.realTime_ ? 1 : 0].push(s.intervalEnd_, {s.slot_, s.generation_});
 }
 
 // The sequence's entry in the pass's list, found by its creation stamp: it loses its waiting mark.
@@ -119,7 +117,7 @@ void TweenSystem::unmarkWaiting(const Sequence& s) {
 void TweenSystem::forgetWait(Sequence& s) {
     if (!s.waiting_) return;
     s.waiting_ = false;
-    ++intervalEnds_[s.realTime_ ? 1 : 0].stale;
+    intervalEnds_[s.realTime_ ? 1 : 0].markStale();
     unmarkWaiting(s);
 }
 
@@ -127,25 +125,18 @@ void TweenSystem::forgetWait(Sequence& s) {
 // on at their place in creation order.
 void TweenSystem::resumeDueIntervals() {
     for (int clock = 0; clock < 2; ++clock) {
-        IntervalQueue& q = intervalEnds_[clock];
-        auto stale = [&](const IntervalEnd& end) {
+        DueQueue<IntervalEnd>& q = intervalEnds_[clock];
+        auto stale = [&](const IntervalEnd& end, double at) {
             const Sequence& s = *sequences_[end.slot];
-            return s.generation_ != end.generation || !s.waiting_ || s.intervalEnd_ != end.at;
+            return s.generation_ != end.generation || !s.waiting_ || s.intervalEnd_ != at;
         };
-        if (q.stale >= 64 && 2 * q.stale >= q.heap.size()) {
-            std::erase_if(q.heap, stale);
-            std::make_heap(q.heap.begin(), q.heap.end(), std::greater<>());
-            q.stale = 0;
-        }
-        while (!q.heap.empty() && clocks_[clock] + kTimeEpsilon >= q.heap.front().at) {
-            std::pop_heap(q.heap.begin(), q.heap.end(), std::greater<>());
-            IntervalEnd end = q.heap.back();
-            q.heap.pop_back();
-            if (stale(end)) continue;
+        q.sweep(stale);
+        q.popDue(clocks_[clock] + kTimeEpsilon, [&](const IntervalEnd& end, double at) {
+            if (stale(end, at)) return;
             Sequence& s = *sequences_[end.slot];
             s.waiting_ = false;
             unmarkWaiting(s);
-        }
+        });
     }
 }
 
